@@ -39,7 +39,8 @@ extern std::atomic<bool> ScanAborted;
 void RequestStop();
 void ClearStop();
 
-// Called with each entry as soon as it is measured, so a chart can fill while a scan runs.
+// Called with each entry, in listing order, as soon as it and those before it are
+// measured, so a chart can fill while a scan runs.
 using SpaceEntrySink = std::function<void(const TSpaceEntry&)>;
 
 // Threads that size a tree while the user-interface thread waits, pumping its messages
