@@ -10,6 +10,9 @@
 // FolderSize("C:\", bytes) and the pie of "C:\" (a slice per entry of the root, the
 // subfolders sized by the same engine in one walk, grouped at 14 %) in turn; the medians
 // and their ratio are printed.
+// The pauses between pumps are printed beside those of a bare thread that only sleeps
+// 10 ms at a time for as long: a virtual machine that leaves a thread unscheduled for a
+// while shows it in both, and only what the pie adds is the engine's.
 // Run it when the machine is idle.
 #include <stdlib.h>
 
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analyzer/size_engine.h"
@@ -46,11 +50,25 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Notes the longest time between two pumps while `watching`.
+// The longest pause, the 99th percentile and how many pauses exceed 50 ms.
+struct Pauses {
+    std::vector<double> seconds;
+    void print(const char* what) const {
+        if (seconds.empty())
+            return;
+        std::vector<double> v = seconds;
+        std::sort(v.begin(), v.end());
+        auto over = std::count_if(v.begin(), v.end(), [](double d) { return d > 0.050; });
+        std::printf("%-18s %zu pauses: longest %5.1f ms, 99th percentile %5.1f ms, %td over 50 ms\n", what, v.size(),
+                    v.back() * 1000, v[(v.size() - 1) * 99 / 100] * 1000, over);
+    }
+};
+
+// Notes the time between two pumps while `watching`.
 struct PumpWatch : toolkit::HeadlessToolkit {
     bool watching = false;
     Clock::time_point last;
-    double longest = 0;
+    Pauses pauses;
     void start() {
         watching = true;
         last = Clock::now();
@@ -61,7 +79,7 @@ struct PumpWatch : toolkit::HeadlessToolkit {
     }
     void note() {
         auto now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+        pauses.seconds.push_back(std::chrono::duration<double>(now - last).count());
         last = now;
     }
     void processMessages() override {
@@ -70,6 +88,15 @@ struct PumpWatch : toolkit::HeadlessToolkit {
         HeadlessToolkit::processMessages();
     }
 };
+
+// The same count of 10 ms sleeps on this thread, nothing else running: how late the
+// machine wakes a thread that asked to wake.
+Pauses bareSleeps(std::size_t count) {
+    Pauses p;
+    for (std::size_t i = 0; i < count; ++i)
+        p.seconds.push_back(seconds([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
+    return p;
+}
 
 struct PieForm : toolkit::Form {
     PieForm() : Form("TPieForm"), Chart_Dir(this, "Chart_Dir"), Series1(Chart_Dir, "Series1"), Pb_Process(this, "Pb_Process") {}
@@ -116,10 +143,11 @@ int main(int argc, char** argv) {
     }
     double walk = median(walkTimes), built = median(pieTimes);
     std::printf("tree             %s (%.0f bytes), %d workers, %d repetitions\n", tree.c_str(), bytes, workers, reps);
-    std::printf("pooled walk      median %7.1f ms\n", walk * 1000);
-    std::printf("folder pie       median %7.1f ms = %.2f x the walk; %d slices, %zu drawn; %.3f MB in slices\n",
+    std::printf("pooled walk        median %7.1f ms\n", walk * 1000);
+    std::printf("folder pie         median %7.1f ms = %.2f x the walk; %d slices, %zu drawn; %.3f MB in slices\n",
                 built * 1000, built / walk, form.Series1.count(), form.Series1.slices().size(), form.Series1.total());
-    std::printf("longest pause between pumps while the pie builds: %.1f ms\n", tk.longest * 1000);
+    tk.pauses.print("pie pumps");
+    bareSleeps(tk.pauses.seconds.size()).print("bare 10 ms sleeps");
 
     std::error_code ec;
     fs::remove_all(root, ec); // only the machine root and its link, never the tree
