@@ -31,8 +31,17 @@ using namespace toolkit;
 
 namespace {
 constexpr double kPieSize = 0.7;
+// Qt Charts puts a slice's label this far beyond the pie's edge, on an arm of this share of
+// the radius.
+constexpr double kLabelGap = 5, kLabelArm = 0.15;
 
 QColor colorOf(std::uint32_t c) { return QColor::fromRgb(QRgb(c)); }
+
+// Qt Charts lays out titles, legend entries and labels as HTML: a name is shown as it is,
+// "<" and runs of spaces included.
+QString chartText(const std::string& s) {
+    return qs(s).toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+}
 } // namespace
 
 ChartView::ChartView(Chart& model, QWidget* parent) : QChartView(new QChart, parent), model_(&model) {
@@ -40,7 +49,24 @@ ChartView::ChartView(Chart& model, QWidget* parent) : QChartView(new QChart, par
     rebuildTimer_.setSingleShot(true);
     rebuildTimer_.setInterval(40);
     connect(&rebuildTimer_, &QTimer::timeout, this, [this] { rebuild(); });
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { fitPie(); });
     rebuild();
+}
+
+void ChartView::fitPie() {
+    if (!pie_ || pie_->slices().isEmpty())
+        return;
+    // Qt hides a label that leaves the plot area: the pie leaves room for one above and
+    // below it, so the slices at twelve and six o'clock keep theirs.
+    QRectF area = chart()->plotArea();
+    double side = std::min(area.width(), area.height());
+    if (side <= 0)
+        return;
+    QFontMetricsF fm(pie_->slices().front()->labelFont());
+    double label = fm.height() + 8; // the text and its document margins
+    double radius = (area.height() / 2 - kLabelGap - label) / (1 + kLabelArm);
+    double size = std::clamp(2 * radius / side, 0.2, kPieSize);
+    pie_->setPieSize(std::clamp(size / zoomSpan_, 0.02, 1.0));
 }
 
 void ChartView::scheduleRebuild() {
@@ -67,8 +93,7 @@ void ChartView::rebuild() {
     if (!model_)
         return;
     const Chart& m = *model_;
-    c->setTitle(qs(m.title()));
-    c->legend()->setVisible(m.legend != Chart::Legend::Hidden);
+    c->setTitle(chartText(m.title()));
     c->legend()->setAlignment(m.legend == Chart::Legend::Right ? Qt::AlignRight : Qt::AlignBottom);
     if (!m.backgroundImage.empty() && isKnownPicture(m.backgroundImage)) {
         QImage tile(64, 64, QImage::Format_RGB32);
@@ -77,21 +102,22 @@ void ChartView::rebuild() {
         drawPicture(p, tile.rect(), m.backgroundImage);
         c->setBackgroundBrush(QBrush(tile));
     }
-    double span = m.zoomSpan();
+    double span = zoomSpan_ = m.zoomSpan();
 
     if (PieSeries* pm = pieModel()) {
         auto* pie = new QPieSeries;
-        pie->setPieSize(std::clamp(kPieSize / span, 0.02, 1.0));
         for (const PieSlice& s : pm->slices()) {
-            auto* slice = pie->append(qs(s.label), std::fabs(s.value));
+            auto* slice = pie->append(chartText(s.label), std::fabs(s.value));
             slice->setBrush(colorOf(s.color));
             slice->setLabelVisible(pm->marksVisible);
+            slice->setLabelArmLengthFactor(kLabelArm);
         }
         c->addSeries(pie);
         pie_ = pie;
         if (!pm->showInLegend)
             for (QLegendMarker* mk : c->legend()->markers(pie))
                 mk->setVisible(false);
+        fitPie();
     }
 
     // The bar series share one category axis, labelled by the first one's points.
@@ -104,7 +130,7 @@ void ChartView::rebuild() {
         double top = 0;
         int width = 0;
         for (BarSeries* b : bars) {
-            auto* set = new QBarSet(qs(b->title));
+            auto* set = new QBarSet(chartText(b->title));
             set->setLabelColor(Qt::black);
             for (const ChartPoint& p : b->points()) {
                 *set << p.value;
@@ -134,7 +160,7 @@ void ChartView::rebuild() {
         c->addSeries(group);
         QStringList categories;
         for (const ChartPoint& p : bars.front()->points())
-            categories << qs(p.label);
+            categories << chartText(p.label);
         auto* x = new QBarCategoryAxis;
         x->append(categories);
         auto* y = new QValueAxis;
@@ -150,6 +176,10 @@ void ChartView::rebuild() {
         x->setVisible(m.axesVisible);
         y->setVisible(m.axesVisible);
     }
+    // A legend with nothing to list would only take room from the chart.
+    const std::vector<ChartSeries*>& all = m.series();
+    bool listed = std::any_of(all.begin(), all.end(), [](ChartSeries* s) { return s->active() && s->showInLegend; });
+    c->legend()->setVisible(m.legend != Chart::Legend::Hidden && listed);
     viewport()->update();
 }
 

@@ -37,8 +37,11 @@ protected:
 
 private:
     toolkit::PieSeries* pieModel() const;
+    // The pie's size in its plot area: room for the labels, then the zoom.
+    void fitPie();
     toolkit::Chart* model_;
     QPieSeries* pie_ = nullptr;
+    double zoomSpan_ = 1; // of the last build, kept when the model is forgotten
     QTimer rebuildTimer_;
     int pressedSlice_ = -1;
 };

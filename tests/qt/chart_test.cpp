@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QSpinBox>
@@ -119,6 +121,49 @@ TEST_F(Charts, TheViewDrawsTheGroupedSlicesAndReportsClicksOnThem) {
     f.Chart_Dir.zoom(2);
     QTRY_COMPARE(pie()->slices().size(), 4);
     EXPECT_DOUBLE_EQ(pie()->pieSize(), size / 2);
+}
+
+// The shown texts of the chart's labels, titles and legend entries, as the user reads them.
+QStringList shownTexts(QGraphicsScene& scene) {
+    QStringList texts;
+    for (QGraphicsItem* item : scene.items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible())
+            texts << t->toPlainText().replace(QChar(0xA0), QLatin1Char(' '));
+    return texts;
+}
+
+TEST_F(Charts, EveryDrawnSliceKeepsItsLabelAndTextsShowAsTheyAre) {
+    // The analyzer's pie area, with slices at twelve o'clock, where Qt hides a label that
+    // leaves the plot area.
+    f.Chart_Dir.setBounds(0, 0, 580, 206);
+    f.Series1.clear();
+    f.Series1.setGroupPercent(5);
+    for (auto [v, l] : {std::pair{6.0, "Docs"}, {30.0, "Music"}, {10.0, "Photos"}, {0.0, "tiny"},
+                        {50.0, "Videos"}, {4.0, "a  <b>.iso"}})
+        f.Series1.add(v, l);
+    f.Chart_Disk.setVisible(true);
+    f.Series4.title = "条柱1       : 磁盘大小";
+    f.Chart_Disk.setTitle("磁盘/目录空间占用分析 (图表单位 : MByte)");
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tk.windowOf(f)));
+    QTRY_COMPARE(pie()->slices().size(), 5);
+    QTest::qWait(50);
+    QStringList pieTexts = shownTexts(*view()->scene());
+    for (const char* label : {"Docs", "Music", "Photos", "Videos", "Other"})
+        EXPECT_TRUE(pieTexts.contains(label)) << label << " is not shown; shown: " << pieTexts.join('|').toStdString();
+
+    auto* disk = qobject_cast<ChartView*>(tk.windowOf(f).widgetFor(f.Chart_Disk));
+    ASSERT_NE(disk, nullptr);
+    QTest::qWait(50);
+    QStringList diskTexts = shownTexts(*disk->scene());
+    EXPECT_TRUE(diskTexts.contains(QString::fromUtf8("条柱1       : 磁盘大小"))) << diskTexts.join('|').toStdString();
+    EXPECT_TRUE(diskTexts.contains(QString::fromUtf8("磁盘/目录空间占用分析 (图表单位 : MByte)")));
+
+    // A name is a name, not markup.
+    f.Series1.setGroupPercent(0);
+    QTRY_COMPARE(pie()->slices().size(), 6);
+    QTest::qWait(50);
+    EXPECT_TRUE(shownTexts(*view()->scene()).contains("a  <b>.iso"));
 }
 
 TEST_F(Charts, PrintingTakesTheChartAsksForEvenWhenHiddenIntoThePdfFile) {
