@@ -35,27 +35,6 @@ const char* const kBackStatus = "Right click chart for more info,Left click to D
 
 enum ShowCommand { SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 
-// The application's cursor for as long as it lives, the previous one back after,
-// also when the work in between throws.
-class HourGlass {
-public:
-    HourGlass() : tk_(toolkit::Toolkit::instance()) {
-        if (tk_) {
-            saved_ = tk_->cursor();
-            tk_->setCursor(toolkit::Cursor::Hourglass);
-        }
-    }
-    ~HourGlass() {
-        if (tk_)
-            tk_->setCursor(saved_);
-    }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-
-private:
-    toolkit::Toolkit* tk_;
-    toolkit::Cursor saved_ = toolkit::Cursor::Default;
-};
 
 
 // The local date and time of a file time in the short date and long time form; empty for
@@ -672,7 +651,7 @@ void TFrm_Main::BrowseToPath(const std::string& text) {
 }
 
 void TFrm_Main::PopulateIDList(std::shared_ptr<platform::ShellFolder> folder) {
-    HourGlass busy;
+    toolkit::HourglassCursor busy;
     std::vector<TShellItem> items;
     folder->enumObjects([&](platform::IdList child) {
         std::string name = folder->displayNameOf(child.get(), false);
@@ -755,14 +734,14 @@ void TFrm_Main::OpenSelectedEntry() {
             platform::IdList full(platform::IdListConcat(FCurrentIdList.get(), item->ChildIdList.get()));
             BrowseToIdList(full.get());
         } else {
-            HourGlass busy;
+            toolkit::HourglassCursor busy;
             std::string path = JoinPath(PathBoxText(), item->DisplayName);
             L_Dir.setCaption(path);
             Open(path, SW_SHOWNORMAL);
         }
     }
     if (Setting && Setting->IfShowChart) {
-        HourGlass busy;
+        toolkit::HourglassCursor busy;
         L_Dir.setCaption(PathBoxText());
         RedrawFolderChart();
         UpdateFolderDetails(false);
@@ -918,7 +897,7 @@ void TFrm_Main::RedrawFolderChart() {
 }
 
 void TFrm_Main::RzToolbarButton11Click() {
-    HourGlass busy;
+    toolkit::HourglassCursor busy;
     L_Dir.setCaption(PathBoxText());
     RedrawFolderChart();
     UpdateFolderDetails(false);
@@ -933,7 +912,7 @@ void TFrm_Main::RzToolbarButton2Click() {
 
 void TFrm_Main::Sp_UpDirClick() {
     if (Setting && Setting->IfShowChart) {
-        HourGlass busy;
+        toolkit::HourglassCursor busy;
         RedrawFolderChart();
     }
 }
@@ -949,7 +928,7 @@ void TFrm_Main::Series1Click(int index, toolkit::MouseButton button) {
 }
 
 void TFrm_Main::Series1DblClick(int index) {
-    HourGlass busy;
+    toolkit::HourglassCursor busy;
     auto slices = Series1.slices();
     if (index < 0 || index >= int(slices.size()))
         return;
@@ -965,7 +944,7 @@ void TFrm_Main::Series1DblClick(int index) {
 }
 
 void TFrm_Main::Series4DblClick(int index) {
-    HourGlass busy;
+    toolkit::HourglassCursor busy;
     if (!FDisk || index < 0 || index >= Series3.count())
         return;
     std::string root = DriveOfBar(Series3.points()[std::size_t(index)].label, *FDisk);

@@ -148,20 +148,6 @@ std::string DriveOfBar(const std::string& label, const TDisk& table) {
     return {};
 }
 
-namespace {
-// The hourglass for as long as it lives, also when the work throws.
-struct Hourglass {
-    Hourglass() {
-        if (auto* t = toolkit::Toolkit::instance())
-            t->setCursor(toolkit::Cursor::Hourglass);
-    }
-    ~Hourglass() {
-        if (auto* t = toolkit::Toolkit::instance())
-            t->setCursor(toolkit::Cursor::Default);
-    }
-};
-} // namespace
-
 ChartArea::ChartArea(ChartControls c) : c_(c), pie_(c.Series1, &c.Pb_Process) {
     c_.Chart_Dir.setParentName(c_.PChart.name());
     c_.Chart_Disk.setParentName(c_.PChart.name());
@@ -204,7 +190,7 @@ void ChartArea::ShowFolderPie(const std::string& folder) {
 }
 
 void ChartArea::AnalyzeFolderPie(const std::string& folder) {
-    Hourglass busy;
+    toolkit::HourglassCursor busy;
     c_.L_Dir.setCaption(folder);
     ++builds_;
     pie_.build(folder, c_.Sp_Slice.value(), true);
@@ -213,7 +199,7 @@ void ChartArea::AnalyzeFolderPie(const std::string& folder) {
 void ChartArea::ShowDriveBars(const TDisk& table) {
     if (collapsed_)
         return;
-    Hourglass busy;
+    toolkit::HourglassCursor busy;
     show(c_.Chart_Disk);
     ++builds_;
     FillDriveBars(c_.Series4, c_.Series3, DriveSpaceFigures(table));

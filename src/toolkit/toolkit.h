@@ -117,17 +117,28 @@ private:
 // installed toolkit's default handler and the program goes on.
 void dispatch(const std::function<void()>& fn);
 
-// The application's hourglass for as long as it lives, then the default cursor, also when
-// the work in between ends with an error.
+// The application's hourglass for as long as it lives, then the cursor it found (or the one
+// asked for), also when the work in between ends with an error; an hourglass inside another
+// leaves it showing.
 class HourglassCursor {
 public:
-    HourglassCursor() { Toolkit::current().setCursor(Cursor::Hourglass); }
+    HourglassCursor() : tk_(Toolkit::instance()) {
+        if (tk_) {
+            saved_ = tk_->cursor();
+            tk_->setCursor(Cursor::Hourglass);
+        }
+    }
+    explicit HourglassCursor(Cursor after) : HourglassCursor() { saved_ = after; }
     ~HourglassCursor() {
-        if (auto* tk = Toolkit::instance())
-            tk->setCursor(Cursor::Default);
+        if (tk_)
+            tk_->setCursor(saved_);
     }
     HourglassCursor(const HourglassCursor&) = delete;
     HourglassCursor& operator=(const HourglassCursor&) = delete;
+
+private:
+    Toolkit* tk_;
+    Cursor saved_ = Cursor::Default;
 };
 
 } // namespace toolkit

@@ -11,9 +11,11 @@ TfrmWipe* frmWipe = nullptr;
 
 namespace {
 
+// A step shows the hourglass while it runs and the default cursor when it ends, also
+// between the steps of one run.
 template <class F>
 void step(F&& f) {
-    toolkit::HourglassCursor busy;
+    toolkit::HourglassCursor busy(toolkit::Cursor::Default);
     f();
 }
 

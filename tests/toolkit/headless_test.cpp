@@ -86,6 +86,20 @@ TEST(Headless, QueuedActionsArriveThroughProcessMessagesAndErrorsReachTheHandler
     EXPECT_EQ(f.goes, 1);
 }
 
+TEST(Headless, AnHourglassGivesBackTheCursorItFoundAlsoWhenTheWorkThrows) {
+    HeadlessToolkit tk;
+    try {
+        HourglassCursor outer;
+        {
+            HourglassCursor inner; // a chart build inside a double-click
+        }
+        EXPECT_EQ(tk.cursor(), Cursor::Hourglass);
+        throw std::runtime_error("boom");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(tk.cursor(), Cursor::Default);
+}
+
 TEST(Headless, MessageBoxAnswersComeFromTheScript) {
     HeadlessToolkit tk;
     tk.answers.push_back(IDNO);
