@@ -1007,7 +1007,9 @@ void TFrm_Main::N_DeleteClick() {
     try {
         std::string caption;
         bool fileRow = false;
-        if (SelectedRow(caption, fileRow)) {
+        // Under "My Computer" a row is a drive, no folder: the command acts on nothing, so
+        // it asks nothing either.
+        if (PathBoxText() != kMyComputer && SelectedRow(caption, fileRow)) {
             std::string path = EntryPath(PathBoxText(), caption);
             toolkit::Toolkit& tk = toolkit::Toolkit::current();
             // Nothing goes for good on one key press: the user says yes first.

@@ -192,11 +192,20 @@ TEST_F(ChartsAndCommands, DeleteAsksFirstAndOnlyYesDeletes) {
 }
 
 TEST_F(ChartsAndCommands, DeleteAtMyComputerListsTheDrivesAgainWithoutAnError) {
+    machine.writeFile("C:\\keep.txt", "k");
     TFrm_Main& f = open();
     f.ListView.clearSelection();
     f.N_Delete.click();
     EXPECT_TRUE(tk.messageBoxes.empty());
     EXPECT_EQ(f.cbPath.text(), "My Computer");
+    EXPECT_EQ(f.ShellItems().size(), 2u);
+
+    // A drive's row names no folder: nothing to ask about, nothing deleted, even on Yes.
+    f.ListView.setItemIndex(0);
+    tk.answers = {toolkit::IDYES};
+    f.N_Delete.click();
+    EXPECT_TRUE(tk.messageBoxes.empty());
+    EXPECT_TRUE(fs::exists(machine.native("C:\\keep.txt")));
     EXPECT_EQ(f.ShellItems().size(), 2u);
 }
 
