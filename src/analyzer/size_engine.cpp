@@ -77,6 +77,26 @@ void SizePoolWalkEnded() { --walksRunning; }
 
 namespace {
 
+// The bytes below each of `folders` (existing, none inside another) in one walk on the
+// workers, handed to `onSized` by index as each is done; this thread ticks what they
+// listed and pumps meanwhile.
+std::vector<std::int64_t> pooledBytes(const std::vector<std::string>& folders, toolkit::ProgressBar* progress,
+                                      const SizePool::Summed& onSized) {
+    SizePool& workers = pool();
+    struct Running {
+        Running() { ++walksRunning; }
+        ~Running() { --walksRunning; }
+    } running;
+    return workers.folderBytes(
+        folders,
+        [&](std::uint64_t entries, bool done) {
+            tick(progress, entries);
+            if (!done)
+                pump();
+        },
+        onSized);
+}
+
 // The bytes below a folder known to exist, on this thread: one pump per folder, one tick
 // per entry, in listing order.
 std::int64_t walk(const std::string& folder, toolkit::ProgressBar* progress) {
@@ -99,17 +119,7 @@ std::int64_t folderBytes(const std::string& path, toolkit::ProgressBar* progress
         return 0;
     if (workerSetting() <= 1)
         return walk(path, progress);
-    // The same sum on the workers; this thread ticks what they listed and pumps meanwhile.
-    SizePool& workers = pool();
-    struct Running {
-        Running() { ++walksRunning; }
-        ~Running() { --walksRunning; }
-    } running;
-    return workers.folderBytes(path, [&](std::uint64_t entries, bool done) {
-        tick(progress, entries);
-        if (!done)
-            pump();
-    });
+    return pooledBytes({path}, progress, {}).front();
 }
 
 } // namespace
@@ -129,7 +139,7 @@ namespace {
 // before each. On the workers: all in one walk, so they never idle while the last
 // folders of one subfolder are finished; this thread pumps meanwhile.
 void subfolderBytes(const std::vector<std::string>& folders, toolkit::ProgressBar* progress,
-                    const std::function<void(std::size_t, std::int64_t)>& onSized) {
+                    const SizePool::Summed& onSized) {
     if (folders.empty())
         return;
     if (workerSetting() <= 1) {
@@ -140,19 +150,7 @@ void subfolderBytes(const std::vector<std::string>& folders, toolkit::ProgressBa
         return;
     }
     pump();
-    SizePool& workers = pool();
-    struct Running {
-        Running() { ++walksRunning; }
-        ~Running() { --walksRunning; }
-    } running;
-    workers.folderBytes(
-        folders,
-        [&](std::uint64_t entries, bool done) {
-            tick(progress, entries);
-            if (!done)
-                pump();
-        },
-        onSized);
+    pooledBytes(folders, progress, onSized);
 }
 
 std::vector<TSpaceEntry> scan(const std::string& folder, bool whole, toolkit::ProgressBar* progress,
