@@ -35,8 +35,6 @@ const char* const kBackStatus = "Right click chart for more info,Left click to D
 
 enum ShowCommand { SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 
-
-
 // The local date and time of a file time in the short date and long time form; empty for
 // no time, or one the clock cannot convert.
 std::string ModifiedTextOf(platform::FileTime t) {
