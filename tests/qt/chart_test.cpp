@@ -95,6 +95,15 @@ struct Charts : ::testing::Test {
     }
 };
 
+// The shown texts of the chart's labels, titles and legend entries, as the user reads them.
+QStringList shownTexts(QGraphicsScene& scene) {
+    QStringList texts;
+    for (QGraphicsItem* item : scene.items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible())
+            texts << t->toPlainText().replace(QChar(0xA0), QLatin1Char(' '));
+    return texts;
+}
+
 } // namespace
 
 TEST_F(Charts, TheViewDrawsTheGroupedSlicesAndReportsClicksOnThem) {
@@ -119,17 +128,8 @@ TEST_F(Charts, TheViewDrawsTheGroupedSlicesAndReportsClicksOnThem) {
     double size = pie()->pieSize();
     f.Series1.setGroupPercent(10);
     f.Chart_Dir.zoom(2);
-    QTRY_COMPARE(pie()->slices().size(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pie()->slices().size() == 4; }));
     EXPECT_DOUBLE_EQ(pie()->pieSize(), size / 2);
-}
-
-// The shown texts of the chart's labels, titles and legend entries, as the user reads them.
-QStringList shownTexts(QGraphicsScene& scene) {
-    QStringList texts;
-    for (QGraphicsItem* item : scene.items())
-        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible())
-            texts << t->toPlainText().replace(QChar(0xA0), QLatin1Char(' '));
-    return texts;
 }
 
 TEST_F(Charts, EveryDrawnSliceKeepsItsLabelAndTextsShowAsTheyAre) {
@@ -146,24 +146,21 @@ TEST_F(Charts, EveryDrawnSliceKeepsItsLabelAndTextsShowAsTheyAre) {
     f.Chart_Disk.setTitle("磁盘/目录空间占用分析 (图表单位 : MByte)");
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tk.windowOf(f)));
-    QTRY_COMPARE(pie()->slices().size(), 5);
-    QTest::qWait(50);
-    QStringList pieTexts = shownTexts(*view()->scene());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pie()->slices().size() == 5; }));
+    // Labels are placed once the chart is laid out: waited for, not timed.
     for (const char* label : {"Docs", "Music", "Photos", "Videos", "Other"})
-        EXPECT_TRUE(pieTexts.contains(label)) << label << " is not shown; shown: " << pieTexts.join('|').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(*view()->scene()).contains(label); })) << label;
 
     auto* disk = qobject_cast<ChartView*>(tk.windowOf(f).widgetFor(f.Chart_Disk));
     ASSERT_NE(disk, nullptr);
-    QTest::qWait(50);
-    QStringList diskTexts = shownTexts(*disk->scene());
-    EXPECT_TRUE(diskTexts.contains(QString::fromUtf8("条柱1       : 磁盘大小"))) << diskTexts.join('|').toStdString();
-    EXPECT_TRUE(diskTexts.contains(QString::fromUtf8("磁盘/目录空间占用分析 (图表单位 : MByte)")));
+    for (const char* text : {"条柱1       : 磁盘大小", "磁盘/目录空间占用分析 (图表单位 : MByte)"})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(*disk->scene()).contains(QString::fromUtf8(text)); }))
+            << text;
 
     // A name is a name, not markup.
     f.Series1.setGroupPercent(0);
-    QTRY_COMPARE(pie()->slices().size(), 6);
-    QTest::qWait(50);
-    EXPECT_TRUE(shownTexts(*view()->scene()).contains("a  <b>.iso"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pie()->slices().size() == 6; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(*view()->scene()).contains("a  <b>.iso"); }));
 }
 
 TEST_F(Charts, PrintingTakesTheChartAsksForEvenWhenHiddenIntoThePdfFile) {
