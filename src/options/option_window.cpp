@@ -338,6 +338,9 @@ void TfrmOption::SaveIgnoreList() {
 // --- apply and close ---
 
 void TfrmOption::btnApplyClick() {
+    // The list file first: when it cannot be written the window stays open with the error
+    // shown, and a Cancel after that must find the switches as they were.
+    SaveIgnoreList();
     if (Setting) {
         for (int i = 0; i < SwitchCount && i < Inspect.count(); ++i) {
             const SwitchSpec& s = Switches()[std::size_t(i)];
@@ -347,7 +350,6 @@ void TfrmOption::btnApplyClick() {
                 Setting->SlicePercent = Inspect.value(i);
         }
     }
-    SaveIgnoreList();
 }
 
 void TfrmOption::RzButton6Click() {

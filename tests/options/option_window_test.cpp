@@ -286,6 +286,32 @@ TEST_F(OptionsTest, ClosingWithoutOkKeepsPatternsPrivacyAndDirectoriesButNotTheS
     }
 }
 
+TEST_F(OptionsTest, AnOkThatCannotWriteTheListLeavesTheSwitchesForCancelToKeep) {
+    SaveLinesToFile(folder.file("Option2.CFG"), {"KEEP.TMP"});
+    settings.AutoClean = false;
+    settings.SlicePercent = 10;
+    TfrmOption w;
+    tk.onModal("TfrmOption", [&](toolkit::Form&) {
+        w.Inspect.userToggle(8); // AutoClean
+        w.Inspect.userSetValue(TfrmOption::SliceRow, 40);
+        // The list was read; now a folder stands where it is to be written.
+        fs::remove(machine.native(folder.file("Option2.CFG")));
+        machine.makeDir(folder.file("Option2.CFG") + "\\inside");
+        press(w.RzButton6);
+        EXPECT_EQ(tk.messageBoxes.size(), 1u) << "the failed write is shown";
+        EXPECT_TRUE(w.visible()) << "and the window stays open";
+        EXPECT_FALSE(settings.AutoClean);
+        EXPECT_EQ(settings.SlicePercent, 10);
+        press(w.RzButton1);
+    });
+    EXPECT_EQ(w.showModal(), toolkit::mrCancel);
+    EXPECT_FALSE(settings.AutoClean);
+    EXPECT_EQ(settings.SlicePercent, 10);
+    auto disk = saved();
+    EXPECT_FALSE(disk->AutoClean);
+    EXPECT_EQ(disk->SlicePercent, 10);
+}
+
 TEST_F(OptionsTest, OkSetsEverySwitchFromItsRowAndSavesThem) {
     form.show();
     for (int i = 0; i < form.Inspect.count(); ++i)
