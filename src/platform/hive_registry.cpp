@@ -140,12 +140,54 @@ struct HiveRegistry::Key {
     std::string name;
     std::map<std::string, std::unique_ptr<Key>> children; // by folded name
     std::map<std::string, std::pair<std::string, RegistryValue>> values; // folded -> (name, value)
+
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    // Frees the keys below from a list of its own, so a tree of any depth is freed without
+    // one call per level.
+    ~Key() {
+        std::vector<std::unique_ptr<Key>> pending;
+        auto take = [&pending](Key& k) {
+            for (auto& entry : k.children)
+                pending.push_back(std::move(entry.second));
+            k.children.clear();
+        };
+        take(*this);
+        while (!pending.empty()) {
+            std::unique_ptr<Key> k = std::move(pending.back());
+            pending.pop_back();
+            take(*k);
+        }
+    }
 };
+
+namespace {
+
+// The number of components of a key path, counted up to one past `limit`.
+std::size_t depthOf(const std::string& path, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inPart = false;
+    for (char c : path) {
+        if (c == '\\') {
+            inPart = false;
+        } else if (!inPart) {
+            inPart = true;
+            if (++depth > limit)
+                break;
+        }
+    }
+    return depth;
+}
+
+} // namespace
 
 HiveRegistry::HiveRegistry(TextCodec* codec) : codec_(codec) {}
 HiveRegistry::~HiveRegistry() = default;
 
 HiveRegistry::Key* HiveRegistry::find(RegistryRoot root, const std::string& path, bool create) {
+    if (create && depthOf(path, kMaxKeyDepth) > kMaxKeyDepth)
+        return nullptr;
     auto& r = roots_[root];
     if (!r)
         r = std::make_unique<Key>();
@@ -273,6 +315,8 @@ bool HiveRegistry::load(const std::string& raw, HiveProblem* problem) {
                 if (!rootByName(path.substr(0, slash), root))
                     continue;
                 std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+                if (depthOf(rest, kMaxKeyDepth) > kMaxKeyDepth)
+                    return failed("A key is nested deeper than " + std::to_string(kMaxKeyDepth) + " levels.");
                 if (remove) {
                     auto parts = split(rest);
                     if (parts.empty())

@@ -32,6 +32,10 @@ public:
     // `problem` when the text is not in the format or cannot be read.
     bool load(const std::string& bytes, HiveProblem* problem = nullptr);
 
+    // The deepest key a hive may hold, as on the target systems: a file naming a deeper
+    // one is not read, and createKey refuses one.
+    static constexpr std::size_t kMaxKeyDepth = 512;
+
     bool openKey(RegistryRoot root, const std::string& key) override;
     bool createKey(RegistryRoot root, const std::string& key) override;
     std::optional<RegistryValue> readValue(RegistryRoot root, const std::string& key,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "platform/hive_registry.h"
@@ -205,6 +206,46 @@ TEST(Registry, AValueContinuedOverThousandsOfLines) {
     EXPECT_EQ(r.readValue(RegistryRoot::CurrentUser, "Big", "After")->data, "x");
 }
 
+namespace {
+
+// A hive whose one key lies `levels` deep under HKEY_CURRENT_USER.
+std::string deepKey(std::size_t levels) {
+    std::string path = "HKEY_CURRENT_USER";
+    for (std::size_t i = 0; i < levels; ++i)
+        path += "\\k";
+    return "REGEDIT4\r\n\r\n[" + path + "]\r\n\"v\"=\"1\"\r\n";
+}
+
+} // namespace
+
+TEST(Registry, KeysGoNoDeeperThanTheTargetSystemsAllow) {
+    struct Case {
+        const char* label;
+        std::size_t levels;
+        bool loads;
+    } cases[] = {
+        {"at the limit", HiveRegistry::kMaxKeyDepth, true},
+        {"one past it", HiveRegistry::kMaxKeyDepth + 1, false},
+        {"200,000 levels (about 400 KB)", 200000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string path;
+        for (std::size_t i = 0; i < c.levels; ++i)
+            path += (i ? "\\" : "") + std::string("k");
+        auto r = std::make_unique<HiveRegistry>();
+        HiveProblem problem;
+        EXPECT_EQ(r->load(deepKey(c.levels), &problem), c.loads);
+        EXPECT_EQ(r->readValue(RegistryRoot::CurrentUser, path, "v").has_value(), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(problem.line, 3u);
+            EXPECT_TRUE(r->subkeys(RegistryRoot::CurrentUser, "").empty()) << "a file not read adds nothing";
+        }
+        EXPECT_EQ(r->createKey(RegistryRoot::LocalMachine, path), c.loads);
+        r.reset(); // and the tree goes without a fault
+    }
+}
+
 TEST(Registry, AHiveThatCannotBeReadIsSkippedAndTheProgramStartsWithTheOther) {
     struct Case {
         const char* label;
@@ -216,6 +257,7 @@ TEST(Registry, AHiveThatCannotBeReadIsSkippedAndTheProgramStartsWithTheOther) {
         {"header after blank lines", "\r\n\r\nREGEDIT5\r\n", false, "line 3: Not a registry export"},
         {"blank", "\r\n \r\n", false, "line 1: The file is empty."},
         {"a folder", "", true, "Cannot open file"},
+        {"a key nested 200,000 levels", deepKey(200000), false, "line 3: A key is nested deeper than 512 levels."},
     };
     for (const auto& c : cases) {
         testsupport::TempMachine m;
