@@ -70,11 +70,14 @@ std::string SliceNoteText(const toolkit::PieSlice& slice, double total, NumberSe
 toolkit::CanvasFont SliceListFont() { return {"Franklin Gothic Medium Cond", 8, toolkit::Color::Black}; }
 
 std::vector<SliceListRow> SliceListRows(const toolkit::PieSeries& pie, NumberSeparators sep) {
-    // The slices the pie draws: one rule decides both, so the list never leaves out a
-    // drawn slice (the group of small ones included) nor lists one the pie left out.
+    // The slices the pie draws, each skipped when its share as shown (two decimals) is
+    // below the threshold: the group of small ones too, whose own share may well be small.
+    const double threshold = pie.groupByPercent ? pie.groupPercent() : 0;
     std::vector<SliceListRow> rows;
     int row = 0;
     for (const toolkit::PieSlice& s : pie.slices()) {
+        if (std::round(s.share * 100) / 100 < threshold)
+            continue;
         char value[64];
         std::snprintf(value, sizeof value, "%.2f", s.value);
         rows.push_back({{10, row * 12, 10, 10}, s.color, {25, row * 12 - 1},

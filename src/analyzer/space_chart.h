@@ -41,7 +41,8 @@ struct SliceListRow {
 };
 // The font of the slice list.
 toolkit::CanvasFont SliceListFont();
-// A row for every slice the pie draws, the group included, top to bottom.
+// A row for every slice the pie draws whose share, to two decimals, reaches the grouping
+// threshold, the group included, top to bottom.
 std::vector<SliceListRow> SliceListRows(const toolkit::PieSeries& pie, NumberSeparators sep = {});
 void PaintSliceList(const std::vector<SliceListRow>& rows, toolkit::Canvas& canvas);
 

@@ -101,10 +101,34 @@ TEST_F(Charts, SmallFoldersGatherIntoOtherAndTheListShowsWhatThePieDraws) {
               (std::vector<std::string>{"[a] :  50.00M", "[b] :  30.00M", "[c] :  10.00M", "[d] :  10.00M"}));
     EXPECT_EQ(f.area.builds(), 1);
 
-    // The group is listed even when its own share is below the threshold.
+    // The group's own share reaches the threshold: it is listed.
     f.Sp_Slice.setValue(40);
     f.area.Sp_SliceChange();
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"[a] :  50.00M", "[Other] :  50.00M"}));
+}
+
+TEST_F(Charts, TheSliceListSkipsEverySliceBelowTheThresholdTheGroupIncluded) {
+    struct Case {
+        const char* label;
+        std::vector<double> values;
+        int threshold;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"group below the threshold", {50, 30, 10, 10}, 25, {"[p0] :  50.00M", "[p1] :  30.00M"}},
+        {"group at the threshold", {50, 30, 10, 10}, 20, {"[p0] :  50.00M", "[p1] :  30.00M", "[Other] :  20.00M"}},
+        {"group 13.996 % shows as 14", {86.004, 6.998, 6.998}, 14, {"[p0] :  86.00M", "[Other] :  14.00M"}},
+        {"group 13.99 % is below 14", {86.01, 6.995, 6.995}, 14, {"[p0] :  86.01M"}},
+        {"threshold 0 lists everything", {99, 1}, 0, {"[p0] :  99.00M", "[p1] :  1.00M"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        f.Series1.clear();
+        f.Series1.groupByPercent = true;
+        f.Series1.setGroupPercent(c.threshold);
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            f.Series1.add(c.values[i], "p" + std::to_string(i));
+        EXPECT_EQ(rowTexts(), c.rows);
+    }
 }
 
 TEST_F(Charts, TheSliceListPaintsASquareAndATextPerRow) {
