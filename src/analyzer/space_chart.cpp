@@ -95,7 +95,15 @@ void PaintSliceList(const std::vector<SliceListRow>& rows, toolkit::Canvas& canv
     }
 }
 
-void FolderPie::build(const std::string& folder, int threshold, bool wholeMegabytes) {
+bool FolderPie::build(const std::string& where, int threshold, bool wholeMegabytes) {
+    // Its own copy: a handler run by the walk's pumps may change the text it came from.
+    const std::string folder = where;
+    const unsigned mine = ++generation_;
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(++c) {}
+        ~Running() { --count; }
+    } running(running_);
     ClearStop();
     folder_ = folder;
     isFolder_.clear();
@@ -105,6 +113,8 @@ void FolderPie::build(const std::string& folder, int threshold, bool wholeMegaby
     if (progress_)
         progress_->setPosition(0);
     auto add = [&](const TSpaceEntry& e) {
+        if (generation_ != mine)
+            return; // a newer build owns the pie
         // A link to a folder leads out of the tree: it is no folder to enter.
         isFolder_.push_back(platform::files().isDirectory(JoinPath(folder, e.Label)));
         series_.add(e.Megabytes, e.Label);
@@ -113,6 +123,23 @@ void FolderPie::build(const std::string& folder, int threshold, bool wholeMegaby
         ScanFolderSpaceWhole(folder, progress_, add);
     else
         ScanFolderSpace(folder, progress_, add);
+    if (generation_ != mine) {
+        // Ended by a newer build: the stop it left for this one is over once no older
+        // build is left to end.
+        if (running_ == 1)
+            ClearStop();
+        return false;
+    }
+    // This build ran inside an older one's pump: the older one measures no further.
+    if (running_ > 1)
+        RequestStop();
+    return true;
+}
+
+void FolderPie::endRunningBuild() {
+    ++generation_;
+    if (running_ > 0)
+        RequestStop();
 }
 
 void FolderPie::setThreshold(int threshold) { series_.setGroupPercent(threshold); }
@@ -187,7 +214,9 @@ void ChartArea::ShowFolderPie(const std::string& folder) {
     c_.L_Dir.setCaption(f);
     show(c_.Chart_Dir);
     ++builds_;
-    pie_.build(f, c_.Sp_Slice.value(), false);
+    // A chart built meanwhile (from a handler the walk pumped) is the one that stays.
+    if (!pie_.build(f, c_.Sp_Slice.value(), false))
+        return;
     c_.Pb_Process.setPosition(0);
     show(c_.Chart_Dir);
 }
@@ -203,6 +232,8 @@ void ChartArea::ShowDriveBars(const TDisk& table) {
     if (collapsed_)
         return;
     toolkit::HourglassCursor busy;
+    // A pie being built when the bars take the area adds nothing more.
+    pie_.endRunningBuild();
     show(c_.Chart_Disk);
     ++builds_;
     FillDriveBars(c_.Series4, c_.Series3, DriveSpaceFigures(table));

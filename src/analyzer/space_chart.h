@@ -56,7 +56,12 @@ public:
     // view can fill while the walk runs. Starts with no stop requested: a stop given to
     // an earlier build (ESC) is over, and one given during this build ends it.
     // `wholeMegabytes` cuts folder sizes to whole megabytes.
-    void build(const std::string& folder, int threshold, bool wholeMegabytes);
+    // A build started from a message handler while this one pumps takes the pie over and
+    // ends this one: it adds nothing more and stops measuring. False for a build so ended.
+    bool build(const std::string& folder, int threshold, bool wholeMegabytes);
+    // Ends the build now running, if any, as a newer build would (another chart takes the
+    // area while it pumps).
+    void endRunningBuild();
     // Regroups the same slices.
     void setThreshold(int threshold);
 
@@ -73,6 +78,8 @@ private:
     toolkit::ProgressBar* progress_;
     std::string folder_;
     std::vector<bool> isFolder_; // by point
+    unsigned generation_ = 0;    // of the newest build; an older one still running is over
+    int running_ = 0;            // builds on the stack, the interrupted ones included
 };
 
 // The drive chart: each drive's size in `sizes` and its free space in `free`, labelled

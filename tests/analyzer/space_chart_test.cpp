@@ -220,6 +220,65 @@ TEST_F(Charts, EscStopsTheRunningBuildAndTheNextBuildMeasuresAgain) {
     SetSizeWorkers(workersBefore);
 }
 
+TEST_F(Charts, ABuildStartedInsideABuildEndsTheOneItInterrupted) {
+    fourFolders();
+    sized("C:\\other\\x\\f", 3 * MiB);
+    sized("C:\\other\\y.bin", 2 * MiB);
+    sized("C:\\other\\z\\f", 1 * MiB);
+    TDisk table;
+    const int workersBefore = SizeWorkers();
+    enum Nested { Pie, Analyze, Bars };
+    struct Case {
+        const char* label;
+        int workers;
+        Nested nested;
+        bool showsPie;
+    } cases[] = {
+        {"a pie inside a pie, on this thread", 1, Pie, true},
+        {"a pie inside a pie, on the workers", 2, Pie, true},
+        {"analyze inside a pie", 2, Analyze, true},
+        {"the drive bars inside a pie", 1, Bars, false},
+        {"the drive bars inside a pie, on the workers", 2, Bars, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetSizeWorkers(c.workers);
+        f.Series1.clear();
+        // The user acts at the outer build's first pump, before any of its slices is in.
+        bool acted = false;
+        tk.atPump = [&] {
+            if (acted)
+                return;
+            acted = true;
+            switch (c.nested) {
+            case Pie: f.area.ShowFolderPie("C:\\other"); break;
+            case Analyze: f.area.AnalyzeFolderPie("C:\\other\\"); break;
+            case Bars: f.area.ShowDriveBars(table); break;
+            }
+        };
+        f.area.ShowFolderPie("C:\\data");
+        tk.atPump = nullptr;
+        ASSERT_TRUE(acted) << "the build pumped";
+        EXPECT_EQ(f.Chart_Dir.visible(), c.showsPie);
+        EXPECT_EQ(f.Chart_Disk.visible(), !c.showsPie);
+        std::vector<std::string> labels;
+        for (const auto& p : f.Series1.points())
+            labels.push_back(p.label);
+        if (c.showsPie) {
+            EXPECT_EQ(f.L_Dir.caption(), "C:\\other\\");
+            EXPECT_EQ(labels, (std::vector<std::string>{"x", "y.bin", "z"})) << "no slice of C:\\data";
+        } else {
+            EXPECT_TRUE(labels.empty()) << "the hidden pie got no slice after the bars came";
+        }
+        EXPECT_FALSE(ScanAborted) << "the next build measures again";
+        // And the next build is whole.
+        f.area.ShowFolderPie("C:\\data");
+        EXPECT_EQ(f.Series1.count(), 4);
+        EXPECT_DOUBLE_EQ(f.Series1.total(), 100);
+    }
+    SetSizeWorkers(workersBefore);
+}
+
 TEST_F(Charts, ACollapsedAreaScansNothingAndAnalyzeStillBuilds) {
     fourFolders();
     TDisk table;
