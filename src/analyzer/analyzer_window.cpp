@@ -573,11 +573,11 @@ void TFrm_Main::Rg_AboutItems1Click() { Existing(Frm_About, components_).showMod
 void TFrm_Main::RzToolbarButton9Click() {
     // The folder shown goes to the junk cleaner, as "&Clean Direcotry..." hands a folder
     // row; at "My Computer" the cleaner scans the directories it has.
-    std::string folder = PathBoxText();
+    std::string folder = ListedFolder();
     if (Setting && folder != kMyComputer && !folder.empty()) {
         Setting->Directorys.Clear();
         TDirectory& d = Setting->Directorys.Add();
-        d.Path = folder;
+        d.Path = EntryPath(ListedFolder(), caption);
         d.IncludeSubDir = true;
         d.IfClean = true;
     }
@@ -609,7 +609,11 @@ void TFrm_Main::cbShowChartClick() {
 
 // ---- Navigation ----
 
-std::string TFrm_Main::PathBoxText() const { return cbPath.text(); }
+std::string TFrm_Main::ListedFolder() const {
+    // As the path box shows it when the folder is listed; what the user types there is
+    // only a wish until it is entered.
+    return FCurrentPath.find("::") != std::string::npos ? kMyComputer : FCurrentPath;
+}
 
 void TFrm_Main::BrowseToIdList(platform::ConstItemIdList absolute) {
     if (!FDesktopFolder)
@@ -711,15 +715,15 @@ void TFrm_Main::CheckShellItems(int first, int last) {
 void TFrm_Main::BrowseToParent() {
     platform::IdList q = platform::IdList::copyOf(FCurrentIdList.get());
     platform::IdListParent(q.get());
-    if (q && !platform::IdListIsEmpty(q.get()) && Trim(PathBoxText()).size() > 3)
+    if (q && !platform::IdListIsEmpty(q.get()) && Trim(ListedFolder()).size() > 3)
         BrowseToIdList(q.get());
     else
         BrowseToIdList(platform::shellNamespace().myComputer().get());
     Sb_Status.setCaption(kBackStatus);
-    L_Dir.setCaption(PathBoxText());
+    L_Dir.setCaption(ListedFolder());
     if (Setting && Setting->IfShowChart)
         RedrawFolderChart();
-    else if (PathBoxText() == kMyComputer)
+    else if (ListedFolder() == kMyComputer)
         ShowDriveBars();
     UpdateFolderDetails(true);
 }
@@ -733,14 +737,14 @@ void TFrm_Main::OpenSelectedEntry() {
             BrowseToIdList(full.get());
         } else {
             toolkit::HourglassCursor busy;
-            std::string path = JoinPath(PathBoxText(), item->DisplayName);
+            std::string path = JoinPath(ListedFolder(), item->DisplayName);
             L_Dir.setCaption(path);
             Open(path, SW_SHOWNORMAL);
         }
     }
     if (Setting && Setting->IfShowChart) {
         toolkit::HourglassCursor busy;
-        L_Dir.setCaption(PathBoxText());
+        L_Dir.setCaption(ListedFolder());
         RedrawFolderChart();
         UpdateFolderDetails(false);
     }
@@ -760,7 +764,7 @@ void TFrm_Main::cbPathClick() {
 }
 
 void TFrm_Main::UpdateFolderDetails(bool nameFallback) {
-    std::string text = PathBoxText();
+    std::string text = ListedFolder();
     if (text == kMyComputer) {
         LDirName.setCaption(kMyComputer);
         return;
@@ -792,7 +796,7 @@ void TFrm_Main::ListViewData(toolkit::ListItem& item) {
         return;
     std::string size;
     if (entry->IsFolder) {
-        std::string box = PathBoxText();
+        std::string box = ListedFolder();
         std::string drive = DriveTextOf(box, entry->DisplayName);
         bool underComputer = box.compare(0, 2, "::") == 0 || box == kMyComputer;
         if (!drive.empty() && drive[0] >= 'A' && drive[0] <= 'Y') {
@@ -896,7 +900,7 @@ void TFrm_Main::RedrawFolderChart() {
 
 void TFrm_Main::RzToolbarButton11Click() {
     toolkit::HourglassCursor busy;
-    L_Dir.setCaption(PathBoxText());
+    L_Dir.setCaption(ListedFolder());
     RedrawFolderChart();
     UpdateFolderDetails(false);
     Chart_Dir.repaint();
@@ -969,7 +973,7 @@ void TFrm_Main::N15Click() {
     std::string caption;
     bool fileRow = false;
     if (SelectedRow(caption, fileRow))
-        Open(EntryPath(PathBoxText(), caption), SW_SHOW);
+        Open(EntryPath(ListedFolder(), caption), SW_SHOW);
 }
 
 void TFrm_Main::AnalyzeThisDiectory1Click() {
@@ -977,9 +981,9 @@ void TFrm_Main::AnalyzeThisDiectory1Click() {
         std::string caption;
         bool fileRow = false;
         bool selected = SelectedRow(caption, fileRow);
-        std::string path = AnalyzeTarget(PathBoxText(), selected, caption);
+        std::string path = AnalyzeTarget(ListedFolder(), selected, caption);
         toolkit::Toolkit::current().processMessages();
-        if (PathBoxText() != kMyComputer)
+        if (ListedFolder() != kMyComputer)
             AnalyzeFolderPie(path);
         else
             ShowFolderPie(path);
@@ -995,7 +999,7 @@ void TFrm_Main::ClearUpGarbage1Click() {
         return;
     Setting->Directorys.Clear();
     TDirectory& d = Setting->Directorys.Add();
-    d.Path = EntryPath(PathBoxText(), caption);
+    d.Path = folder;
     d.IncludeSubDir = true;
     d.IfClean = true;
     ShowCleaningWindow();
@@ -1007,8 +1011,8 @@ void TFrm_Main::N_DeleteClick() {
         bool fileRow = false;
         // Under "My Computer" a row is a drive, no folder: the command acts on nothing, so
         // it asks nothing either.
-        if (PathBoxText() != kMyComputer && SelectedRow(caption, fileRow)) {
-            std::string path = EntryPath(PathBoxText(), caption);
+        if (ListedFolder() != kMyComputer && SelectedRow(caption, fileRow)) {
+            std::string path = EntryPath(ListedFolder(), caption);
             toolkit::Toolkit& tk = toolkit::Toolkit::current();
             // Nothing goes for good on one key press: the user says yes first.
             if (tk.messageBox(DeleteQuestion(path, fileRow), Form::caption(),
@@ -1021,19 +1025,15 @@ void TFrm_Main::N_DeleteClick() {
         }
     } catch (...) {
     }
-    std::string text = PathBoxText();
-    if (!text.empty() && text.back() == ':')
-        text += '\\';
-    // "My Computer" is no parsing name: it is listed again by its identifier list.
-    if (text == kMyComputer)
-        BrowseToIdList(platform::shellNamespace().myComputer().get());
-    else
-        BrowseToPath(text);
+    // The folder listed is listed again, by its identifier list: it names the folder
+    // itself, "My Computer" and names no path text could carry alike.
+    if (FCurrentIdList)
+        BrowseToIdList(FCurrentIdList.get());
 }
 
 void TFrm_Main::N_AttribClick() {
     std::string caption;
     bool fileRow = false;
     if (SelectedRow(caption, fileRow))
-        platform::shell().execute({"properties", EntryPath(PathBoxText(), caption), "", 0});
+        platform::shell().execute({"properties", EntryPath(ListedFolder(), caption), "", 0});
 }

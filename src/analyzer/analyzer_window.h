@@ -198,7 +198,9 @@ private:
     // Opens the cleaning window modally: the existing one, or one owned here.
     void ShowCleaningWindow();
     void Open(const std::string& file, int show);
-    std::string PathBoxText() const;
+    // The folder listed, as the path box shows it then ("My Computer" for the virtual
+    // folder): every command acts there, whatever is typed in the box meanwhile.
+    std::string ListedFolder() const;
 
     std::shared_ptr<platform::ShellFolder> FDesktopFolder;
     std::shared_ptr<platform::ShellFolder> FCurrentFolder;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "analyzer/analyzer_window.h"
@@ -242,4 +243,84 @@ TEST_F(ChartsAndCommands, OpenAndPropertiesGoToTheShellForTheSelectedEntry) {
     EXPECT_EQ(machine.shell().requests[0].verb, "open");
     EXPECT_EQ(machine.shell().requests[0].file, "C:\\data\\a.txt");
     EXPECT_EQ(machine.shell().requests[1].verb, "properties");
+}
+
+TEST_F(ChartsAndCommands, CommandsActOnTheListedFolderNotOnTextTypedButNotEntered) {
+    for (const char* folder : {"C:\\data", "C:\\backup"}) {
+        machine.writeFile(std::string(folder) + "\\report.txt", std::string(5000, 'r'));
+        sized(std::string(folder) + "\\sub\\f", 2 * MiB);
+    }
+    sized("C:\\backup\\sub\\g", 3 * MiB);
+    struct Case {
+        const char* label;
+        const char* row; // selected; nullptr for none
+        std::function<void(TFrm_Main&)> act;
+        std::function<void(TFrm_Main&)> check;
+    } cases[] = {
+        {"open", "report.txt", [](TFrm_Main& f) { f.N15.click(); },
+         [&](TFrm_Main&) { EXPECT_EQ(machine.shell().requests.back().file, "C:\\data\\report.txt"); }},
+        {"properties", "report.txt", [](TFrm_Main& f) { f.N_Attrib.click(); },
+         [&](TFrm_Main&) { EXPECT_EQ(machine.shell().requests.back().file, "C:\\data\\report.txt"); }},
+        {"enter on a file", "report.txt", [](TFrm_Main& f) { f.OpenSelectedEntry(); },
+         [&](TFrm_Main& f) {
+             EXPECT_EQ(machine.shell().requests.back().file, "C:\\data\\report.txt");
+             EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\report.txt");
+         }},
+        {"analyze a row", "sub", [](TFrm_Main& f) { f.AnalyzeThisDiectory1.click(); },
+         [&](TFrm_Main& f) {
+             EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\sub\\");
+             EXPECT_EQ(labels(), std::vector<std::string>{"f"});
+         }},
+        {"analyze the folder", nullptr, [](TFrm_Main& f) { f.AnalyzeThisDiectory1.click(); },
+         [&](TFrm_Main& f) { EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\"); }},
+        {"refresh chart", nullptr, [](TFrm_Main& f) { f.RzToolbarButton11.click(); },
+         [&](TFrm_Main& f) {
+             EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\");
+             EXPECT_EQ(f.LDirName.caption(), "data");
+         }},
+        {"clean a row", "sub",
+         [&](TFrm_Main& f) {
+             tk.onModal("TfrmCleaning", [](toolkit::Form& form) { form.close(); });
+             f.ClearUpGarbage1.click();
+         },
+         [&](TFrm_Main&) {
+             ASSERT_EQ(Setting->Directorys.Count(), 1);
+             EXPECT_EQ(Setting->Directorys[0].Path, "C:\\data\\sub");
+         }},
+        {"scan this directory", nullptr,
+         [&](TFrm_Main& f) {
+             tk.onModal("TfrmCleaning", [](toolkit::Form& form) { form.close(); });
+             f.RzToolbarButton9.click();
+         },
+         [&](TFrm_Main&) {
+             ASSERT_EQ(Setting->Directorys.Count(), 1);
+             EXPECT_EQ(Setting->Directorys[0].Path, "C:\\data");
+         }},
+        {"delete, yes", "report.txt",
+         [&](TFrm_Main& f) {
+             tk.answers = {toolkit::IDYES};
+             f.N_Delete.click();
+         },
+         [&](TFrm_Main& f) {
+             EXPECT_NE(tk.messageBoxes.back().text.find("C:\\data\\report.txt"), std::string::npos);
+             EXPECT_FALSE(fs::exists(machine.native("C:\\data\\report.txt")));
+             EXPECT_TRUE(fs::exists(machine.native("C:\\backup\\report.txt")));
+             EXPECT_EQ(f.CurrentPath(), "C:\\data") << "the listed folder is listed again";
+             machine.writeFile("C:\\data\\report.txt", std::string(5000, 'r'));
+         }},
+    };
+    TFrm_Main& f = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        f.BrowseToPath("C:\\data");
+        // The user types another folder and has not pressed Enter yet.
+        f.cbPath.userType("C:\\backup");
+        if (c.row)
+            select(c.row);
+        else
+            f.ListView.clearSelection();
+        c.act(f);
+        c.check(f);
+        EXPECT_EQ(f.CurrentPath(), "C:\\data");
+    }
 }
