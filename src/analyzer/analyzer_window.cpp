@@ -577,7 +577,7 @@ void TFrm_Main::RzToolbarButton9Click() {
     if (Setting && folder != kMyComputer && !folder.empty()) {
         Setting->Directorys.Clear();
         TDirectory& d = Setting->Directorys.Add();
-        d.Path = EntryPath(ListedFolder(), caption);
+        d.Path = folder;
         d.IncludeSubDir = true;
         d.IfClean = true;
     }
@@ -996,6 +996,10 @@ void TFrm_Main::ClearUpGarbage1Click() {
     std::string caption;
     bool fileRow = false;
     if (!SelectedRow(caption, fileRow) || fileRow || !Setting)
+        return;
+    // A drive's row under "My Computer" hands over the drive's root.
+    std::string folder = RowFolder(ListedFolder(), caption);
+    if (folder.empty())
         return;
     Setting->Directorys.Clear();
     TDirectory& d = Setting->Directorys.Add();

@@ -12,16 +12,17 @@ std::string EntryPath(const std::string& pathBoxText, const std::string& caption
 
 bool IsFileRow(const std::string& sizeCell) { return !sizeCell.empty() && sizeCell[0] >= '1' && sizeCell[0] <= '9'; }
 
+std::string RowFolder(const std::string& listedFolder, const std::string& caption) {
+    if (listedFolder != "My Computer")
+        return EntryPath(listedFolder, caption);
+    size_t colon = caption.find(':');
+    return colon != std::string::npos && colon >= 1 ? caption.substr(colon - 1, 2) + "\\" : std::string();
+}
+
 std::string AnalyzeTarget(const std::string& pathBoxText, bool rowSelected, const std::string& caption) {
-    std::string path;
-    if (!rowSelected) {
-        path = pathBoxText;
-    } else if (pathBoxText == "My Computer") {
-        size_t colon = caption.find(':');
-        path = colon != std::string::npos && colon >= 1 ? caption.substr(colon - 1, 2) + "\\" : "My Computer";
-    } else {
-        path = EntryPath(pathBoxText, caption);
-    }
+    std::string path = rowSelected ? RowFolder(pathBoxText, caption) : pathBoxText;
+    if (path.empty())
+        path = "My Computer";
     if (path.empty() || path.back() != '\\')
         path += '\\';
     return path;

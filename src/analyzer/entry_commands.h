@@ -12,6 +12,10 @@ std::string EntryPath(const std::string& pathBoxText, const std::string& caption
 // cell included, marks a folder row.
 bool IsFileRow(const std::string& sizeCell);
 
+// The folder a row stands for: the entry path, or under "My Computer" the root of the
+// drive its caption names ("本地磁盘 (C:)" gives "C:\"); empty when it names no drive there.
+std::string RowFolder(const std::string& listedFolder, const std::string& caption);
+
 // The folder "Analy&ze Directory" charts, ending in "\": the entry path of the selected
 // row, or under "My Computer" the drive its caption names ("本地磁盘 (C:)" gives "C:\";
 // "My Computer\" when it names none); with no row selected, the path box's text.

@@ -228,6 +228,18 @@ TEST_F(ChartsAndCommands, CleanTakesAFolderRowOnly) {
     EXPECT_TRUE(Setting->Directorys[0].IfClean);
 }
 
+TEST_F(ChartsAndCommands, CleanOnADriveRowUnderMyComputerTakesTheDrivesRoot) {
+    TFrm_Main& f = open();
+    ASSERT_EQ(f.cbPath.text(), "My Computer");
+    select("本地磁盘 (D:)");
+    tk.onModal("TfrmCleaning", [](toolkit::Form& form) { form.close(); });
+    f.ClearUpGarbage1.click();
+    ASSERT_EQ(tk.modalLog, std::vector<std::string>{"TfrmCleaning"});
+    ASSERT_EQ(Setting->Directorys.Count(), 1);
+    EXPECT_EQ(Setting->Directorys[0].Path, "D:\\");
+    EXPECT_TRUE(Setting->Directorys[0].IncludeSubDir);
+}
+
 TEST_F(ChartsAndCommands, OpenAndPropertiesGoToTheShellForTheSelectedEntry) {
     machine.writeFile("C:\\data\\a.txt", "a");
     TFrm_Main& f = open();

@@ -34,6 +34,18 @@ TEST(EntryCommands, TheFolderAnalyzeCharts) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnalyzeTarget(c.pathBox, c.selected, c.caption), c.target) << c.name;
+    struct Row {
+        const char* name;
+        const char* listed;
+        const char* caption;
+        const char* folder;
+    } rows[] = {
+        {"a folder's row", "C:\\data", "junk", "C:\\data\\junk"},
+        {"a drive's row under My Computer", "My Computer", "本地磁盘 (D:)", "D:\\"},
+        {"a row naming no drive under My Computer", "My Computer", "Control Panel", ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(RowFolder(r.listed, r.caption), r.folder) << r.name;
     EXPECT_EQ(EntryPath("C:\\data", "a.txt"), "C:\\data\\a.txt");
     EXPECT_EQ(EntryPath("C:\\", "a.txt"), "C:\\a.txt");
 }
