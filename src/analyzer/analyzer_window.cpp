@@ -655,10 +655,13 @@ void TFrm_Main::BrowseToPath(const std::string& text) {
 void TFrm_Main::PopulateIDList(std::shared_ptr<platform::ShellFolder> folder) {
     toolkit::HourglassCursor busy;
     std::vector<TShellItem> items;
+    // The floppy drives stay out of "My Computer"; a file named "Plan B: notes.txt" is no
+    // drive and stays in its folder. The empty child names the folder itself.
+    const platform::IdList self(platform::IdListAlloc(2));
+    const bool computer = folder->displayNameOf(self.get(), true) == platform::kMyComputerParsingName;
     folder->enumObjects([&](platform::IdList child) {
         std::string name = folder->displayNameOf(child.get(), false);
-        // The floppy drives stay out of the list.
-        if (name.find("A:") != std::string::npos || name.find("B:") != std::string::npos)
+        if (computer && (name.find("A:") != std::string::npos || name.find("B:") != std::string::npos))
             return true;
         TShellItem& item = items.emplace_back();
         item.IsFolder = folder->isFolder(child.get());

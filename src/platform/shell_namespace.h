@@ -108,7 +108,7 @@ public:
     // cannot be read.
     virtual void enumObjects(const std::function<bool(IdList child)>& onChild) = 0;
     // The normal name, or with forParsing the full parsing name ("C:\Windows", "::{...}").
-    // Empty when the child is no object of this folder.
+    // Empty when the child is no object of this folder; the empty list names the folder.
     virtual std::string displayNameOf(ConstItemIdList child, bool forParsing) = 0;
     // The shell's order of two children (folders before files, then by name): < 0, 0, > 0.
     virtual int compareIDs(ConstItemIdList a, ConstItemIdList b) = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "analyzer/analyzer_window.h"
@@ -98,6 +99,58 @@ TEST_F(Analyzer, OpensAtMyComputerWithTheDrivesAndTheFirstRowSelected) {
     EXPECT_EQ(f.caption(), "Tessaly --- 2008Brisa  ");
     EXPECT_GE(f.T_Reg.interval(), 600000);
     EXPECT_LT(f.T_Reg.interval(), 1200000);
+}
+
+namespace {
+
+// The shell as it is, except that drive D: shows as a floppy drive, "3.5 软盘 (B:)".
+struct FloppyFolder : platform::ShellFolder {
+    explicit FloppyFolder(std::unique_ptr<platform::ShellFolder> r) : real(std::move(r)) {}
+    std::unique_ptr<platform::ShellFolder> real;
+    void enumObjects(const std::function<bool(platform::IdList)>& onChild) override { real->enumObjects(onChild); }
+    std::string displayNameOf(platform::ConstItemIdList child, bool forParsing) override {
+        std::string name = real->displayNameOf(child, forParsing);
+        return name == "本地磁盘 (D:)" ? "3.5 软盘 (B:)" : name;
+    }
+    int compareIDs(platform::ConstItemIdList a, platform::ConstItemIdList b) override { return real->compareIDs(a, b); }
+    bool isFolder(platform::ConstItemIdList child) override { return real->isFolder(child); }
+    platform::ShellFindData findData(platform::ConstItemIdList child) override { return real->findData(child); }
+};
+
+struct FloppyNamespace : platform::ShellNamespace {
+    platform::ShellNamespace* real = &platform::shellNamespace();
+    FloppyNamespace() { use(this); }
+    ~FloppyNamespace() override { use(real); }
+    static void use(platform::ShellNamespace* ns) {
+        auto s = platform::services();
+        s.shellNamespace = ns;
+        platform::install(s);
+    }
+    std::unique_ptr<platform::ShellFolder> desktopFolder() override {
+        return std::make_unique<FloppyFolder>(real->desktopFolder());
+    }
+    platform::IdList myComputer() override { return real->myComputer(); }
+    std::unique_ptr<platform::ShellFolder> bindToFolder(platform::ConstItemIdList absolute) override {
+        return std::make_unique<FloppyFolder>(real->bindToFolder(absolute));
+    }
+    platform::IdList parseDisplayName(const std::string& text) override { return real->parseDisplayName(text); }
+    std::string typeName(platform::ConstItemIdList absolute) override { return real->typeName(absolute); }
+    int iconIndex(platform::ConstItemIdList absolute, bool large, bool open) override {
+        return real->iconIndex(absolute, large, open);
+    }
+};
+
+} // namespace
+
+TEST_F(Analyzer, OnlyTheDrivesOfMyComputerNamingAOrBStayOut) {
+    machine.writeFile("C:\\data\\Plan B: notes.txt", "b");
+    machine.makeDir("C:\\data\\A: list");
+    machine.writeFile("C:\\data\\plain.txt", "p");
+    FloppyNamespace floppy;
+    TFrm_Main& f = open();
+    EXPECT_EQ(names(), std::vector<std::string>{"本地磁盘 (C:)"}) << "the floppy drive is left out";
+    f.BrowseToPath("C:\\data");
+    EXPECT_EQ(names(), (std::vector<std::string>{"A: list", "plain.txt", "Plan B: notes.txt"}));
 }
 
 TEST_F(Analyzer, BackGoesUpToTheDriveRootThenMyComputerAndStaysThere) {
