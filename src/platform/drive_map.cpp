@@ -37,6 +37,63 @@ bool DriveMap::isDrivePath(const std::string& path) {
     return c >= 'A' && c <= 'Z';
 }
 
+namespace {
+
+// U+FF3C, FULLWIDTH REVERSE SOLIDUS: a native "\" inside a name.
+constexpr std::string_view kBackslash = "\xEF\xBC\xBC";
+// U+F05C, a private-use character: the next stand-in is meant as itself.
+constexpr std::string_view kLiteral = "\xEF\x81\x9C";
+
+bool mayNeedSpelling(std::string_view s, bool native) {
+    for (char c : s)
+        if (c == '\xEF' || (native && c == '\\'))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string DriveMap::nameToDrivePath(std::string_view name) {
+    if (!mayNeedSpelling(name, true))
+        return std::string(name);
+    std::string out;
+    out.reserve(name.size() + 8);
+    for (std::size_t i = 0; i < name.size();) {
+        std::string_view rest = name.substr(i);
+        if (name[i] == '\\') {
+            out += kBackslash;
+            ++i;
+        } else if (rest.substr(0, 3) == kBackslash || rest.substr(0, 3) == kLiteral) {
+            out += kLiteral;
+            out += rest.substr(0, 3);
+            i += 3;
+        } else {
+            out += name[i++];
+        }
+    }
+    return out;
+}
+
+std::string DriveMap::nameToNative(std::string_view name) {
+    if (!mayNeedSpelling(name, false))
+        return std::string(name);
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        std::string_view rest = name.substr(i);
+        if (rest.substr(0, 3) == kLiteral && (rest.substr(3, 3) == kBackslash || rest.substr(3, 3) == kLiteral)) {
+            out += rest.substr(3, 3);
+            i += 6;
+        } else if (rest.substr(0, 3) == kBackslash) {
+            out += '\\';
+            i += 3;
+        } else {
+            out += name[i++]; // a mark before nothing it marks stands for itself
+        }
+    }
+    return out;
+}
+
 std::string DriveMap::toNative(const std::string& path) const {
     if (!isDrivePath(path))
         return path;
@@ -45,6 +102,8 @@ std::string DriveMap::toNative(const std::string& path) const {
         return {};
     std::string rest = path.substr(2);
     std::replace(rest.begin(), rest.end(), '\\', '/');
+    // After the separators: a "\" the names give back is part of a name.
+    rest = nameToNative(rest);
     while (!rest.empty() && rest.front() == '/')
         rest.erase(rest.begin());
     if (rest.empty())
@@ -66,7 +125,8 @@ std::string DriveMap::toDrivePath(const std::string& native) const {
     }
     if (!best)
         return native;
-    std::string rest = best->nativeRoot == "/" ? native : native.substr(best->nativeRoot.size());
+    // Each name spelt for a drive path before "/" becomes the separator.
+    std::string rest = nameToDrivePath(best->nativeRoot == "/" ? native : native.substr(best->nativeRoot.size()));
     std::replace(rest.begin(), rest.end(), '/', '\\');
     while (!rest.empty() && rest.front() == '\\')
         rest.erase(rest.begin());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -46,6 +47,13 @@ public:
 
     // True for "X:..." forms.
     static bool isDrivePath(const std::string& path);
+
+    // A native name may hold "\", which separates the parts of a drive path. In a drive path
+    // it is written "＼" (U+FF3C); a native "＼", and U+F05C (the mark that says so), are
+    // written with U+F05C before them. So each native name has one drive-path spelling, and
+    // toNative turns every spelling back into the name it came from.
+    static std::string nameToDrivePath(std::string_view nativeName);
+    static std::string nameToNative(std::string_view drivePathName);
 
 private:
     std::vector<Drive> drives_;

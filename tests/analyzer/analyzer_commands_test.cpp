@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -335,4 +336,61 @@ TEST_F(ChartsAndCommands, CommandsActOnTheListedFolderNotOnTextTypedButNotEntere
         c.check(f);
         EXPECT_EQ(f.CurrentPath(), "C:\\data");
     }
+}
+
+TEST_F(ChartsAndCommands, ANameHoldingABackslashIsListedAndEveryCommandReachesThatEntry) {
+    const fs::path data = machine.drive('C') / "data";
+    fs::create_directories(data / "dir\\with\\backslash");
+    std::ofstream(data / "dir\\with\\backslash" / "inner.txt") << "i";
+    std::ofstream(data / "back\\slash.txt") << std::string(3000, 'b');
+    // What "\" would name as a separator: another file, which nothing may touch.
+    fs::create_directories(data / "back");
+    std::ofstream(data / "back" / "slash.txt") << "decoy";
+    const std::string fw = "\xEF\xBC\xBC"; // how a drive path writes a "\" inside a name
+
+    TFrm_Main& f = open();
+    f.BrowseToPath("C:\\data");
+    const std::string file = "back" + fw + "slash.txt", folder = "dir" + fw + "with" + fw + "backslash";
+    std::vector<std::string> listed;
+    for (const TShellItem& i : f.ShellItems())
+        listed.push_back(i.DisplayName);
+    EXPECT_EQ(listed, (std::vector<std::string>{"back", folder, file}));
+
+    // Its details are its own.
+    w->ListView.onDataHint(row(file), row(file));
+    toolkit::ListItem item = w->ListView.item(row(file));
+    ASSERT_EQ(item.subItems.size(), 4u);
+    EXPECT_EQ(item.subItems[0], "3KB");
+    EXPECT_EQ(item.subItems[1], "TXT 文件");
+    EXPECT_FALSE(item.subItems[2].empty()) << "it has a date";
+
+    // Open and properties name it, and the desktop's opener gets that very file.
+    select(file);
+    f.N15.click();
+    ASSERT_FALSE(machine.shell().requests.empty());
+    EXPECT_TRUE(fs::equivalent(platform::toNative(machine.shell().requests.back().file), data / "back\\slash.txt"));
+
+    // The folder opens, and the path box text names it back.
+    select(folder);
+    f.OpenSelectedEntry();
+    EXPECT_EQ(f.CurrentPath(), "C:\\data\\" + folder);
+    ASSERT_EQ(f.ShellItems().size(), 1u);
+    EXPECT_EQ(f.ShellItems()[0].DisplayName, "inner.txt");
+    f.BrowseToPath(f.cbPath.text());
+    EXPECT_EQ(f.CurrentPath(), "C:\\data\\" + folder) << "the path box text parses to the same folder";
+    f.BrowseToParent();
+
+    // Delete takes that file and leaves the one its "\" would have named.
+    select(file);
+    tk.answers = {toolkit::IDYES};
+    f.N_Delete.click();
+    EXPECT_FALSE(fs::exists(data / "back\\slash.txt"));
+    EXPECT_TRUE(fs::exists(data / "back" / "slash.txt"));
+    // A folder's contents go, the folder stays.
+    select(folder);
+    tk.answers = {toolkit::IDYES};
+    f.N_Delete.click();
+    EXPECT_TRUE(fs::is_directory(data / "dir\\with\\backslash"));
+    EXPECT_TRUE(fs::is_empty(data / "dir\\with\\backslash"));
+    EXPECT_TRUE(fs::exists(data / "back" / "slash.txt"));
 }

@@ -42,6 +42,39 @@ TEST(DriveMap, TranslatesBothWays) {
     EXPECT_EQ(m.toNative("/already/native"), "/already/native");
 }
 
+TEST(DriveMap, ANameHoldingABackslashKeepsItsOwnPathBothWays) {
+    DriveMap m;
+    m.set('C', "/", platform::DRIVE_FIXED);
+    m.set('D', "/mnt/we\\ird", platform::DRIVE_FIXED);
+    const std::string fw = "\xEF\xBC\xBC";   // the stand-in, U+FF3C
+    const std::string mark = "\xEF\x81\x9C"; // U+F05C
+    struct Case {
+        const char* label;
+        std::string native;
+        std::string drive;
+    } cases[] = {
+        {"a file", "/data/back\\slash.txt", "C:\\data\\back" + fw + "slash.txt"},
+        {"a folder of several", "/data/dir\\with\\backslash/x", "C:\\data\\dir" + fw + "with" + fw + "backslash\\x"},
+        {"a program's folder", "/opt/we\\ird", "C:\\opt\\we" + fw + "ird"},
+        {"only a backslash", "/\\", "C:\\" + fw},
+        {"the stand-in itself", "/a" + fw + "b", "C:\\a" + mark + fw + "b"},
+        {"the mark itself", "/a" + mark + "b", "C:\\a" + mark + mark + "b"},
+        {"a backslash before the stand-in", "/\\" + fw, "C:\\" + fw + mark + fw},
+        {"a mark at the end", "/x" + mark, "C:\\x" + mark + mark},
+        {"other full-width text", "/\xEF\xBC\xA1\xE6\x96\x87", "C:\\\xEF\xBC\xA1\xE6\x96\x87"},
+        {"under a drive root holding one", "/mnt/we\\ird/a\\b", "D:\\a" + fw + "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(m.toDrivePath(c.native), c.drive);
+        EXPECT_EQ(m.toNative(c.drive), c.native);
+    }
+    // A file joined to a folder holding one lands inside that very folder.
+    EXPECT_EQ(m.toNative(m.toDrivePath("/opt/we\\ird") + "\\app.exe.uTMP"), "/opt/we\\ird/app.exe.uTMP");
+    // A mark before nothing it marks, as a user may type it, stands for itself.
+    EXPECT_EQ(m.toNative("C:\\x" + mark + "y"), "/x" + mark + "y");
+}
+
 TEST(DriveMap, LettersStayInOrderAndReplace) {
     DriveMap m;
     m.set('F', "/f", platform::DRIVE_FIXED);

@@ -110,10 +110,15 @@ bool PosixFileSystem::listFolder(const std::string& folder, const ListOptions& o
         });
 
     const ListDetail detail = options.detail;
+    // Names come as the folder was asked for: spelt for a drive path, or native.
+    const bool drivePath = DriveMap::isDrivePath(folder);
     DirEntry e;
     auto emit = [&](std::string_view name, const char* cName, unsigned char type, bool dots) -> bool {
-        e.name.assign(name);
-        const bool full = detail == ListDetail::Full || (!dots && options.pick && options.pick(name));
+        if (drivePath && name.find_first_of("\\\xEF") != std::string_view::npos)
+            e.name = DriveMap::nameToDrivePath(name);
+        else
+            e.name.assign(name); // the same either way: keeps the buffer of the last name
+        const bool full = detail == ListDetail::Full || (!dots && options.pick && options.pick(e.name));
         const bool sizes = detail == ListDetail::Sizes;
         if (full || type == DT_UNKNOWN || (type == DT_DIR && !dots) || (sizes && type == DT_REG)) {
             struct statx st;
@@ -178,7 +183,7 @@ bool PosixFileSystem::findEntry(const std::string& path, DirEntry& entry) {
             return fail();
         parentDev = pst.st_dev;
     }
-    entry.name = name;
+    entry.name = DriveMap::isDrivePath(path) ? DriveMap::nameToDrivePath(name) : name;
     fill(entry, st, AT_FDCWD, p.c_str(), parentDev, false);
     return true;
 }
