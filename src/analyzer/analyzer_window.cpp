@@ -42,7 +42,7 @@ std::string ModifiedTextOf(platform::FileTime t) {
     double day;
     if (t == 0 || !platform::clock().toLocal(t, local) || !TryEncodeDate(local.year, local.month, local.day, day))
         return {};
-    return FormatDateTime("yyyy/m/d h:nn:ss", EncodeDateTime(local));
+    return DateTimeText(EncodeDateTime(local));
 }
 
 } // namespace
@@ -292,7 +292,7 @@ TFrm_Main::TFrm_Main()
     T_Reg.onTimer = [this] { T_RegTimer(); };
     T_Reg.setEnabled(true);
     ClockTimer.setInterval(1000);
-    ClockTimer.onTimer = [this] { RzClockStatus1.setCaption(FormatDateTime("yyyy-m-d h:nn:ss", Now())); };
+    ClockTimer.onTimer = [this] { RzClockStatus1.setCaption(DateTimeText(Now())); };
 
     onShow = [this] { FormShow(); };
     onClose = [this](toolkit::CloseAction& a) { FormClose(a); };

@@ -19,6 +19,10 @@ public:
     // The user's separators, for which "/" and ":" stand in every date-time format.
     virtual std::string dateSeparator() = 0;
     virtual std::string timeSeparator() = 0;
+    // The user's short date and long time formats, in the picture letters of
+    // FormatDateTime ("yyyy/m/d", "h:nn:ss": the target systems' own).
+    virtual std::string shortDateFormat() { return "yyyy/m/d"; }
+    virtual std::string longTimeFormat() { return "h:nn:ss"; }
 };
 
 } // namespace platform

@@ -31,7 +31,7 @@ std::string SizeText(double kilobytes) {
     return buf;
 }
 
-std::string TimeText(double dateTime) { return FormatDateTime("m/d/yyyy h:nn:ss", dateTime); }
+std::string TimeText(double dateTime) { return DateTimeText(dateTime); }
 
 namespace {
 

@@ -40,6 +40,11 @@ std::string FormatDateTime(const std::string& format, double dateTime) {
     return FormatDateTime(format, dateTime, c.dateSeparator(), c.timeSeparator());
 }
 
+std::string DateTimeText(double dateTime) {
+    auto& c = platform::clock();
+    return FormatDateTime(c.shortDateFormat() + " " + c.longTimeFormat(), dateTime);
+}
+
 double Now() {
     platform::SystemTime t;
     if (!platform::clock().toLocal(platform::clock().now(), t))

@@ -16,6 +16,10 @@ public:
 // Formats with the installed clock's separators.
 std::string FormatDateTime(const std::string& format, double dateTime);
 
+// A date and time as the system writes it: the user's short date, a blank, the user's
+// long time. Every list and label that shows "the system's short date" uses it.
+std::string DateTimeText(double dateTime);
+
 // The current local date and time.
 double Now();
 

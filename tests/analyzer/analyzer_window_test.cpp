@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,6 +13,7 @@
 #include "platform/platform.h"
 #include "settings/setting.h"
 #include "support/program_folder.h"
+#include "support/recorders.h"
 #include "support/temp_machine.h"
 #include "toolkit/headless_toolkit.h"
 
@@ -326,6 +330,27 @@ TEST_F(Analyzer, RowsShowSizeTypeDateAndAttributesAndDriveRowsTheirSpace) {
     EXPECT_TRUE(rowData(row("big.txt")).subItems.empty()) << "names and icons only";
     f.btnReport.click();
     EXPECT_EQ(rowData(row("big.txt")).subItems.size(), 4u);
+}
+
+TEST_F(Analyzer, DatesShowInTheSystemsShortDateAndLongTime) {
+    testsupport::FixedClock clock;
+    clock.utcNow = testsupport::FixedClock::fileTime(2026, 12, 13, 1, 2, 3);
+    clock.shortDate = "dd/mm/yyyy";
+    clock.longTime = "hh:nn:ss";
+    clock.date = ".";
+    platform::Services before = platform::services();
+    auto s = before;
+    s.clock = &clock;
+    platform::install(s);
+    fs::path file = machine.writeFile("C:\\r\\a.txt", "a");
+    struct timespec ts[2] = {{1217583018, 0}, {1217583018, 0}}; // 2008-08-01 09:30:18 UTC
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), ts, 0), 0);
+    TFrm_Main& f = open();
+    EXPECT_EQ(f.RzClockStatus1.caption(), "13.12.2026 01:02:03") << "the clock pane";
+    f.BrowseToPath("C:\\r");
+    EXPECT_EQ(rowData(row("a.txt")).subItems.at(2), "01.08.2008 09:30:18") << "the entry's last change";
+    w.reset();
+    platform::install(before);
 }
 
 TEST(DriveTextOfRows, FromTheCaptionUnderMyComputerElseFromThePathBox) {

@@ -23,6 +23,47 @@ TEST(PosixClock, SeparatorsOfTheLocaleFormats) {
         EXPECT_EQ(posix::separatorOfFormat(c.format, "/"), c.separator) << c.format;
 }
 
+TEST(PosixClock, TheLocalesDateAndTimeFormatsAsPictures) {
+    struct Case {
+        const char* format;
+        const char* picture;
+        const char* text; // 2008-08-01 09:30:18 in it
+    } cases[] = {
+        {"%m/%d/%y", "mm/dd/yy", "08/01/08"},
+        {"%d.%m.%Y", "dd.mm.yyyy", "01.08.2008"},
+        {"%Y-%m-%d", "yyyy-mm-dd", "2008-08-01"},
+        {"%F", "yyyy-mm-dd", "2008-08-01"},
+        {"%-d/%-m/%Y", "d/m/yyyy", "1/8/2008"},
+        {"%Y年%m月%d日", "yyyy\"年\"mm\"月\"dd\"日\"", "2008年08月01日"},
+        {"%a %d %b %Y", "dd mm yyyy", "01 08 2008"},
+        {"%H:%M:%S", "hh:nn:ss", "09:30:18"},
+        {"%r", "hh:nn:ss", "09:30:18"},
+        {"%I:%M:%S %p", "hh:nn:ss", "09:30:18"},
+        {"%H时%M分%S秒", "hh\"时\"nn\"分\"ss\"秒\"", "09时30分18秒"},
+        {"%Ih%Mm", "hh\"h\"nn\"m\"", "09h30m"},
+    };
+    double when = 0;
+    ASSERT_TRUE(TryEncodeDate(2008, 8, 1, when));
+    when += (9 * 3600 + 30 * 60 + 18) / 86400.0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(posix::pictureOfFormat(c.format), c.picture) << c.format;
+        // The separators as the clock reads them from the same format.
+        std::string date = posix::separatorOfFormat(c.format, "/"), time = posix::separatorOfFormat(c.format, ":");
+        EXPECT_EQ(FormatDateTime(posix::pictureOfFormat(c.format), when, date, time), c.text) << c.format;
+    }
+    // The formats of the process's locale, read where the user set them.
+    const char* before = std::getenv("LC_ALL");
+    std::string saved = before ? before : "";
+    ::setenv("LC_ALL", "C", 1);
+    posix::PosixClock clock;
+    EXPECT_EQ(clock.shortDateFormat(), "mm/dd/yy");
+    EXPECT_EQ(clock.longTimeFormat(), "hh:nn:ss");
+    if (before)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+}
+
 TEST(PosixClock, UtcFileTimesInTheProcessTimeZone) {
     ::setenv("TZ", "CST-8", 1);
     ::tzset();

@@ -73,8 +73,8 @@ TEST_F(ProgramsTest, ListsEveryEntryWithAnUninstallCommandInTheRegistrysOrder) {
                                "C:\\Program Files\\Kingsoft\\uninst.exe"},
                           }));
     // Each entry carries the time it was read; nothing is ticked.
-    EXPECT_EQ(form.Lv_UninstallList.item(0).subItems[2], "8/1/2008 9:30:18");
-    EXPECT_EQ(form.Lv_UninstallList.item(1).subItems[2], "8/1/2008 9:30:19");
+    EXPECT_EQ(form.Lv_UninstallList.item(0).subItems[2], "2008/8/1 9:30:18");
+    EXPECT_EQ(form.Lv_UninstallList.item(1).subItems[2], "2008/8/1 9:30:19");
     for (int i = 0; i < form.Lv_UninstallList.count(); ++i)
         EXPECT_FALSE(form.Lv_UninstallList.item(i).checked);
     // Without a keyword file every listed program is in the last category.
@@ -154,7 +154,7 @@ TEST_F(ProgramsTest, CategoriesCountTheirProgramsAndANodeListsOnlyItsOwn) {
     choose(1);
     EXPECT_EQ(captions(form), (Strings{"Alpha Tool", "Chat Tool"}));
     toolkit::ListItem row = form.Lv_UninstallList.item(1);
-    EXPECT_EQ(row.subItems, (Strings{"C:\\c\\", kZeroSize, "8/1/2008 9:30:20", "C:\\c\\u.exe"}));
+    EXPECT_EQ(row.subItems, (Strings{"C:\\c\\", kZeroSize, "2008/8/1 9:30:20", "C:\\c\\u.exe"}));
     EXPECT_FALSE(row.checked);
     form.tvFileType.select(nullptr);
     EXPECT_EQ(form.Lv_UninstallList.count(), 0);

@@ -86,6 +86,7 @@ public:
     platform::FileTime utcNow = 0;
     int offsetMinutes = 0; // local time = UTC + offset
     std::string date = "/", time = ":";
+    std::string shortDate = "yyyy/m/d", longTime = "h:nn:ss";
 
     // 2008-08-01 09:30:18 UTC and the like, as a file time.
     static platform::FileTime fileTime(int year, int month, int day, int hour, int minute, int second);
@@ -94,6 +95,8 @@ public:
     bool toLocal(platform::FileTime utc, platform::SystemTime& local) override;
     std::string dateSeparator() override { return date; }
     std::string timeSeparator() override { return time; }
+    std::string shortDateFormat() override { return shortDate; }
+    std::string longTimeFormat() override { return longTime; }
 };
 
 } // namespace testsupport

@@ -80,6 +80,79 @@ bool PosixClock::toLocal(FileTime utc, SystemTime& local) {
     return true;
 }
 
+std::string pictureOfFormat(const std::string& format) {
+    std::string out;
+    std::string literal; // text to copy, quoted when it is done
+    auto flush = [&] {
+        if (literal.empty())
+            return;
+        // The picture's own separators stand for the user's, which come from this same
+        // format: they stay unquoted; so does plain punctuation and blank.
+        bool plain = literal.find_first_not_of("/:.-, ") == std::string::npos;
+        out += plain ? literal : "\"" + literal + "\"";
+        literal.clear();
+    };
+    auto field = [&](const char* picture) {
+        flush();
+        out += picture;
+    };
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        char c = format[i];
+        if (c != '%' || i + 1 >= format.size()) {
+            if (c != '"')
+                literal += c;
+            continue;
+        }
+        // Flags and widths ("%-d", "%_H", "%Ey") change no field; "-" drops the padding.
+        std::size_t j = i + 1;
+        bool unpadded = false;
+        while (j < format.size() && std::string("-_0^#EO").find(format[j]) != std::string::npos) {
+            unpadded = unpadded || format[j] == '-';
+            ++j;
+        }
+        while (j < format.size() && format[j] >= '0' && format[j] <= '9')
+            ++j;
+        if (j >= format.size())
+            break;
+        i = j;
+        switch (format[j]) {
+        case 'Y': case 'G': field("yyyy"); break;
+        case 'y': case 'g': field("yy"); break;
+        case 'm': case 'b': case 'h': case 'B': field(unpadded ? "m" : "mm"); break;
+        case 'd': field(unpadded ? "d" : "dd"); break;
+        case 'e': field("d"); break;
+        case 'H': case 'I': field(unpadded ? "h" : "hh"); break;
+        case 'k': case 'l': field("h"); break;
+        case 'M': field(unpadded ? "n" : "nn"); break;
+        case 'S': field(unpadded ? "s" : "ss"); break;
+        case 'D': field("mm/dd/yy"); break;
+        case 'F': field("yyyy-mm-dd"); break;
+        case 'R': field("hh:nn"); break;
+        case 'T': case 'r': field("hh:nn:ss"); break;
+        case '%': literal += '%'; break;
+        case 'n': case 't': literal += ' '; break;
+        default: break; // weekday names, the morning/afternoon mark, zones: left out
+        }
+    }
+    flush();
+    // What a dropped field leaves at either end (the blank before "%p") goes with it.
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    while (!out.empty() && out.front() == ' ')
+        out.erase(out.begin());
+    return out;
+}
+
+std::string PosixClock::shortDateFormat() {
+    std::string p = pictureOfFormat(langinfo(D_FMT));
+    return p.empty() ? Clock::shortDateFormat() : p;
+}
+
+std::string PosixClock::longTimeFormat() {
+    std::string p = pictureOfFormat(langinfo(T_FMT));
+    return p.empty() ? Clock::longTimeFormat() : p;
+}
+
 std::string PosixClock::dateSeparator() { return separatorOfFormat(langinfo(D_FMT), "/"); }
 
 std::string PosixClock::timeSeparator() { return separatorOfFormat(langinfo(T_FMT), ":"); }
