@@ -1,6 +1,7 @@
 #include "analyzer/entry_list.h"
 
 #include "common/ascii_text.h"
+#include "common/sort_keys.h"
 
 #include <climits>
 #include <cstdio>
@@ -74,9 +75,9 @@ std::string DriveTextOf(const std::string& pathBoxText, const std::string& capti
 
 int CompareEntries(const TShellItem& a, const TShellItem& b, int column) {
     switch (column) {
-    case 0: return CompareText(a.DisplayName, b.DisplayName);
+    case 0: return CompareNames(a.DisplayName, b.DisplayName);
     case 1: return sign(a.IsFolder ? 0 : a.SizeKB, b.IsFolder ? 0 : b.SizeKB);
-    case 2: return CompareText(a.TypeName, b.TypeName);
+    case 2: return CompareNames(a.TypeName, b.TypeName);
     case 3: return sign(a.LastWriteTime, b.LastWriteTime);
     case 4: return sign(AttributeLetters(std::uint32_t(a.Attributes)).compare(AttributeLetters(std::uint32_t(b.Attributes))), 0);
     default: return 0;

@@ -1,9 +1,11 @@
 #include "app/directory_dialog.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "common/ascii_text.h"
 #include "common/paths.h"
+#include "common/sort_keys.h"
 #include "platform/platform.h"
 #include "services/machine_texts.h"
 
@@ -69,6 +71,9 @@ void TFolderBrowser::tvFoldersExpanding(toolkit::TreeNode& node) {
             names.push_back(e.name);
         return true;
     });
+    // In the order of every list of names (the listing's ties kept).
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
     for (const std::string& name : names) {
         toolkit::TreeNode& child = tvFolders.add(&node, name, kFolderImage, JoinPath(node.data, name));
         child.setHasChildren(true); // found out when it is opened, so a drive opens at once

@@ -47,7 +47,7 @@ double sortKey(const TJunkRow& row, int column) {
 // The comparison of two rows under `column`, from their captions and sort keys.
 int compareRows(const std::string& captionA, const std::string& captionB, double keyA, double keyB, int column,
                 bool descending) {
-    int cmp = column == 0 ? CompareText(captionA, captionB) : SignOf(keyA - keyB);
+    int cmp = column == 0 ? CompareNames(captionA, captionB) : SignOf(keyA - keyB);
     return descending ? -cmp : cmp;
 }
 

@@ -187,8 +187,8 @@ void TfrmUninstall::FillNodeCounts() {
 int TfrmUninstall::Lv_UninstallListCompare(const TUninstall& a, const TUninstall& b) const {
     int cmp = 0;
     switch (SortColumn) {
-    case 0: cmp = CompareText(a.Name, b.Name); break;
-    case 1: cmp = CompareText(a.Location, b.Location); break;
+    case 0: cmp = CompareNames(a.Name, b.Name); break;
+    case 1: cmp = CompareNames(a.Location, b.Location); break;
     case 2: cmp = SignOf(a.Size - b.Size); break;
     case 3: cmp = SignOf(a.LastUsed - b.LastUsed); break;
     default: break;

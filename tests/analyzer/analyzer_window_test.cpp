@@ -395,6 +395,20 @@ TEST_F(Analyzer, TypingFindsTheFirstNameWithThePrefixFromTheStartRowWrapping) {
         EXPECT_EQ(f.ListView.userFind(c.kind, c.text, c.start, c.wrap), c.found) << c.label;
 }
 
+TEST_F(Analyzer, ChineseNamesAreListedAndSortedInGbkOrder) {
+    for (const char* name : {"搜狗", "暴风", "迅雷", "金山"})
+        machine.makeDir(std::string("C:\\apps\\") + name);
+    machine.writeFile("C:\\apps\\readme.txt", "r");
+    TFrm_Main& f = open();
+    f.BrowseToPath("C:\\apps");
+    EXPECT_EQ(names(), (std::vector<std::string>{"暴风", "金山", "搜狗", "迅雷", "readme.txt"}))
+        << "folders first, each in the order of the target systems";
+    f.ListView.userColumnClick(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"迅雷", "搜狗", "金山", "暴风", "readme.txt"}));
+    f.ListView.userColumnClick(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"readme.txt", "暴风", "金山", "搜狗", "迅雷"}));
+}
+
 TEST_F(Analyzer, OneSortDirectionForEveryColumnAndEveryWindow) {
     machine.writeFile("C:\\o\\b.txt", std::string(3000, 'x'));
     machine.writeFile("C:\\o\\a.doc", std::string(10, 'x'));

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "common/sort_keys.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_text_codec.h"
 #include "platform/posix/posix_version_info.h"
@@ -52,6 +56,33 @@ TEST(PosixTextCodec, TextThatIsNotUtf8IsReadAsGbk) {
         utf8 += "你";
     }
     EXPECT_EQ(codec.ansiToUtf8(gbk + "\xFF"), utf8 + "\xEF\xBF\xBD");
+}
+
+TEST(NameOrder, ChineseNamesGoInGbkOrderAndLettersFolded) {
+    testsupport::TempMachine m; // installs the platform's code page
+    struct Case {
+        const char* label;
+        std::string a, b;
+        int order;
+    } cases[] = {
+        {"GBK puts the common characters in pinyin order", "暴风", "金山", -1},
+        {"where UTF-8 would put 搜 first", "搜狗", "暴风", 1},
+        {"迅 after 搜", "迅雷", "搜狗", 1},
+        {"ASCII letters folded", "abc", "ABD", -1},
+        {"equal but for case", "Readme", "README", 0},
+        {"ASCII before Chinese", "Zeta", "中", -1},
+        {"a name that begins the other first", "中", "中文", -1},
+        {"the part after a shared Chinese start", "文件a", "文件B", -1},
+        {"a character GBK lacks goes by its GB18030 code", "\xF0\x9F\x98\x80", "中", -1},
+        {"broken text after all text", "\xFF", "中", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareNames(c.a, c.b), c.order) << c.label;
+        EXPECT_EQ(CompareNames(c.b, c.a), -c.order) << c.label;
+    }
+    std::vector<std::string> names = {"搜狗", "暴风", "迅雷", "金山"};
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
+    EXPECT_EQ(names, (std::vector<std::string>{"暴风", "金山", "搜狗", "迅雷"}));
 }
 
 TEST(PosixVersionInfo, OnlyTheRunningProgramCarriesItsVersionInformation) {

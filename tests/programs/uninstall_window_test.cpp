@@ -133,6 +133,18 @@ TEST_F(ProgramsTest, EachColumnClickSortsAndTurnsTheDirectionForEveryWindow) {
     EXPECT_EQ(captions(next), (Strings{"alpha", "Bravo", "Charlie"}));
 }
 
+TEST_F(ProgramsTest, ChineseNamesSortInGbkOrder) {
+    hive(entry("k1", "搜狗输入法", "C:\\S\\u.exe") + entry("k2", "暴风影音", "C:\\B\\u.exe") +
+         entry("k3", "迅雷", "C:\\X\\u.exe") + entry("k4", "金山词霸", "C:\\J\\u.exe") +
+         entry("k5", "WinRAR", "C:\\W\\u.exe"));
+    TfrmUninstall form;
+    form.FormShow();
+    form.Lv_UninstallList.userColumnClick(0);
+    EXPECT_EQ(captions(form), (Strings{"迅雷", "搜狗输入法", "金山词霸", "暴风影音", "WinRAR"}));
+    form.Lv_UninstallList.userColumnClick(0);
+    EXPECT_EQ(captions(form), (Strings{"WinRAR", "暴风影音", "金山词霸", "搜狗输入法", "迅雷"}));
+}
+
 TEST_F(ProgramsTest, CategoriesCountTheirProgramsAndANodeListsOnlyItsOwn) {
     kindFile("\r\ntool\r\n\r\n\r\nchat,tool\r\n");
     machine.writeFile("C:\\b\\u.exe");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "common/sort_keys.h"
 #include "platform/shell.h"
 
 namespace platform::posix {
@@ -165,9 +166,10 @@ std::string parsingName(const Node& n) {
     }
 }
 
-// Letters folded, then byte by byte, so names that differ only in case keep one order.
+// As the lists order names, then byte by byte, so names that differ only in case keep one
+// order.
 int compareNames(std::string_view a, std::string_view b) {
-    int c = CompareText(std::string(a), std::string(b));
+    int c = CompareNames(a, b);
     if (c == 0)
         c = a.compare(b);
     return c < 0 ? -1 : c > 0 ? 1 : 0;

@@ -51,4 +51,31 @@ std::string PosixTextCodec::ansiToUtf8(const std::string& bytes) {
     return out;
 }
 
+std::string PosixTextCodec::utf8ToCodePage(const std::string& text) {
+    if (!isValidUtf8(text))
+        return {};
+    // One converter per thread, kept: names are compared by the thousand.
+    thread_local std::unique_ptr<void, IconvCloser> cd([] {
+        iconv_t raw = ::iconv_open("GB18030", "UTF-8");
+        return raw == iconv_t(-1) ? nullptr : static_cast<void*>(raw);
+    }());
+    if (!cd)
+        return {};
+    iconv_t raw = static_cast<iconv_t>(cd.get());
+    ::iconv(raw, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char buffer[256];
+    while (inLeft > 0) {
+        char* to = buffer;
+        std::size_t toLeft = sizeof buffer;
+        std::size_t r = ::iconv(raw, &in, &inLeft, &to, &toLeft);
+        out.append(buffer, std::size_t(to - buffer));
+        if (r == std::size_t(-1) && errno != E2BIG)
+            return {};
+    }
+    return out;
+}
+
 } // namespace platform::posix

@@ -7,6 +7,7 @@ namespace platform::posix {
 class PosixTextCodec : public TextCodec {
 public:
     std::string ansiToUtf8(const std::string& bytes) override;
+    std::string utf8ToCodePage(const std::string& text) override;
 };
 
 } // namespace platform::posix
