@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
+#include "platform/installed_programs.h"
 #include "platform/machine.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -26,6 +27,8 @@ struct Services {
     TextCodec* text = nullptr;
     VersionInfo* version = nullptr;
     ShellNamespace* shellNamespace = nullptr;
+    // The desktop's own list of installed programs; nullptr where the registry keeps it.
+    InstalledPrograms* installedPrograms = nullptr;
 };
 
 // The installed services; installing replaces the previous set (tests restore it).
@@ -42,6 +45,7 @@ inline Http& http() { return *services().http; }
 inline TextCodec& text() { return *services().text; }
 inline VersionInfo& versionInfo() { return *services().version; }
 inline ShellNamespace& shellNamespace() { return *services().shellNamespace; }
+inline InstalledPrograms* installedPrograms() { return services().installedPrograms; }
 
 // Drive path <-> native path through the installed drive map.
 std::string toNative(const std::string& path);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/posix/curl_http.h"
+#include "platform/posix/desktop_programs.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_machine.h"
@@ -137,6 +138,7 @@ PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot) : machineRo
         machine_->setTemporaryPath("C:\\TEMP\\");
     } else {
         shell_->setUserFolders(userFoldersOfProcess(env));
+        programs_ = std::make_unique<DesktopPrograms>(map_, DesktopPlaces{"", userFoldersOfProcess(env)});
         std::string tmp = map_.toDrivePath("/tmp");
         char separator = DriveMap::isDrivePath(tmp) ? '\\' : '/';
         if (tmp.empty() || tmp.back() != separator)
@@ -196,6 +198,7 @@ Services PosixPlatform::services() {
     s.text = text_.get();
     s.version = version_.get();
     s.shellNamespace = namespace_.get();
+    s.installedPrograms = programs_.get();
     return s;
 }
 

@@ -29,6 +29,7 @@ class CurlHttp;
 class PosixTextCodec;
 class PosixVersionInfo;
 class PosixShellNamespace;
+class DesktopPrograms;
 
 class PosixPlatform {
 public:
@@ -56,6 +57,8 @@ public:
     // a machine root.
     HiveRegistry& registry() { return *registry_; }
     CurlHttp& http() { return *http_; }
+    // The desktop's installed programs; nullptr with a machine root, whose hives list them.
+    DesktopPrograms* installedPrograms() { return programs_.get(); }
     // One text for each hive that could not be read and was left out, naming its file
     // and line (also written to the standard error).
     const std::vector<std::string>& hiveProblems() const { return hiveProblems_; }
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<PosixTextCodec> text_;
     std::unique_ptr<PosixVersionInfo> version_;
     std::unique_ptr<PosixShellNamespace> namespace_;
+    std::unique_ptr<DesktopPrograms> programs_;
     std::vector<std::string> hiveProblems_;
 };
 
