@@ -402,11 +402,9 @@ TEST_F(DesktopProgramsTest, WithoutATerminalWindowProgramTheRowStaysAndTheStatus
     form.Btn_Uninstall.click();
     EXPECT_TRUE(machine.shell().runs.empty());
     EXPECT_EQ(form.Lv_UninstallList.count(), 8);
-    EXPECT_EQ(
-        form.Sb_status.simpleText(),
-        "卸载程序未能启动: [Epsilon] No terminal window program (x-terminal-emulator) is installed "
-        "to run "
-        "\"pkexec apt-get remove epsilon\" in, where it would ask before it removes anything.");
+    EXPECT_EQ(form.Sb_status.simpleText(),
+              "卸载程序未能启动: [Epsilon] No terminal window (x-terminal-emulator) is installed to run "
+              "\"pkexec apt-get remove epsilon\" in.");
 }
 
 TEST_F(DesktopProgramsTest, ADesktopWithNothingInstalledListsNothing) {

@@ -506,9 +506,7 @@ std::vector<InstalledProgram> DesktopPrograms::list() {
             text += (text.empty() ? "" : " ") + w;
         p.uninstallText = text;
         if (terminal.empty()) {
-            p.cannotRemove =
-                "No terminal window program (x-terminal-emulator) is installed to run \"" + text +
-                "\" in, where it would ask before it removes anything.";
+            p.cannotRemove = "No terminal window (x-terminal-emulator) is installed to run \"" + text + "\" in.";
             return;
         }
         p.removal.program = terminal;
