@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/http.h"
 #include "platform/machine.h"
+#include "platform/privacy_places.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/shell_namespace.h"
@@ -26,6 +27,7 @@ struct Services {
     TextCodec* text = nullptr;
     VersionInfo* version = nullptr;
     ShellNamespace* shellNamespace = nullptr;
+    PrivacyPlaces* privacy = nullptr; // none: the wipe knows only the Windows folders
 };
 
 // The installed services; installing replaces the previous set (tests restore it).
@@ -42,6 +44,7 @@ inline Http& http() { return *services().http; }
 inline TextCodec& text() { return *services().text; }
 inline VersionInfo& versionInfo() { return *services().version; }
 inline ShellNamespace& shellNamespace() { return *services().shellNamespace; }
+inline PrivacyPlaces* privacyPlaces() { return services().privacy; }
 
 // Drive path <-> native path through the installed drive map.
 std::string toNative(const std::string& path);

@@ -29,6 +29,7 @@ class CurlHttp;
 class PosixTextCodec;
 class PosixVersionInfo;
 class PosixShellNamespace;
+class PosixPrivacyPlaces;
 
 class PosixPlatform {
 public:
@@ -52,6 +53,8 @@ public:
     PosixTextCodec& text() { return *text_; }
     PosixVersionInfo& versionInfo() { return *version_; }
     PosixShellNamespace& shellNamespace() { return *namespace_; }
+    // The desktop's privacy traces; with a machine root, the databases alone.
+    PosixPrivacyPlaces& privacy() { return *privacy_; }
     // The machine root's hives "system.reg" and "user.reg" (in that order); empty without
     // a machine root.
     HiveRegistry& registry() { return *registry_; }
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<PosixTextCodec> text_;
     std::unique_ptr<PosixVersionInfo> version_;
     std::unique_ptr<PosixShellNamespace> namespace_;
+    std::unique_ptr<PosixPrivacyPlaces> privacy_;
     std::vector<std::string> hiveProblems_;
 };
 
