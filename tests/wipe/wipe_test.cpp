@@ -112,7 +112,11 @@ TEST_F(WipeTest, EachItemEmptiesTheFoldersOfItsStepAndNoOthers) {
     };
     const Case cases[] = {
         {"temporary internet files", 0, 'A'}, {"history", 1, 'B'},      {"cookies", 2, 'C'},
-        {"recent documents", 3, 'D'},         {"find history", 4, 'D'}, {"run history", 5, 'D'},
+        {"recent documents", 3, 'D'},
+        // Their records are registry values here, which the program never writes: ticked
+        // alone, they leave the recent folders to their own item.
+        {"find history", 4, '-'},
+        {"run history", 5, '-'},
         {"temporary folders", 6, 'E'},
     };
     for (const Case& c : cases) {
