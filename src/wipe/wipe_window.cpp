@@ -98,32 +98,32 @@ TfrmWipe::TfrmWipe()
     setCaption("上网安全及隐私保护");
     borderStyle = toolkit::BorderStyle::Dialog;
     position = toolkit::FormPosition::ScreenCenter;
-    setClientSize(700, 590);
+    setClientSize(860, 612);
 
     auto captions = ItemCaptions();
     clCleanOption.setItems(std::vector<std::string>(captions.begin(), captions.end()));
-    clCleanOption.setBounds(16, 16, 668, 186);
-    pb_Wipe.setBounds(16, 212, 668, 18);
-    Lv_WipeReport.setColumns({{"项目", 150},
-                              {"位置", 222},
+    clCleanOption.setBounds(16, 16, 828, 150);
+    pb_Wipe.setBounds(16, 174, 828, 18);
+    Lv_WipeReport.setColumns({{"项目", 170},
+                              {"位置", 320},
                               {"数量", 56, toolkit::Alignment::Right},
-                              {"大小", 76, toolkit::Alignment::Right},
-                              {"说明", 160}});
+                              {"大小", 80, toolkit::Alignment::Right},
+                              {"说明", 196}});
     Lv_WipeReport.setViewStyle(toolkit::ViewStyle::Report);
     Lv_WipeReport.setRowSelect(true);
     Lv_WipeReport.setGridLines(true);
     Lv_WipeReport.setReadOnly(true);
-    Lv_WipeReport.setBounds(16, 240, 668, 250);
-    L_WipeSummary.setBounds(16, 498, 668, 20);
-    Bevel1.setBounds(16, 526, 668, 2);
+    Lv_WipeReport.setBounds(16, 200, 828, 320);
+    L_WipeSummary.setBounds(16, 528, 828, 20);
+    Bevel1.setBounds(16, 554, 828, 2);
     btnClean.setCaption("清理上网安全及隐私信息");
-    btnClean.setBounds(16, 542, 220, 34);
+    btnClean.setBounds(16, 566, 220, 34);
     btnPreview.setCaption("预览清理内容 (&P)");
     btnPreview.setHint("列出勾选的项目将删除的内容，不删除任何东西");
-    btnPreview.setBounds(252, 542, 170, 34);
+    btnPreview.setBounds(252, 566, 170, 34);
     RzButton6.setCaption("关 闭 (&C)");
     RzButton6.modalResult = toolkit::mrOk;
-    RzButton6.setBounds(564, 542, 120, 34);
+    RzButton6.setBounds(724, 566, 120, 34);
 
     onShow = [this] { FormShow(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
