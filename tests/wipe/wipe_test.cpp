@@ -304,6 +304,19 @@ TEST_F(WipeTest, ATmpDirThatNamesAWholeDriveIsNotEmptied) {
     }
 }
 
+TEST_F(WipeTest, ATmpDirThatNamesTheProfileOrAFolderHoldingItIsNotEmptied) {
+    machine.writeFile(std::string(kProfile) + "\\notes.txt", "x");
+    machine.writeFile("C:\\Documents and Settings\\other.txt", "x");
+    for (const std::string& value : {std::string(kProfile), std::string(kProfile) + "\\",
+                                     std::string("C:\\Documents and Settings"), machine.native(kProfile).string()}) {
+        SCOPED_TRACE(value);
+        machine.setEnvironment("TMPDIR", value);
+        WipeTemporaryFolders(TWipeFolders::FromSystem());
+        EXPECT_TRUE(exists(std::string(kProfile) + "\\notes.txt"));
+        EXPECT_TRUE(exists("C:\\Documents and Settings\\other.txt"));
+    }
+}
+
 TEST_F(WipeTest, TheRecycleBinStepEmptiesTheMachinesTrashesAndNothingElse) {
     fs::path homeTrash = machine.home() / ".local/share/Trash";
     fs::create_directories(homeTrash / "files/folder");
