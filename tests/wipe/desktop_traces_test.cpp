@@ -348,9 +348,17 @@ TEST_F(DesktopWipeTest, TheTemporaryStepTakesOnlyOldEntriesNothingHoldsAndLeaves
     }
     write(varTmp / "old.txt", "x");
     age(varTmp / "old.txt", kWeek);
+    // Someone's home made in the temporary folder, untouched for a week.
+    write(tmp / "job-17/home/notes.txt", "x");
+    for (const fs::path& p : {tmp / "job-17/home/notes.txt", tmp / "job-17/home", tmp / "job-17"})
+        age(p, kWeek);
+    platform::posix::PrivacyHomes h = homes();
+    h.homes.push_back((tmp / "job-17/home").string());
+    useHomes(h);
 
     tickOnly({6});
     run();
+    EXPECT_TRUE(exists(tmp / "job-17/home/notes.txt"));
     EXPECT_FALSE(exists(tmp / "week-old.txt"));
     EXPECT_FALSE(exists(tmp / "old-folder"));
     EXPECT_FALSE(exists(varTmp / "old.txt"));

@@ -369,6 +369,15 @@ std::optional<std::vector<Trace>> PosixPrivacyPlaces::traces(PrivacyItem item) {
             // root): services' private folders, the display server's sockets and locks.
             t.keepNames = {"systemd-private-*", "snap-private-tmp", ".X*-lock", ".X11-unix", ".ICE-unix",
                            ".font-unix", ".XIM-unix", ".Test-unix", "lost+found", ".s.PGSQL.*"};
+            // A home made in a temporary folder (a throw-away one) stays with what holds it.
+            const std::string folder = canonical(f);
+            for (const std::string& hm : h.homes) {
+                std::string c = canonical(hm);
+                if (c != folder && within(c, folder)) {
+                    std::string rest = c.substr(folder == "/" ? 1 : folder.size() + 1);
+                    t.keepNames.push_back(rest.substr(0, rest.find('/')));
+                }
+            }
             out.push_back(std::move(t));
         }
         break;
