@@ -30,6 +30,7 @@ class PosixTextCodec;
 class PosixVersionInfo;
 class PosixShellNamespace;
 class DesktopPrograms;
+class PosixPrivacyPlaces;
 
 class PosixPlatform {
 public:
@@ -53,6 +54,8 @@ public:
     PosixTextCodec& text() { return *text_; }
     PosixVersionInfo& versionInfo() { return *version_; }
     PosixShellNamespace& shellNamespace() { return *namespace_; }
+    // The desktop's privacy traces; with a machine root, the databases alone.
+    PosixPrivacyPlaces& privacy() { return *privacy_; }
     // The machine root's hives "system.reg" and "user.reg" (in that order); empty without
     // a machine root.
     HiveRegistry& registry() { return *registry_; }
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<PosixVersionInfo> version_;
     std::unique_ptr<PosixShellNamespace> namespace_;
     std::unique_ptr<DesktopPrograms> programs_;
+    std::unique_ptr<PosixPrivacyPlaces> privacy_;
     std::vector<std::string> hiveProblems_;
 };
 
