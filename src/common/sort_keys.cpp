@@ -1,6 +1,7 @@
 #include "common/sort_keys.h"
 
 #include <atomic>
+#include <unordered_map>
 
 #include "common/ascii_text.h"
 
@@ -16,6 +17,7 @@ std::string LeadingDigits(const std::string& text) {
 namespace {
 
 std::atomic<CodePageEncoder> g_encoder{nullptr};
+std::atomic<unsigned> g_encoderChanges{0};
 
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -35,12 +37,25 @@ std::size_t characterLength(std::string_view s, std::size_t at) {
 std::string characterKey(std::string_view c) {
     if (c.size() == 1 && static_cast<unsigned char>(c[0]) < 0x80)
         return std::string(1, AsciiUpper(c[0]));
-    if (CodePageEncoder encode = g_encoder.load()) {
-        std::string key = encode(c);
-        if (!key.empty())
-            return key;
+    // A folder of Chinese names asks for the same few hundred characters again and again:
+    // each thread keeps what it was told, until another code page is installed.
+    thread_local std::unordered_map<std::string, std::string> known;
+    thread_local unsigned knownFor = 0;
+    const unsigned changes = g_encoderChanges.load();
+    if (knownFor != changes || known.size() > 65536) {
+        known.clear();
+        knownFor = changes;
     }
-    return "\xFF" + std::string(c);
+    std::string character(c);
+    auto it = known.find(character);
+    if (it != known.end())
+        return it->second;
+    std::string key;
+    if (CodePageEncoder encode = g_encoder.load())
+        key = encode(c);
+    if (key.empty())
+        key = "\xFF" + character;
+    return known.emplace(std::move(character), std::move(key)).first->second;
 }
 
 int byteOrder(std::string_view a, std::string_view b) {
@@ -50,7 +65,10 @@ int byteOrder(std::string_view a, std::string_view b) {
 
 } // namespace
 
-void SetNameCodePage(CodePageEncoder encoder) { g_encoder.store(encoder); }
+void SetNameCodePage(CodePageEncoder encoder) {
+    g_encoder.store(encoder);
+    ++g_encoderChanges;
+}
 
 int CompareNames(std::string_view a, std::string_view b) {
     std::size_t n = a.size() < b.size() ? a.size() : b.size(), i = 0;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "common/ascii_text.h"
+#include "common/sort_keys.h"
 
 namespace platform::posix {
 
@@ -675,7 +676,7 @@ std::vector<InstalledProgram> DesktopPrograms::list() {
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const InstalledProgram& a, const InstalledProgram& b) {
-                         return CompareText(a.name, b.name) < 0;
+                         return CompareNames(a.name, b.name) < 0;
                      });
     return out;
 }
