@@ -292,22 +292,23 @@ TEST_F(DesktopProgramsTest, ListsOneRowPerPackageAppAndUserEntryWithItsInstaller
     };
     EXPECT_EQ(rows(form),
               (std::vector<Row>{
-                  {"Beta Chat", "C:\\opt\\beta", kb(300), "8/5/2008 8:00:00",
+                  {"Beta Chat", "C:\\opt\\beta", kb(300), "2008/8/5 8:00:00",
                    "pkexec apt-get remove beta-chat-common"},
-                  {"Epsilon", "", kb(12), "8/7/2008 8:00:00", "pkexec apt-get remove epsilon"},
+                  {"Epsilon", "", kb(12), "2008/8/7 8:00:00", "pkexec apt-get remove epsilon"},
                   {"Gamma (mine)", "C:\\usr\\lib\\x86_64-linux-gnu\\gamma-player", kb(5120),
-                   "8/6/2008 8:00:00", "pkexec apt-get remove gamma-player"},
+                   "2008/8/6 8:00:00", "pkexec apt-get remove gamma-player"},
                   {"Local Tool", "", kb(0), "",
                    (root / "usr/local/share/applications/local-tool.desktop").string()},
                   {"My Notes", (home / "apps/notes-tool").string(),
-                   kb(folderSize(home / "apps/notes-tool")), "8/2/2008 10:00:00",
+                   kb(folderSize(home / "apps/notes-tool")), "2008/8/2 10:00:00",
                    "trash " + (home / ".local/share/applications/my-notes.desktop").string()},
-                  {"Notes", notesDeploy.string(), kb(folderSize(notesDeploy)), "8/4/2008 8:00:00",
+                  {"Notes", notesDeploy.string(), kb(folderSize(notesDeploy)), "2008/8/4 8:00:00",
                    "flatpak uninstall --user app/org.example.Notes/x86_64/stable"},
-                  {"画图", paintDeploy, kb(5120), "8/3/2008 23:59:59",
-                   "flatpak uninstall --system app/org.example.Paint/x86_64/stable"},
-                  {"阿尔法编辑器", "C:\\usr\\share\\alpha-editor", kb(2048), "8/1/2008 9:30:18",
+                  // In GBK order, as the target systems sort names: 阿 (a) before 画 (hua).
+                  {"阿尔法编辑器", "C:\\usr\\share\\alpha-editor", kb(2048), "2008/8/1 9:30:18",
                    "pkexec apt-get remove alpha-editor"},
+                  {"画图", paintDeploy, kb(5120), "2008/8/3 23:59:59",
+                   "flatpak uninstall --system app/org.example.Paint/x86_64/stable"},
               }));
     // Without a keyword file all of them are in the last category; the root counts them all.
     std::vector<std::string> nodes;
