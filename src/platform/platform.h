@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
+#include "platform/junk_areas.h"
 #include "platform/machine.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -26,6 +27,7 @@ struct Services {
     TextCodec* text = nullptr;
     VersionInfo* version = nullptr;
     ShellNamespace* shellNamespace = nullptr;
+    JunkAreas* junkAreas = nullptr;
 };
 
 // The installed services; installing replaces the previous set (tests restore it).
@@ -42,6 +44,7 @@ inline Http& http() { return *services().http; }
 inline TextCodec& text() { return *services().text; }
 inline VersionInfo& versionInfo() { return *services().version; }
 inline ShellNamespace& shellNamespace() { return *services().shellNamespace; }
+inline JunkAreas& junkAreas() { return *services().junkAreas; }
 
 // Drive path <-> native path through the installed drive map.
 std::string toNative(const std::string& path);

@@ -237,7 +237,8 @@ TEST_F(CleanerTest, AQueuedPressOfTheStartButtonStopsTheScan) {
     EXPECT_EQ(form.ScanCount, 4); // a, b, f0, f1
     EXPECT_EQ(form.lCleanupDir.text(), "[D:\\]");
     EXPECT_EQ(form.caption(), "Varnholt  ---  Is Scanning Direcotry [D:\\]  ");
-    EXPECT_EQ(lastMessage(), "   本次磁盘扫描完成 !!!\n\r-----------------\n\r [共分析文件数量]: 4  \n\r"
+    // The summary says the scan was stopped, with the counts it reached.
+    EXPECT_EQ(lastMessage(), "   本次磁盘扫描已停止 !!!\n\r-----------------\n\r [共分析文件数量]: 4  \n\r"
                              " [发现垃圾文件数量]: 0 \n\r [垃圾文件空间占用]: 0 字节");
 }
 
