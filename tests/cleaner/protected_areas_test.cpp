@@ -70,7 +70,7 @@ TEST_F(LinuxRoot, JunkOfTheUsersHiddenFoldersAndOwnTemporaryEntriesIsListedAndDe
     const Case cases[] = {
         {"junk in the cache", "C:\\home\\someone\\.cache\\app\\old.tmp", 10, true},
         {"a swap file in a settings folder", "C:\\home\\someone\\.config\\ed\\.notes.swp", 5, true},
-        {"a hidden file of the home", "C:\\home\\someone\\.viminfo.tmp", 2, true},
+        {"a hidden file of the home", "C:\\home\\someone\\.login.tmp", 2, false},
         {"a name with <Dir> in it", "C:\\home\\someone\\.cache\\x<Dir>.tmp", 3, true},
         {"an empty file in the cache", "C:\\home\\someone\\.cache\\z.dat", 0, true},
         {"an empty folder in the cache", "C:\\home\\someone\\.cache\\empty", kFolder, true},
@@ -138,7 +138,7 @@ TEST_F(LinuxRoot, JunkOfTheUsersHiddenFoldersAndOwnTemporaryEntriesIsListedAndDe
             EXPECT_TRUE(exists(kept)) << kept;
     }
     EXPECT_EQ(form.Lv_GarbageList.count(), 0);
-    EXPECT_EQ(form.Sb_status.panelText(0), "删除完成: 已删除 11 项, 保留 0 项 (受保护区域 0 项, 无法删除或已改变 0 项)");
+    EXPECT_EQ(form.Sb_status.panelText(0), "删除完成: 已删除 10 项, 保留 0 项 (受保护区域 0 项, 无法删除或已改变 0 项)");
 
     // What the deletion emptied is found next time, where it is the user's to delete.
     scan();

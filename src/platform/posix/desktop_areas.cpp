@@ -306,8 +306,10 @@ bool DesktopJunkAreas::inJunkAreaNative(const std::string& native) const {
     for (const std::string& b : baseHomes_)
         if (inside(p, b))
             return true;
-    // The home's hidden entries, and everything in them.
-    if (!home_.empty() && inside(p, home_) && p[home_.size() + 1] == '.')
+    // Inside the home's hidden folders. The hidden files beside them are the user's own
+    // settings (a shell's .login is no log).
+    if (!home_.empty() && inside(p, home_) && p[home_.size() + 1] == '.' &&
+        p.find('/', home_.size() + 1) != std::string::npos)
         return true;
     // An entry of a temporary folder that is not someone else's (sealed() said so).
     return temporaryRootOf(p) != nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The junk cleaner's places on a Linux desktop. Junk lies in the user's hidden folders
-// (settings, caches, application data) and in the user's own temporary entries. A bulk
+// (settings, caches, application data; not the hidden files beside them, which are the
+// user's own settings) and in the user's own temporary entries. A bulk
 // deletion leaves the system and other people alone: the system's trees, other users'
 // homes, entries the user does not own, and the folders the machine is built on (homes,
 // mount points, temporary roots, the runtime folder, lost+found, the user's own base and
