@@ -212,6 +212,21 @@ TEST(DesktopJunkAreas, JunkLiesInTheUsersHiddenFoldersAndOwnTemporaryEntriesAndT
         EXPECT_EQ(areas.protection(c.path, false), c.protection) << c.label << ": " << c.path;
     }
 
+    // A home inside another's folder (a throw-away home in tmp): the way to it is walked,
+    // and nothing else of that folder.
+    if (canGiveAway) {
+        m.makeDir("C:\\tmp\\theirs\\home\\.cache");
+        facts.home = "/tmp/theirs/home";
+        posix::DesktopJunkAreas inTmp(map, facts);
+        EXPECT_TRUE(inTmp.walks("C:\\tmp\\theirs"));
+        EXPECT_TRUE(inTmp.walks("C:\\tmp\\theirs\\home\\.cache"));
+        EXPECT_TRUE(inTmp.inJunkArea("C:\\tmp\\theirs\\home\\.cache\\x.tmp"));
+        EXPECT_FALSE(inTmp.inJunkArea("C:\\tmp\\theirs\\home\\Documents\\x.tmp"));
+        EXPECT_FALSE(inTmp.walks("C:\\tmp\\theirs\\beside"));
+        EXPECT_EQ(inTmp.protection("C:\\tmp\\theirs\\beside", false), P::Hidden);
+        EXPECT_EQ(inTmp.protection("C:\\tmp\\theirs", false), P::Hidden);
+    }
+
     // A machine root's drives have a Windows layout: its rule, and nothing of this desktop.
     EXPECT_TRUE(platform::junkAreas().walks("C:\\usr\\lib"));
     EXPECT_TRUE(platform::junkAreas().inJunkArea("C:\\Documents and Settings\\u\\x.tmp"));

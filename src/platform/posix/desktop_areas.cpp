@@ -274,7 +274,8 @@ bool DesktopJunkAreas::sealed(const std::string& p) const {
         if (end == p.size() || p[end] == '/')
             return true;
     }
-    if (!home_.empty() && inOrAt(p, home_))
+    // The user's home, and the way to it (a home may lie in a folder that is not theirs).
+    if (!home_.empty() && (inOrAt(p, home_) || inside(home_, p)))
         return false;
     for (const std::string& h : otherHomes_)
         if (inOrAt(p, h))
@@ -285,12 +286,10 @@ bool DesktopJunkAreas::sealed(const std::string& p) const {
         bool missing;
         return !ownedByUser(end == std::string::npos ? p : p.substr(0, end), missing);
     }
-    // On the way to the user's home or a temporary folder (/var on the way to /var/tmp).
+    // On the way to a temporary folder (/var on the way to /var/tmp).
     for (const std::string& t : temporary_)
         if (inOrAt(t, p))
             return false;
-    if (!home_.empty() && inside(home_, p))
-        return false;
     return p.size() > 1 && systemTopFolder(p.substr(1, p.find('/', 1) - 1));
 }
 
@@ -307,10 +306,9 @@ bool DesktopJunkAreas::inJunkAreaNative(const std::string& native) const {
         if (inside(p, b))
             return true;
     // Inside the home's hidden folders. The hidden files beside them are the user's own
-    // settings (a shell's .login is no log).
-    if (!home_.empty() && inside(p, home_) && p[home_.size() + 1] == '.' &&
-        p.find('/', home_.size() + 1) != std::string::npos)
-        return true;
+    // settings (a shell's .login is no log), and so is the rest of the home, wherever it is.
+    if (!home_.empty() && inOrAt(p, home_))
+        return inside(p, home_) && p[home_.size() + 1] == '.' && p.find('/', home_.size() + 1) != std::string::npos;
     // An entry of a temporary folder that is not someone else's (sealed() said so).
     return temporaryRootOf(p) != nullptr;
 }
