@@ -664,6 +664,7 @@ TEST_F(Updater, AFileTheSignedListDoesNotDescribeIsNotFetched) {
     EXPECT_EQ(check(), "aborted");
     ASSERT_EQ(tk.messageBoxes.size(), 1u);
     EXPECT_EQ(tk.messageBoxes[0].caption, "Error #0");
+    std::lock_guard l(gateMutex);
     EXPECT_EQ(authorization.count("/b.dat"), 0u) << "never asked for";
 }
 
