@@ -114,7 +114,7 @@ std::string BuildRequestHeaders(const std::vector<std::string>& extraHeaders, co
 }
 
 // The first bytes of a failed download's file that its handlers still see.
-constexpr std::size_t kFailedBodyKept = 64 * 1024;
+constexpr std::size_t kFailedBodyKept = std::size_t{64} * 1024;
 
 // ---------------------------------------------------------------------------------------
 // One transfer: what the worker and the main thread share

@@ -206,7 +206,7 @@ std::optional<platform::FileTime> ParseExpiry(const std::string& text) {
         if (shape[i] == '0' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i])
             return std::nullopt;
     auto number = [&](std::size_t at, std::size_t n) { return std::stoi(text.substr(at, n)); };
-    const int h = number(11, 2), mi = number(14, 2), s = number(17, 2);
+    const std::int64_t h = number(11, 2), mi = number(14, 2), s = number(17, 2);
     double date;
     if (h > 23 || mi > 59 || s > 59 || !TryEncodeDate(number(0, 4), number(5, 2), number(8, 2), date))
         return std::nullopt;

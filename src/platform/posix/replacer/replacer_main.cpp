@@ -90,6 +90,7 @@ public:
         if (!argument.empty())
             args.push_back(argument);
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
