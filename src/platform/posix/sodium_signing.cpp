@@ -30,7 +30,7 @@ std::string sha256Of(const std::function<std::int64_t(char* into, std::size_t n)
     ready();
     crypto_hash_sha256_state state;
     ::crypto_hash_sha256_init(&state);
-    std::string buffer(64 * 1024, '\0');
+    std::string buffer(std::size_t{64} * 1024, '\0');
     for (;;) {
         const std::int64_t n = read(buffer.data(), buffer.size());
         if (n < 0)
