@@ -51,6 +51,8 @@ class AppFolder : public testsupport::ProgramFolderAt {
 public:
     using ProgramFolderAt::ProgramFolderAt;
     std::string executablePath() override { return file("app"); }
+    long processId() override { return pid; }
+    long pid = 0; // none: the replacement program waits on the program's file
 };
 
 class Updater : public ::testing::Test {
@@ -357,11 +359,15 @@ TEST_F(Updater, ASingleFileIsAlwaysDownloaded) {
 
 TEST_F(Updater, MethodOneTellsTheReplacementProgram) {
     publish("#version=8.1\r\n#method=1\r\n#url=" + url("/setup.exe"), {{"/setup.exe", "setup"}});
+    folder.pid = 4242;
     acceptUpgrade();
     finishWhenDone();
     EXPECT_EQ(check(), "replacing");
     ASSERT_EQ(machine.shell().runs.size(), 1u);
-    EXPECT_EQ(machine.shell().runs[0].arguments.back(), "+/afterupgrade1");
+    const std::string exe = machine.native("C:\\App\\app").string();
+    EXPECT_EQ(machine.shell().runs[0].arguments,
+              (std::vector<std::string>{"--pid", "4242", "--setup", digestHex("setup"), "setup.exe.uTMP", "setup.exe",
+                                        exe, "+/afterupgrade1"}));
 }
 
 TEST_F(Updater, MethodTwoOpensTheFirstAddressInTheBrowser) {
