@@ -440,7 +440,14 @@ void TupTransfer::Body(TupEventThread& thread) {
         if (cfg.hasProgress) {
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             r.statistics = ComputeTransferStatistics(r.bytesTransferred, r.contentLength, ms.count());
-            TupBodyStream* body = target.get();
+            TupBodyStream* body;
+            {
+                // An abort from the main thread takes the target away under this lock.
+                std::lock_guard g(lock);
+                if (aborted)
+                    return;
+                body = target.get();
+            }
             if (!Notify(thread, [&](TupCustomHTTP& h) {
                     if (h.OnTransferProgress)
                         h.OnTransferProgress(h, r.contentType, body, r.statistics.TransferRate, r.statistics.Percent,

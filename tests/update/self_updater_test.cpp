@@ -92,13 +92,6 @@ protected:
                 res.set_header("WWW-Authenticate", "Basic realm=\"members\"");
                 return;
             }
-            if (req.path == "/hang") {
-                // Never answers until the test ends.
-                std::unique_lock l(gateMutex);
-                gateChanged.wait(l, [&] { return gateOpen; });
-                res.status = 500;
-                return;
-            }
             if (req.path == "/slow.dat") {
                 // A first part, then nothing until the test lets the rest go.
                 res.set_content_provider(4000, "application/octet-stream",
@@ -860,18 +853,28 @@ TEST_F(Updater, AServerThatNeverAnswersDoesNotHoldTheCheck) {
     slow.join();
     ::close(listener);
 
-    // A server that never answers; the user clicks again with the address mended.
+    // A server that never answers (the connection waits in its backlog); the user clicks
+    // again with the address mended.
     outcome.clear();
     tk.messageBoxes.clear();
     publish("#version=8.0\r\n#url=" + url("/a.dat"), {{"/a.dat", "first"}});
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in b{};
+    b.sin_family = AF_INET;
+    b.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&b), sizeof b), 0);
+    len = sizeof b;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&b), &len);
+    ::listen(silent, 4);
     u->Timeouts.LowSpeedTime = 0;
-    u->InfoFileURL = url("/hang");
+    u->InfoFileURL = "http://127.0.0.1:" + std::to_string(ntohs(b.sin_port)) + "/update/SelfUpdate.inf";
     u->StartUpdateCheck();
     tk.pumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(u->IsBusy());
     u->InfoFileURL = url("/update/SelfUpdate.inf");
     EXPECT_EQ(check(), "no update");
-    openGate();
+    ::close(silent);
 }
 
 TEST(UpdaterParts, ProgramPartOfAnOpenCommand) {
