@@ -78,6 +78,16 @@ bool digestOfFile(const std::string& path, std::string& digest, std::int64_t& si
     return digest.size() == 32;
 }
 
+std::string PackageManagedMessage() {
+    const TupSelfUpdaterLanguage l = UpdaterLanguage();
+    if (l == wlChineseTraditional)
+        return "已有新版本。此副本由系統的套件管理員安裝，請透過套件管理員更新（例如 sudo apt upgrade）。";
+    if (l == wlChineseSimplified)
+        return "已有新版本。此副本由系统的软件包管理器安装，请通过软件包管理器更新（例如 sudo apt upgrade）。";
+    return "A newer version is available. This copy was installed by the system's package manager: "
+           "update it there (for example with \"sudo apt upgrade\").";
+}
+
 } // namespace
 
 void TupSelfUpdaterWizard::SetLanguage(TupSelfUpdaterLanguage l) {
@@ -320,6 +330,16 @@ void TupSelfUpdater::InfoReceived(const std::string& text) {
             OnNoUpdateAvailable(*this);
         if (!autoRun_)
             Message(mNoUpdateAvailable, UpdaterMessage(24));
+        return;
+    }
+    // An installed copy's files are the package manager's: it brings the new version, and
+    // nothing here replaces what it owns.
+    if (platform::sys().installedCopy()) {
+        if (ShowMessages & mAskUpgrade)
+            toolkit::Toolkit::current().messageBox(PackageManagedMessage(), UpdaterMessage(0),
+                                                   toolkit::MB_ICONINFORMATION | toolkit::MB_OK);
+        if (OnLaterUpgrade)
+            OnLaterUpgrade(*this);
         return;
     }
     // A release message written on the target systems is GBK; this program's text is UTF-8.
