@@ -57,6 +57,8 @@ public:
     // critical); false when the system refuses it.
     virtual bool setThreadPriority(int) { return false; }
 
+    // The running process's identifier; 0 when the system cannot say.
+    virtual long processId() { return 0; }
     // The addresses this computer's own host name resolves to, in dotted form, in the
     // resolver's order; empty when it resolves to none.
     virtual std::vector<std::string> hostAddresses() { return {}; }

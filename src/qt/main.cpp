@@ -36,5 +36,5 @@ int main(int argc, char** argv) {
     platform::posix::PosixPlatform machine(platform::posix::PosixPlatform::machineRootFromEnvironment());
     platform::install(machine.services());
     qtui::QtToolkit toolkit;
-    return RunQuorCleaner();
+    return RunQuorCleaner(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -19,11 +19,12 @@ TEST(InstalledCopyUpdate, ANewerVersionIsLeftToThePackageManager) {
     folder.installAt("C:\\Config", "C:\\Shared");
     toolkit::HeadlessToolkit tk;
     fs::create_directories(machine.root() / "tmp");
-    HelperPath() = (machine.root() / "tmp" / "Replacer3.exe").string();
+    HelperParents() = {(machine.root() / "tmp").string()};
     const fs::path info = machine.writeFile(
         "C:\\site\\SelfUpdate.inf", SignInfoFile("#version=9.0\r\n#url=http://127.0.0.1:9/quorcleaner\r\n",
                                                  {{"http://127.0.0.1:9/quorcleaner", "new"}},
-                                                 FromHex(testsupport::kUpdateTestSecretKey)));
+                                                 FromHex(testsupport::kUpdateTestSecretKey),
+                                                 platform::clock().now() + std::int64_t(30) * 86400 * 10000000));
 
     for (TupSelfUpdaterLanguage language : {wlEnglish, wlChineseSimplified}) {
         SCOPED_TRACE(language);
@@ -47,6 +48,6 @@ TEST(InstalledCopyUpdate, ANewerVersionIsLeftToThePackageManager) {
         EXPECT_FALSE(u.WizardForm());
         EXPECT_TRUE(machine.shell().runs.empty());
         EXPECT_TRUE(fs::is_empty(machine.native("C:\\bin")));
-        EXPECT_FALSE(fs::exists(HelperPath()));
+        EXPECT_TRUE(fs::is_empty(machine.root() / "tmp")); // no replacement program written
     }
 }

@@ -159,6 +159,8 @@ bool PosixSystem::setThreadPriority(int priority) {
     return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), nice) == 0;
 }
 
+long PosixSystem::processId() { return static_cast<long>(::getpid()); }
+
 std::vector<std::string> PosixSystem::hostAddresses() {
     std::vector<std::string> out;
     char name[256] = {};
