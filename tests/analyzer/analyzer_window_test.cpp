@@ -201,7 +201,12 @@ TEST_F(Analyzer, SizesOfEntriesAreKilobytesRoundedUpAndNeverBelowOne) {
     machine.writeFile("C:\\s\\kilo", std::string(1025, 'x'));
     TFrm_Main& f = open();
     f.BrowseToPath("C:\\s");
-    EXPECT_EQ(f.ListView.item(row("empty")).subItems.at(0), "0KB") << "no details fetched before the hint";
+    toolkit::ListItem unfetched;
+    unfetched.index = row("empty");
+    f.ListViewData(unfetched);
+    EXPECT_EQ(unfetched.subItems.at(0), "0KB") << "no details fetched before the hint";
+    // The list announces a row before it asks for it: what it shows has the details.
+    EXPECT_EQ(f.ListView.item(row("empty")).subItems.at(0), "1KB");
     f.CheckShellItems(0, 2);
     EXPECT_EQ(f.ShellItem(row("empty"))->SizeKB, 1);
     EXPECT_EQ(f.ShellItem(row("one"))->SizeKB, 1);
