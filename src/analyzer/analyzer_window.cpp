@@ -207,6 +207,7 @@ TFrm_Main::TFrm_Main()
     ListView.setReadOnly(true);
     ListView.setOwnerData(true);
     ListView.popupMenu = &PM_Files;
+    ListView.popupOffset = {5, 5};
     ListView.setBounds(0, 108, 1000, 330);
 
     pDirInfo.setBounds(0, 440, 1000, 236);

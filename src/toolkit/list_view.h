@@ -66,6 +66,7 @@ public:
     bool gridLines() const { return gridLines_; }
     void setGridLines(bool b) { set(gridLines_, b, Property::Style); }
     PopupMenu* popupMenu = nullptr; // read when the user asks for a context menu
+    Point popupOffset;              // from the pointer to where that menu opens
 
     // Rows. In virtual mode (ownerData) the list stores none: count() is set with
     // setItemCount() and item(i) asks the data event for row i.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QCheckBox>
@@ -439,5 +441,87 @@ TEST_F(Binder, AssistiveToolsNameControlsAndPressLaunchers) {
     EXPECT_EQ(f.labelClicks, 1);
     QAccessibleActionInterface* text = access(f.lInside)->actionInterface();
     EXPECT_TRUE(!text || !text->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    f.hide();
+}
+
+// Every row the view shows has the details its hint fetched: after a new listing, after a
+// sort, and also a row the view read before it drew (its one-row cache).
+TEST_F(Binder, EveryRowInSightShowsItsDetailsAfterEachListingAndSort) {
+    ListForm f;
+    f.lv.setCheckBoxes(false);
+    f.lv.setOwnerData(true);
+    std::vector<bool> details;
+    f.lv.onDataHint = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            details[std::size_t(i)] = true;
+    };
+    f.lv.onData = [&](ListItem& it) {
+        it.caption = "第" + std::to_string(it.index) + "行";
+        it.subItems = {details[std::size_t(it.index)] ? "12KB" : "0KB", "文件"};
+    };
+    auto list = [&](int n) {
+        details.assign(std::size_t(n), false);
+        f.lv.setItemCount(n);
+        f.lv.invalidate();
+    };
+    list(200);
+    f.show();
+    auto* view = as<qtui::ListViewWidget>(tk, f, f.lv);
+    QAbstractItemModel* m = view->model();
+    auto rowsInSight = [&] {
+        std::vector<std::string> wrong;
+        int shown = 0;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (!view->visualRect(m->index(r, 0)).intersects(view->viewport()->rect()))
+                continue;
+            ++shown;
+            if (m->index(r, 1).data().toString() != "12KB")
+                wrong.push_back(std::to_string(r));
+        }
+        EXPECT_GT(shown, 5);
+        return wrong;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the first listing", [] {}},
+        {"a second listing of as many rows", [&] { list(200); }},
+        {"a listing after the first row was read", [&] {
+             list(200);
+             (void)m->index(0, 1).data(); // e.g. an assistive tool, before the view draws
+         }},
+        {"a sort", [&] {
+             details.assign(details.size(), false);
+             f.lv.invalidate();
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        view->grab();
+        EXPECT_EQ(rowsInSight(), std::vector<std::string>{}) << c.what;
+    }
+    f.hide();
+}
+
+// The view shows the list's selection after every change of style or of its rows: a key
+// that acts on the selected row acts on the row the user sees selected.
+TEST_F(Binder, TheSelectionStaysInSightAcrossViewStyles) {
+    ListForm f;
+    f.lv.setOwnerData(true);
+    f.lv.onData = [&](ListItem& it) { it.caption = "行" + std::to_string(it.index); };
+    f.lv.setItemCount(10);
+    f.show();
+    auto* view = as<qtui::ListViewWidget>(tk, f, f.lv);
+    f.lv.setItemIndex(3);
+    for (ViewStyle s : {ViewStyle::Icon, ViewStyle::SmallIcon, ViewStyle::List, ViewStyle::Report}) {
+        f.lv.setViewStyle(s);
+        f.lv.invalidate();
+        QModelIndexList rows = view->selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), 1) << int(s);
+        EXPECT_EQ(rows[0].row(), 3) << int(s);
+        EXPECT_EQ(view->selectionModel()->currentIndex().row(), 3) << int(s);
+        EXPECT_EQ(f.lv.itemIndex(), 3) << int(s);
+    }
     f.hide();
 }
