@@ -187,6 +187,8 @@ TFrm_Main::TFrm_Main()
         v.button.setCaption(v.caption);
         v.button.setHint(v.caption);
         v.button.setTag(v.style);
+        v.button.setGroupIndex(1);
+        v.button.setDown(v.style == 3); // the window opens in the report view
         v.button.setBounds(x, 80, 44, 24);
         x += 46;
     }

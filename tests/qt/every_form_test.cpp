@@ -107,8 +107,16 @@ TEST(EveryForm, WhatTheUserCanClickHasAnAccessibleNameAndTheRoleOfWhatItDoes) {
             if (!pressable && c->kind() != ControlKind::Button && c->kind() != ControlKind::CheckBox)
                 continue;
             EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << what;
+            bool toggle = c->kind() == ControlKind::Button && static_cast<toolkit::Button*>(c)->groupIndex() != 0;
             if (c->kind() == ControlKind::CheckBox) {
                 EXPECT_EQ(a->role(), QAccessible::CheckBox) << what;
+            } else if (toggle) {
+                // A grouped toggle button: checked while it is down, toggled by its action.
+                EXPECT_TRUE(a->state().checkable) << what;
+                EXPECT_EQ(bool(a->state().checked), static_cast<toolkit::Button*>(c)->down()) << what;
+                ASSERT_NE(a->actionInterface(), nullptr) << what;
+                EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+                    << what;
             } else {
                 EXPECT_EQ(a->role(), QAccessible::Button) << what;
                 ASSERT_NE(a->actionInterface(), nullptr) << what;
