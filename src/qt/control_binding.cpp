@@ -1,5 +1,7 @@
 #include "qt/control_binding.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -45,12 +47,16 @@ QString withoutAccelerator(const std::string& s) {
     return out;
 }
 
-// What assistive tools call a control: its caption, else the first line of its hint.
+// What assistive tools call a control: its caption, else the first line of its hint. A
+// caption of signs alone (an arrow, a plus) says nothing: the hint names the button.
 QString accessibleNameOf(const Control& c) {
-    if (!c.caption().empty())
-        return withoutAccelerator(c.caption());
+    QString caption = withoutAccelerator(c.caption());
     const std::string& hint = c.hint();
-    return qs(hint.substr(0, hint.find_first_of("\r\n")));
+    QString hintLine = qs(hint.substr(0, hint.find_first_of("\r\n")));
+    bool saysSomething = std::any_of(caption.begin(), caption.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
+    if (!caption.isEmpty() && (saysSomething || hintLine.isEmpty()))
+        return caption;
+    return hintLine;
 }
 
 } // namespace
