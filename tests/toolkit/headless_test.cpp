@@ -317,3 +317,31 @@ TEST(ListViewModel, EveryNewSetOfRowsIsAnnouncedBeforeItsDataIsAskedFor) {
     lv.hintRows(45, 99);
     EXPECT_EQ(hints, (std::vector<std::pair<int, int>>{{45, 49}}));
 }
+
+// Grouped toggle buttons: one down at a time within a group of a form.
+TEST(Headless, AGroupedButtonStaysDownAndLiftsTheOthersOfItsGroup) {
+    Form f("TF");
+    Button a(&f, "a"), b(&f, "b"), c(&f, "c"), other(&f, "other"), plain(&f, "plain");
+    for (Button* x : {&a, &b, &c})
+        x->setGroupIndex(1);
+    other.setGroupIndex(2);
+    other.setDown(true);
+    int clicks = 0;
+    b.onClick = [&] { ++clicks; };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<bool> down; // a, b, c, other, plain
+    } cases[] = {
+        {"a from code", [&] { a.setDown(true); }, {true, false, false, true, false}},
+        {"a click on b", [&] { b.click(); }, {false, true, false, true, false}},
+        {"b clicked again stays down", [&] { b.click(); }, {false, true, false, true, false}},
+        {"c", [&] { c.click(); }, {false, false, true, true, false}},
+        {"a button of no group", [&] { plain.click(); }, {false, false, true, true, false}},
+    };
+    for (const Case& x : cases) {
+        x.act();
+        EXPECT_EQ((std::vector<bool>{a.down(), b.down(), c.down(), other.down(), plain.down()}), x.down) << x.what;
+    }
+    EXPECT_EQ(clicks, 2) << "a grouped button's click event fires on each click";
+}
