@@ -121,6 +121,9 @@ public:
     virtual bool deleteFile(const std::string& path) = 0;
     // For a loop of deletions (on this thread): keep the result alive while it runs.
     virtual std::unique_ptr<DeletionBatch> beginDeletions() { return nullptr; }
+    // True when deleteFile would refuse this entry now for what it is or who holds it (a
+    // file a running process holds open, a socket, a pipe): a look ahead for a preview.
+    virtual bool refusesDeletion(const std::string&) { return false; }
     virtual bool removeDirectory(const std::string& path) = 0;  // an empty folder
     virtual bool renameFile(const std::string& from, const std::string& to) = 0;
     virtual bool createDirectory(const std::string& path) = 0;

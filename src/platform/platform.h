@@ -5,7 +5,9 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
+#include "platform/installed_programs.h"
 #include "platform/machine.h"
+#include "platform/privacy_places.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/shell_namespace.h"
@@ -26,6 +28,9 @@ struct Services {
     TextCodec* text = nullptr;
     VersionInfo* version = nullptr;
     ShellNamespace* shellNamespace = nullptr;
+    // The desktop's own list of installed programs; nullptr where the registry keeps it.
+    InstalledPrograms* installedPrograms = nullptr;
+    PrivacyPlaces* privacy = nullptr; // none: the wipe knows only the Windows folders
 };
 
 // The installed services; installing replaces the previous set (tests restore it).
@@ -42,6 +47,8 @@ inline Http& http() { return *services().http; }
 inline TextCodec& text() { return *services().text; }
 inline VersionInfo& versionInfo() { return *services().version; }
 inline ShellNamespace& shellNamespace() { return *services().shellNamespace; }
+inline InstalledPrograms* installedPrograms() { return services().installedPrograms; }
+inline PrivacyPlaces* privacyPlaces() { return services().privacy; }
 
 // Drive path <-> native path through the installed drive map.
 std::string toNative(const std::string& path);

@@ -35,6 +35,13 @@ enum class RecycleBinResult {
     Failed,      // the operation ran and reported a failure
 };
 
+// What the recycle bins hold: the items in them (each trashed file or folder counts once)
+// and their bytes.
+struct RecycleBinContent {
+    std::int64_t items = 0;
+    std::int64_t bytes = 0;
+};
+
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -50,6 +57,8 @@ public:
     // sound. An operation that may be missing from the system.
     // A shell without these has no recycle bin, desktop or shortcuts to speak of.
     virtual RecycleBinResult emptyRecycleBins() { return RecycleBinResult::NoOperation; }
+    // What the recycle bins of every drive hold; false when the system cannot say.
+    virtual bool queryRecycleBins(RecycleBinContent&) { return false; }
     // Moves a file, a link or a folder to the recycle bin, where it can be restored from.
     virtual bool moveToRecycleBin(const std::string&) { return false; }
     // The user's desktop folder; empty when the user has none.

@@ -1,6 +1,7 @@
 #include "programs/uninstall.h"
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "common/ascii_text.h"
@@ -31,25 +32,29 @@ std::string SizeText(double kilobytes) {
     return buf;
 }
 
-std::string TimeText(double dateTime) { return FormatDateTime("m/d/yyyy h:nn:ss", dateTime); }
+std::string TimeText(double dateTime) { return dateTime == 0 ? std::string() : FormatDateTime("m/d/yyyy h:nn:ss", dateTime); }
+
+std::string IconFile(const std::string& displayIcon) {
+    std::string text = Trim(displayIcon);
+    if (!text.empty() && text[0] == '"') {
+        size_t close = text.find('"', 1);
+        return text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    }
+    // "C:\P\x.exe,0" and "...,-101": the icon's index goes.
+    if (size_t comma = text.rfind(','); comma != std::string::npos) {
+        size_t digits = comma + 1 < text.size() && text[comma + 1] == '-' ? comma + 2 : comma + 1;
+        if (digits < text.size() && text.find_first_not_of("0123456789", digits) == std::string::npos)
+            text = Trim(text.substr(0, comma));
+    }
+    return text;
+}
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The entry of `folder` named `name` (ASCII letters folded, as the system's file names
-// are), as a path; empty when there is none of that kind.
-std::string entryNamed(const std::string& folder, const std::string& name, bool folderWanted) {
-    std::string found;
-    std::string key = AsciiUpper(name);
-    platform::files().listFolder(folder, platform::ListDetail::Names, [&](const platform::DirEntry& e) {
-        if (e.isDots() || e.isDirectory() != folderWanted || e.isReparsePoint() || AsciiUpper(e.name) != key)
-            return true;
-        found = JoinPath(folder, e.name);
-        return false;
-    });
-    return found;
-}
+// The longest path the system starts a program from (MAX_PATH, its terminator included).
+constexpr size_t kMaxPath = 260;
 
 bool hasExtension(const std::string& path) {
     size_t dot = path.rfind('.');
@@ -68,29 +73,68 @@ bool isFullPath(const std::string& name) {
     return platform::DriveMap::isDrivePath(name) || (!name.empty() && name[0] == '/');
 }
 
-// The file `name` stands for, trying "name.exe" for a name without an extension.
-std::string programFile(const std::string& name) {
-    std::vector<std::string> names{name};
-    if (!hasExtension(name))
-        names.push_back(name + ".exe");
-    if (isBareName(name)) {
-        std::string windows = WindowsFolder();
-        for (const std::string& folder : {entryNamed(windows, "system32", true), windows}) {
-            if (folder.empty())
-                continue;
-            for (const std::string& n : names)
-                if (std::string path = entryNamed(folder, n, false); !path.empty())
-                    return path;
+// Finds the program files one command may name. The Windows folder and its "system32"
+// are listed once each, however many names are tried in them.
+class ProgramFinder {
+public:
+    // The file `name` stands for, trying "name.exe" for a name without an extension.
+    std::string find(const std::string& name) {
+        if (name.size() >= kMaxPath)
+            return {};
+        std::vector<std::string> names{name};
+        if (!hasExtension(name))
+            names.push_back(name + ".exe");
+        if (isBareName(name)) {
+            listSystemFolders();
+            for (const auto* folder : {&system32_, &windows_})
+                for (const std::string& n : names)
+                    if (auto it = folder->find(AsciiUpper(n)); it != folder->end())
+                        return it->second;
+            return {};
         }
+        if (!isFullPath(name))
+            return {};
+        for (const std::string& n : names)
+            if (isFile(n))
+                return n;
         return {};
     }
-    if (!isFullPath(name))
-        return {};
-    for (const std::string& n : names)
-        if (isFile(n))
-            return n;
-    return {};
-}
+
+private:
+    using Files = std::map<std::string, std::string>; // upper-cased name -> path
+
+    // The files of `folder` (links left out), by name with ASCII letters folded; the
+    // first of names that fold alike, as the listing orders them. The folder named
+    // `subfolder` goes to `found`.
+    static Files filesOf(const std::string& folder, const char* subfolder = nullptr, std::string* found = nullptr) {
+        Files files;
+        platform::files().listFolder(folder, platform::ListDetail::Names, [&](const platform::DirEntry& e) {
+            if (e.isDots() || e.isReparsePoint())
+                return true;
+            if (e.isDirectory()) {
+                if (subfolder && found->empty() && SameText(e.name, subfolder))
+                    *found = JoinPath(folder, e.name);
+            } else {
+                files.emplace(AsciiUpper(e.name), JoinPath(folder, e.name));
+            }
+            return true;
+        });
+        return files;
+    }
+
+    void listSystemFolders() {
+        if (listed_)
+            return;
+        listed_ = true;
+        std::string windows = WindowsFolder(), system32;
+        windows_ = filesOf(windows, "system32", &system32);
+        if (!system32.empty())
+            system32_ = filesOf(system32);
+    }
+
+    bool listed_ = false;
+    Files windows_, system32_;
+};
 
 // Splits arguments as a Windows program's start-up code does: blanks separate, double
 // quotes group and are dropped, 2n backslashes before a quote give n and the quote counts,
@@ -148,22 +192,23 @@ bool UninstallRun(const std::string& command, platform::ProgramRun& run, std::st
         return false;
     }
     std::string name, rest, file;
+    ProgramFinder finder;
     if (text[0] == '"') {
         size_t close = text.find('"', 1);
         name = text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
         rest = close == std::string::npos ? std::string() : text.substr(close + 1);
-        file = programFile(name);
+        file = finder.find(name);
     } else {
         // Unquoted, a path may hold blanks: the first prefix that names a file is the program.
-        for (size_t b = 0;; ++b) {
-            b = text.find_first_of(" \t", b);
+        // A run of blanks is one break, and no prefix past the path limit can name one.
+        for (size_t b = text.find_first_of(" \t");; b = text.find_first_of(" \t", text.find_first_not_of(" \t", b))) {
             std::string candidate = text.substr(0, b);
-            if (file = programFile(candidate); !file.empty()) {
+            if (file = finder.find(candidate); !file.empty()) {
                 name = candidate;
                 rest = b == std::string::npos ? std::string() : text.substr(b);
                 break;
             }
-            if (b == std::string::npos)
+            if (b == std::string::npos || candidate.size() >= kMaxPath)
                 break;
         }
         if (file.empty())

@@ -26,6 +26,9 @@ const char* const kKindNodes[kKindCount] = {
     "学习相关(%d)", "网上银行(%d)", "网络游戏(%d)", "电子邮件(%d)", "其它分类(%d)",
 };
 
+// The tree's root: every program of the last load, whatever its category.
+const char* const kAllNode = "全部程序(%d)";
+
 std::string withCount(const std::string& layout, int count) {
     std::string text = layout;
     if (size_t at = text.find("%d"); at != std::string::npos)
@@ -41,6 +44,31 @@ std::string stringValue(const std::string& key, const char* name) {
     if (!v->isString())
         throw platform::Error(std::string("Invalid data type for '") + name + "'");
     return v->data;
+}
+
+// A "DisplayIcon" is read when it is there and a text; it only tells the last use.
+std::string optionalStringValue(const std::string& key, const char* name) {
+    auto v = platform::registry().readValue(platform::RegistryRoot::LocalMachine, key, name);
+    return v && v->isString() ? v->data : std::string();
+}
+
+// The last access of a program's main file as a local date-time; 0 when unknown.
+double LastAccessOf(const std::string& file) {
+    platform::DirEntry e;
+    if (file.empty() || !platform::files().findEntry(file, e) || e.isDirectory() || e.lastAccessTime == 0)
+        return 0;
+    return FileTimeToLocalDateTime(e.lastAccessTime);
+}
+
+// The question before anything is removed: every ticked program by name, a long list cut short.
+std::string UninstallQuestion(const std::vector<std::string>& names) {
+    constexpr size_t kShown = 15;
+    std::string text = "确定要卸载以下 " + std::to_string(names.size()) + " 个应用程序吗？\r\n";
+    for (size_t i = 0; i < names.size() && i < kShown; ++i)
+        text += "\r\n    " + names[i];
+    if (names.size() > kShown)
+        text += "\r\n    …… 及其他 " + std::to_string(names.size() - kShown) + " 个";
+    return text;
 }
 
 } // namespace
@@ -64,8 +92,7 @@ TfrmUninstall::TfrmUninstall()
     Label2.setBounds(196, 6, 300, 16);
 
     tvFileType.setBounds(4, 32, 180, 372);
-    for (const char* text : kKindNodes)
-        tvFileType.add(nullptr, text, 0);
+    FillNodeCounts();
     Splitter1.setBounds(186, 32, 4, 372);
 
     Lv_UninstallList.setColumns({{"应用程序名称", 170}, {"位置", 150},
@@ -121,7 +148,7 @@ std::unique_ptr<TUninstall> TfrmUninstall::ReadEntry(const std::string& keyName)
     program->Size = !program->Location.empty() && platform::files().isDirectory(program->Location)
                         ? FolderSizeIn(program->Location, 1)
                         : 0;
-    program->LastUsed = Now();
+    program->LastUsed = LastAccessOf(IconFile(optionalStringValue(key, "DisplayIcon")));
     if (Trim(program->UninstallString).empty())
         return nullptr;
     return program;
@@ -140,6 +167,11 @@ void TfrmUninstall::LoadProgramList() {
         // Without keywords every program falls into the last category.
     }
 
+    if (platform::InstalledPrograms* desktop = platform::installedPrograms()) {
+        LoadDesktopPrograms(*desktop);
+        FillNodeCounts();
+        return;
+    }
     // Read only: a user without administrator rights may read the key, not write it.
     auto& registry = platform::registry();
     if (registry.openKey(platform::RegistryRoot::LocalMachine, kUninstallKey)) {
@@ -151,19 +183,53 @@ void TfrmUninstall::LoadProgramList() {
             if (!name.empty() && name[0] == '{')
                 continue;
             try {
-                std::unique_ptr<TUninstall> program = ReadEntry(name);
-                if (!program)
-                    continue;
-                AddRow(*program);
-                if (TFileKind* kind = kinds_->FindKind(program->Name))
-                    kind->AddProgram(program.get());
-                programs_.push_back(std::move(program));
+                if (std::unique_ptr<TUninstall> program = ReadEntry(name))
+                    Adopt(std::move(program));
             } catch (const std::exception&) {
                 // An entry that cannot be read is left out; the others are listed.
             }
         }
     }
     FillNodeCounts();
+}
+
+void TfrmUninstall::LoadDesktopPrograms(platform::InstalledPrograms& desktop) {
+    toolkit::HourglassCursor busy;
+    std::vector<platform::InstalledProgram> list;
+    try {
+        list = desktop.list();
+    } catch (const std::exception& e) {
+        Sb_status.setSimpleText(std::string("程序列表未能读出: ") + e.what());
+        return;
+    }
+    for (platform::InstalledProgram& p : list) {
+        try {
+            auto program = std::make_unique<TUninstall>();
+            program->Name = p.name;
+            program->Location = p.location;
+            // What the installer says it takes; a folder of its own is sized here.
+            if (p.kilobytes)
+                program->Size = *p.kilobytes;
+            else if (!p.location.empty() && platform::files().isDirectory(p.location))
+                program->Size = FolderSizeIn(p.location, 1);
+            program->LastUsed = p.lastUsed ? FileTimeToLocalDateTime(p.lastUsed) : 0;
+            program->UninstallString = p.uninstallText;
+            program->Removal = std::move(p.removal);
+            program->TrashEntry = p.trashEntry;
+            program->CannotRemove = p.cannotRemove;
+            program->FromDesktop = true;
+            Adopt(std::move(program));
+        } catch (const std::exception&) {
+            // A program that cannot be sized or shown is left out; the others are listed.
+        }
+    }
+}
+
+void TfrmUninstall::Adopt(std::unique_ptr<TUninstall> program) {
+    AddRow(*program);
+    if (TFileKind* kind = kinds_->FindKind(program->Name))
+        kind->AddProgram(program.get());
+    programs_.push_back(std::move(program));
 }
 
 void TfrmUninstall::AddRow(TUninstall& program) {
@@ -178,10 +244,12 @@ void TfrmUninstall::FillNodeCounts() {
     // From the layout texts on every load, so a second showing of this window counts anew.
     // The nodes are made again: that is the change every view of a tree follows.
     tvFileType.clear();
+    toolkit::TreeNode& all = tvFileType.add(nullptr, withCount(kAllNode, int(programs_.size())), 0);
     for (int i = 0; i < kKindCount; ++i) {
         TFileKind* kind = kinds_ ? kinds_->KindAt(i) : nullptr;
-        tvFileType.add(nullptr, withCount(kKindNodes[i], kind ? kind->ProgramCount() : 0), 0);
+        tvFileType.add(&all, withCount(kKindNodes[i], kind ? kind->ProgramCount() : 0), 0);
     }
+    tvFileType.expand(all);
 }
 
 int TfrmUninstall::Lv_UninstallListCompare(const TUninstall& a, const TUninstall& b) const {
@@ -205,10 +273,48 @@ void TfrmUninstall::Lv_UninstallListColumnClick(int column) {
     SortDescending = !SortDescending;
 }
 
+bool TfrmUninstall::StartRemoval(const TUninstall& program, std::string& why) {
+    if (program.FromDesktop) {
+        if (!program.TrashEntry.empty()) {
+            if (platform::shell().moveToRecycleBin(program.TrashEntry))
+                return true;
+            why = "Cannot move \"" + program.TrashEntry + "\" to the trash.";
+            return false;
+        }
+        if (!program.CannotRemove.empty() || program.Removal.program.empty()) {
+            why = program.CannotRemove;
+            return false;
+        }
+        platform::ProgramStart start = platform::shell().runProgram(program.Removal);
+        why = start.error;
+        return start.started;
+    }
+    platform::ProgramRun run;
+    if (!UninstallRun(program.Command, run, why))
+        return false;
+    platform::ProgramStart start = platform::shell().runProgram(run);
+    why = start.error;
+    return start.started;
+}
+
 void TfrmUninstall::Btn_UninstallClick() {
+    std::vector<std::string> ticked;
+    for (int i = 0; i < Lv_UninstallList.count(); ++i)
+        if (toolkit::ListItem row = Lv_UninstallList.item(i); row.checked)
+            ticked.push_back(row.caption);
+    Sb_status.setSimpleText("");
+    if (ticked.empty())
+        return;
+    // Removing programs is not undone: the user says yes first, to the names listed.
+    if (toolkit::Toolkit::current().messageBox(UninstallQuestion(ticked), caption(),
+                                               toolkit::MB_YESNO | toolkit::MB_ICONQUESTION | toolkit::MB_DEFBUTTON2) !=
+        toolkit::IDYES)
+        return;
+
     toolkit::HourglassCursor busy;
     int failed = 0;
     std::string lastFailure;
+    // The rows as they are now: the question's own message loop may have changed them.
     for (int i = 0; i < Lv_UninstallList.count();) {
         toolkit::ListItem row = Lv_UninstallList.item(i);
         if (!row.checked) {
@@ -216,15 +322,10 @@ void TfrmUninstall::Btn_UninstallClick() {
             continue;
         }
         const auto* program = static_cast<const TUninstall*>(row.data);
-        platform::ProgramRun run;
         std::string why;
         bool started = false;
         try {
-            if (program && UninstallRun(program->Command, run, why)) {
-                platform::ProgramStart start = platform::shell().runProgram(run);
-                started = start.started;
-                why = start.error;
-            }
+            started = program && StartRemoval(*program, why);
         } catch (const std::exception& e) {
             why = e.what();
         }
@@ -242,8 +343,6 @@ void TfrmUninstall::Btn_UninstallClick() {
         Sb_status.setSimpleText("卸载程序未能启动: " + lastFailure);
     else if (failed > 1)
         Sb_status.setSimpleText(std::to_string(failed) + " 个卸载程序未能启动, 最后一个: " + lastFailure);
-    else
-        Sb_status.setSimpleText("");
 }
 
 void TfrmUninstall::btnCloseClick() { close(); }
@@ -252,6 +351,12 @@ void TfrmUninstall::tvFileTypeChange(toolkit::TreeNode* node) {
     Lv_UninstallList.clear();
     if (!node || !kinds_)
         return;
+    // The root lists every program read, uninstalled ones too, as the categories do.
+    if (!node->parent()) {
+        for (const auto& program : programs_)
+            AddRow(*program);
+        return;
+    }
     TFileKind* kind = kinds_->KindAt(node->index());
     if (!kind)
         return;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/installed_programs.h"
 #include "programs/file_kind.h"
 #include "programs/uninstall.h"
 #include "toolkit/control.h"
@@ -35,6 +36,7 @@ public:
     static int SortColumn;
     static bool SortDescending;
 
+    // The tree: one root, every program ("全部程序(n)"), over the 20 category nodes.
     // The categories of the last load (nullptr before the first).
     TFileKindList* Kinds() const { return kinds_.get(); }
 
@@ -50,7 +52,13 @@ public:
 private:
     // Reads one entry; nullptr when it is not listed. Throws when its values cannot be read.
     std::unique_ptr<TUninstall> ReadEntry(const std::string& keyName);
+    // Reads the programs the desktop itself lists.
+    void LoadDesktopPrograms(platform::InstalledPrograms& desktop);
+    // Lists a program read and gives it to its category.
+    void Adopt(std::unique_ptr<TUninstall> program);
     void AddRow(TUninstall& program);
+    // Starts a program's removal without waiting for it; false, with `why`, when it cannot.
+    static bool StartRemoval(const TUninstall& program, std::string& why);
     // The node texts with the number of programs of each category.
     void FillNodeCounts();
 

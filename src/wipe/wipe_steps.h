@@ -1,39 +1,30 @@
 #pragma once
-// The traces the privacy wipe removes, step by step, and the folders it works on.
+// The wipe's steps one by one, each planned and run at once (wipe_plan.h has the plan).
 #include <string>
 
-// The folders of the wipe, each a text that may be empty.
-struct TWipeFolders {
-    std::string WindowsFolder;
-    std::string LocalSettingsFolder;
-    std::string ProfileFolder;      // the local-settings folder less its last 15 characters
-    std::string TmpDirFolder;       // the TMPDIR variable
-    std::string SystemTempFolder;   // the system's temporary path, ending in a separator
-
-    // The folders as the system reports them now.
-    static TWipeFolders FromSystem();
-};
-
-// The local-settings folder with its last 15 characters dropped (a separator and "Local
-// Settings"); empty for a text of 15 characters or fewer.
-std::string ProfileFolderOf(const std::string& localSettingsFolder);
+#include "wipe/wipe_plan.h"
 
 // Whose entries a wipe removes: anyone's, or only the user's own (a shared temporary folder).
 enum class TWipeOwners { Anyone, UserOnly };
 
 // Removes everything inside `folder` and keeps the folder: subfolders with their whole tree,
-// files one by one. What the system refuses to delete stays, silently, and the walk goes
-// on; a missing or unreadable folder is nothing to do. With UserOnly, entries of other
-// users are left alone.
+// files one by one. What the system refuses to delete stays, silently, and so does a
+// read-only file at its top, as the plain file delete leaves one; the walk goes on. A
+// missing or unreadable folder is nothing to do. With UserOnly, entries of other users are
+// left alone.
 void WipeFolderContents(const std::string& folder, TWipeOwners owners = TWipeOwners::Anyone);
 
-// The steps, in the order of the run.
-void WipeTemporaryInternetFiles(const TWipeFolders& f); // A
-void WipeHistory(const TWipeFolders& f);                // B
-void WipeCookies(const TWipeFolders& f);                // C
-void WipeRecentFolders(const TWipeFolders& f);          // D
-void WipeTemporaryFolders(const TWipeFolders& f);       // E
-void EmptyRecycleBins();                                 // F
-// G: moves each broken shortcut of the user's desktop to the recycle bin, where it can be
-// restored from; nothing else on the desktop is touched.
+// The steps of the items, in the order of the run: each runs every task of its item.
+void WipeTemporaryInternetFiles(const TWipeFolders& f); // item 0
+void WipeHistory(const TWipeFolders& f);                // item 1
+void WipeCookies(const TWipeFolders& f);                // item 2
+void WipeRecentFolders(const TWipeFolders& f);          // item 3
+void WipeTemporaryFolders(const TWipeFolders& f);       // item 6
+void EmptyRecycleBins();                                 // item 7
+// Item 8: moves each broken shortcut of the user's desktop to the recycle bin, where it can
+// be restored from; nothing else on the desktop is touched.
 void RemoveBrokenShortcuts();
+
+// Plans item `index` and runs each of its tasks; an error in one task does not keep the
+// item from the next. Returns the tasks as they ran.
+std::vector<TWipeTask> RunWipeItem(int index, const TWipeFolders& f, const TWipePump& pump = {});

@@ -1,6 +1,9 @@
 #include "wipe/wipe_window.h"
 
+#include <chrono>
+#include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,55 @@ template <class F>
 void step(F&& f) {
     toolkit::HourglassCursor busy(toolkit::Cursor::Default);
     f();
+}
+
+// Lets the window repaint during a long walk, a few times a second rather than per entry.
+TWipePump timeSlicedPump() {
+    auto last = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+    return [last] {
+        auto now = std::chrono::steady_clock::now();
+        if (now - *last < std::chrono::milliseconds(30))
+            return;
+        *last = now;
+        toolkit::Toolkit::current().processMessages();
+    };
+}
+
+std::string number(std::int64_t n) { return std::to_string(n); }
+
+std::string sizeText(std::int64_t bytes) {
+    char buf[64];
+    if (bytes < 1024)
+        std::snprintf(buf, sizeof buf, "%lld 字节", static_cast<long long>(bytes));
+    else if (bytes < 1024 * 1024)
+        std::snprintf(buf, sizeof buf, "%.1f KB", double(bytes) / 1024);
+    else if (bytes < 1024LL * 1024 * 1024)
+        std::snprintf(buf, sizeof buf, "%.1f MB", double(bytes) / (1024 * 1024));
+    else
+        std::snprintf(buf, sizeof buf, "%.2f GB", double(bytes) / (1024.0 * 1024 * 1024));
+    return buf;
+}
+
+std::string keepText(const TWipeTask& t, TKeepReason reason, const TWipeCount& c) {
+    auto some = [&](const char* why) { return "保留 " + number(c.entries) + " 项：" + why; };
+    switch (reason) {
+    case TKeepReason::ProgramRunning: return t.heldBy + " 正在运行，已保留";
+    case TKeepReason::InUse:
+        if (t.kind == TWipeKind::BrowserHistory || t.kind == TWipeKind::Database)
+            return "正被" + (t.program.empty() ? std::string("其他程序") : t.program) + "使用，已保留";
+        return some("正被程序使用");
+    case TKeepReason::ChangedRecently: return some("一天内改动过");
+    case TKeepReason::ReadOnly: return some("只读文件");
+    case TKeepReason::Unreadable: return "无法读取，已保留";
+    case TKeepReason::Refused: return some("无法删除");
+    }
+    return {};
+}
+
+std::string placeText(const TWipeTask& t) {
+    if (t.kind == TWipeKind::RecycleBins)
+        return "回收站";
+    return t.program.empty() ? t.path : t.program + "：" + t.path;
 }
 
 } // namespace
@@ -41,27 +93,43 @@ std::array<const char*, TfrmWipe::ItemCount> TfrmWipe::ItemCaptions() {
 
 TfrmWipe::TfrmWipe()
     : Form("TfrmWipe"), clCleanOption(this, "clCleanOption"), pb_Wipe(this, "pb_Wipe"), btnClean(this, "btnClean"),
-      RzButton6(this, "RzButton6"), Bevel1(this, "Bevel1", toolkit::ControlKind::Separator) {
+      RzButton6(this, "RzButton6"), Bevel1(this, "Bevel1", toolkit::ControlKind::Separator),
+      Lv_WipeReport(this, "Lv_WipeReport"), L_WipeSummary(this, "L_WipeSummary"), btnPreview(this, "btnPreview") {
     setCaption("上网安全及隐私保护");
     borderStyle = toolkit::BorderStyle::Dialog;
     position = toolkit::FormPosition::ScreenCenter;
-    setClientSize(480, 360);
+    setClientSize(860, 612);
 
     auto captions = ItemCaptions();
     clCleanOption.setItems(std::vector<std::string>(captions.begin(), captions.end()));
-    clCleanOption.setBounds(16, 16, 448, 220);
-    pb_Wipe.setBounds(16, 248, 448, 18);
-    Bevel1.setBounds(16, 280, 448, 2);
+    clCleanOption.setBounds(16, 16, 828, 150);
+    pb_Wipe.setBounds(16, 174, 828, 18);
+    Lv_WipeReport.setColumns({{"项目", 170},
+                              {"位置", 320},
+                              {"数量", 56, toolkit::Alignment::Right},
+                              {"大小", 80, toolkit::Alignment::Right},
+                              {"说明", 196}});
+    Lv_WipeReport.setViewStyle(toolkit::ViewStyle::Report);
+    Lv_WipeReport.setRowSelect(true);
+    Lv_WipeReport.setGridLines(true);
+    Lv_WipeReport.setReadOnly(true);
+    Lv_WipeReport.setBounds(16, 200, 828, 320);
+    L_WipeSummary.setBounds(16, 528, 828, 20);
+    Bevel1.setBounds(16, 554, 828, 2);
     btnClean.setCaption("清理上网安全及隐私信息");
-    btnClean.setBounds(16, 300, 220, 34);
+    btnClean.setBounds(16, 566, 220, 34);
+    btnPreview.setCaption("预览清理内容 (&P)");
+    btnPreview.setHint("列出勾选的项目将删除的内容，不删除任何东西");
+    btnPreview.setBounds(252, 566, 170, 34);
     RzButton6.setCaption("关 闭 (&C)");
     RzButton6.modalResult = toolkit::mrOk;
-    RzButton6.setBounds(344, 300, 120, 34);
+    RzButton6.setBounds(724, 566, 120, 34);
 
     onShow = [this] { FormShow(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     clCleanOption.onChange = [this](int index, toolkit::CheckState state) { clCleanOptionChange(index, state); };
     btnClean.onClick = [this] { btnCleanClick(); };
+    btnPreview.onClick = [this] { btnPreviewClick(); };
     RzButton6.onClick = [this] { RzButton6Click(); };
 }
 
@@ -87,51 +155,64 @@ void TfrmWipe::clCleanOptionChange(int index, toolkit::CheckState state) {
     if (index < 0 || index >= ItemCount || !Setting)
         return;
     Setting->*ItemProperties()[size_t(index)] = state == toolkit::CheckState::Checked;
+    // A preview of other ticks would mislead; a report stays until the next preview or run.
+    if (!reportShown_ && !tasks_.empty()) {
+        tasks_.clear();
+        Lv_WipeReport.clear();
+        L_WipeSummary.setCaption("");
+    }
 }
 
-void TfrmWipe::RunItem(int index) {
-    // The folders as they are at this step: a step before may have changed nothing of
-    // them, but they are cheap to ask for.
-    switch (index) {
-    case 0: step([] { WipeTemporaryInternetFiles(TWipeFolders::FromSystem()); }); break;
-    case 1: step([] { WipeHistory(TWipeFolders::FromSystem()); }); break;
-    case 2: step([] { WipeCookies(TWipeFolders::FromSystem()); }); break;
-    case 3:
-    case 4:
-    case 5: step([] { WipeRecentFolders(TWipeFolders::FromSystem()); }); break;
-    case 6: step([] { WipeTemporaryFolders(TWipeFolders::FromSystem()); }); break;
-    case 7: step([] { EmptyRecycleBins(); }); break;
-    case 8: RemoveBrokenShortcuts(); break;
-    default: break;
+struct TfrmWipe::Busy {
+    TfrmWipe& w;
+    explicit Busy(TfrmWipe& form) : w(form) {
+        w.running_ = true;
+        // Nothing the user does reaches the window until the work is over; the bar and the
+        // list still show it as it goes.
+        for (toolkit::Control* c : {static_cast<toolkit::Control*>(&w.clCleanOption), static_cast<toolkit::Control*>(&w.btnClean),
+                                    static_cast<toolkit::Control*>(&w.btnPreview), static_cast<toolkit::Control*>(&w.RzButton6)})
+            c->setEnabled(false);
     }
+    ~Busy() {
+        w.running_ = false;
+        w.clCleanOption.setEnabled(true);
+        w.btnClean.setEnabled(true);
+        w.btnPreview.setEnabled(true);
+        w.RzButton6.setEnabled(true);
+    }
+};
+
+void TfrmWipe::RunItem(int index) {
+    // The folders as they are at this step.
+    auto run = [this, index] {
+        auto tasks = RunWipeItem(index, TWipeFolders::FromSystem(), timeSlicedPump());
+        for (TWipeTask& t : tasks)
+            tasks_.push_back(std::move(t));
+    };
+    // Items 0 to 7 show the hourglass while they run; the shortcuts' item leaves the cursor.
+    if (index < ItemCount - 1)
+        step(run);
+    else
+        run();
 }
 
 void TfrmWipe::btnCleanClick() {
     if (running_)
         return;
     auto& tk = toolkit::Toolkit::current();
-    toolkit::HourglassCursor busy;
-    running_ = true;
-    // Nothing the user does reaches the window until the run is over; the bar still shows
-    // each step as it is reached.
-    for (toolkit::Control* c : {static_cast<toolkit::Control*>(&clCleanOption), static_cast<toolkit::Control*>(&btnClean),
-                                static_cast<toolkit::Control*>(&RzButton6)})
-        c->setEnabled(false);
-    struct Restore {
-        TfrmWipe& w;
-        ~Restore() {
-            w.running_ = false;
-            w.clCleanOption.setEnabled(true);
-            w.btnClean.setEnabled(true);
-            w.RzButton6.setEnabled(true);
-        }
-    } restore{*this};
+    toolkit::HourglassCursor hourglass;
+    Busy busy(*this);
+    tasks_.clear();
+    Lv_WipeReport.clear();
+    L_WipeSummary.setCaption("");
 
     pb_Wipe.setRange(0, 9);
     pb_Wipe.setPosition(1);
     auto props = ItemProperties();
+    std::vector<bool> ticked(ItemCount, false);
     for (int i = 0; i < ItemCount; ++i) {
-        if (Setting && Setting->*props[size_t(i)]) {
+        ticked[size_t(i)] = Setting && Setting->*props[size_t(i)];
+        if (ticked[size_t(i)]) {
             try {
                 RunItem(i);
             } catch (const std::exception&) {
@@ -144,6 +225,99 @@ void TfrmWipe::btnCleanClick() {
             pb_Wipe.setPosition(pb_Wipe.max());
         tk.processMessages();
     }
+    ShowTasks(true, ticked);
+}
+
+void TfrmWipe::btnPreviewClick() {
+    if (running_)
+        return;
+    toolkit::HourglassCursor hourglass;
+    Busy busy(*this);
+    tasks_.clear();
+    Lv_WipeReport.clear();
+    L_WipeSummary.setCaption("正在查找勾选的项目将清理的内容……");
+    auto props = ItemProperties();
+    std::vector<bool> ticked(ItemCount, false);
+    TWipeFolders folders = TWipeFolders::FromSystem();
+    TWipePump pump = timeSlicedPump();
+    for (int i = 0; i < ItemCount; ++i) {
+        ticked[size_t(i)] = Setting && Setting->*props[size_t(i)];
+        if (!ticked[size_t(i)])
+            continue;
+        try {
+            for (TWipeTask& t : PlanWipeItem(i, folders, pump))
+                tasks_.push_back(std::move(t));
+        } catch (const std::exception&) {
+        }
+        pump();
+    }
+    ShowTasks(false, ticked);
+}
+
+TWipeCount TfrmWipe::Removed() const {
+    TWipeCount c;
+    for (const TWipeTask& t : tasks_)
+        c += reportShown_ ? t.removed : t.planned;
+    return c;
+}
+
+TWipeCount TfrmWipe::Kept() const {
+    TWipeCount c;
+    for (const TWipeTask& t : tasks_)
+        for (const auto& [reason, count] : reportShown_ ? t.kept : t.keeps)
+            c += count;
+    return c;
+}
+
+void TfrmWipe::ShowTasks(bool afterRun, const std::vector<bool>& ticked) {
+    reportShown_ = afterRun;
+    auto captions = ItemCaptions();
+    Lv_WipeReport.clear();
+    for (int i = 0; i < ItemCount; ++i) {
+        if (!ticked[size_t(i)])
+            continue;
+        bool any = false;
+        for (const TWipeTask& t : tasks_) {
+            if (t.item != i)
+                continue;
+            any = true;
+            const TWipeCount& c = afterRun ? t.removed : t.planned;
+            std::vector<std::string> notes;
+            if (t.kind == TWipeKind::BrowserHistory && (c.entries > 0))
+                notes.push_back(number(t.history.visits) + " 次访问，" + number(t.history.pages) + " 个网址");
+            if (afterRun && t.kind == TWipeKind::BrokenShortcuts && c.entries > 0)
+                notes.push_back("已移到回收站");
+            for (const auto& [reason, count] : afterRun ? t.kept : t.keeps)
+                notes.push_back(keepText(t, reason, count));
+            std::string note;
+            for (const std::string& n : notes)
+                note += (note.empty() ? "" : "；") + n;
+            toolkit::ListItem row;
+            row.caption = captions[size_t(i)];
+            row.subItems = {placeText(t), t.countKnown ? number(c.entries) : "—", t.countKnown ? sizeText(c.bytes) : "—", note};
+            Lv_WipeReport.addItem(std::move(row));
+        }
+        if (!any) {
+            toolkit::ListItem row;
+            row.caption = captions[size_t(i)];
+            row.subItems = {"没有找到要清理的纪录", "0", sizeText(0), ""};
+            Lv_WipeReport.addItem(std::move(row));
+        }
+    }
+    TWipeCount removed = Removed(), kept = Kept();
+    bool anyTicked = false;
+    for (bool b : ticked)
+        anyTicked = anyTicked || b;
+    if (!anyTicked) {
+        L_WipeSummary.setCaption(afterRun ? "清理完成：没有勾选要清理的项目。" : "没有勾选要清理的项目。");
+        return;
+    }
+    std::string text = afterRun ? "清理完成：已删除 " : "预览：将删除 ";
+    text += number(removed.entries) + " 项，共 " + sizeText(removed.bytes);
+    if (kept.entries > 0)
+        text += "；保留 " + number(kept.entries) + " 项";
+    text += afterRun ? "。" : "。按“清理上网安全及隐私信息”删除。";
+    L_WipeSummary.setCaption(text);
 }
 
 void TfrmWipe::RzButton6Click() { close(); }

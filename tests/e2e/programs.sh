@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program manager as a user meets it: the launcher opens it over a machine whose hive
-# lists a dozen programs; the user ticks the first two rows and presses the uninstall
-# button. The first uninstaller is a program of this machine and runs with its argument;
+# lists a dozen programs; the user ticks the first two rows, presses the uninstall button
+# and answers the question with yes. The first uninstaller is a program of this machine and runs with its argument;
 # the second is a Windows image, which is not started, and the program goes on.
 source "$(dirname "$0")/e2e_lib.bash"
 with_data
@@ -56,6 +56,18 @@ xdotool mousemove $((X + 500)) $((Y + 396)) click 1
 xdotool key --window "$manager" Home space Down space
 sleep 0.3
 xdotool mousemove $((X + 546)) $((Y + 454)) click 1 # 卸载选中的应用程序 (&U)
+
+# The question names both programs and waits, No being its default: answered with Y.
+box=""
+for _ in $(seq 1 50); do
+    box="$(windows_titled "$TITLE" | grep -v "^$manager\$" | head -n1 || true)"
+    [ -n "$box" ] && break
+    sleep 0.2
+done
+[ -n "$box" ] || fail "no question before the uninstallers start"
+sleep 0.5
+[ ! -e "$C/Program Files/Alpha/ran" ] || fail "an uninstaller started before the question was answered"
+xdotool key --window "$box" y
 for _ in $(seq 1 50); do
     [ -e "$C/Program Files/Alpha/ran" ] && break
     sleep 0.1

@@ -98,11 +98,16 @@ struct ProgramsTest : ::testing::Test {
                 return i;
         return -1;
     }
+    // The texts of the category nodes, below the root that lists every program.
     static std::vector<std::string> nodeTexts(const TfrmUninstall& form) {
         std::vector<std::string> out;
-        for (const auto& node : form.tvFileType.roots())
+        EXPECT_EQ(form.tvFileType.roots().size(), 1u);
+        for (const auto& node : form.tvFileType.roots().at(0)->children())
             out.push_back(node->text);
         return out;
+    }
+    static toolkit::TreeNode* categoryNode(const TfrmUninstall& form, int i) {
+        return form.tvFileType.roots().at(0)->children().at(size_t(i)).get();
     }
 };
 

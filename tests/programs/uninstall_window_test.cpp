@@ -2,9 +2,13 @@
 // categories in the tree and the start of the uninstallers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "programs/uninstall.h"
 #include "programs/uninstall_window.h"
 #include "programs_fixture.h"
+#include "support/forwarding_file_system.h"
 
 using programstest::entry;
 using programstest::ProgramsTest;
@@ -34,14 +38,25 @@ std::vector<Row> rows(const TfrmUninstall& form) {
     return out;
 }
 
+// Sets a file's last access (the time a program was last started from it), 2008-08-01 UTC.
+void setAccessTime(testsupport::TempMachine& machine, const std::string& drivePath, int hour, int minute, int second) {
+    platform::FileTime t = testsupport::FixedClock::fileTime(2008, 8, 1, hour, minute, second);
+    timespec times[2] = {{t / 10'000'000 - 11644473600LL, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, machine.native(drivePath).c_str(), times, 0), 0) << drivePath;
+}
+
+std::string iconLine(const std::string& exportedPath) { return "\"DisplayIcon\"=" + programstest::regText(exportedPath) + "\r\n"; }
+
 } // namespace
 
 TEST_F(ProgramsTest, ListsEveryEntryWithAnUninstallCommandInTheRegistrysOrder) {
     machine.writeFile("C:\\Programs\\Alpha\\uninst.exe", std::string(2048, 'x'));
     machine.writeFile("C:\\Programs\\Alpha\\sub\\data.bin", std::string(1024, 'x'));
     machine.makeDir("C:\\Programs\\Q");
-    hive(entry("Alpha", "Alpha Tool", "C:\\Programs\\Alpha\\uninst.exe") +
-         entry("BlankName", "   ", "C:\\Programs\\Blank\\u.exe") +
+    machine.writeFile("C:\\Programs\\Alpha\\sub\\alpha.exe");
+    setAccessTime(machine, "C:\\Programs\\Alpha\\sub\\alpha.exe", 9, 30, 18);
+    hive(entry("Alpha", "Alpha Tool", "C:\\Programs\\Alpha\\uninst.exe", iconLine("C:\\Programs\\Alpha\\sub\\alpha.exe,0")) +
+         entry("BlankName", "   ", "C:\\Programs\\Blank\\u.exe", iconLine("C:\\Programs\\Blank\\gone.exe")) +
          entry("EmptyCommand", "Empty", "  ") +
          entry("NoCommand", "No Command", std::nullopt) +
          entry("Missing", "Missing Folder", "C:\\Nowhere\\u.exe") +
@@ -72,9 +87,10 @@ TEST_F(ProgramsTest, ListsEveryEntryWithAnUninstallCommandInTheRegistrysOrder) {
                               {"金山词霸 2007", "C:\\Program Files\\Kingsoft\\", kZeroSize,
                                "C:\\Program Files\\Kingsoft\\uninst.exe"},
                           }));
-    // Each entry carries the time it was read; nothing is ticked.
+    // The time is the last use of the program's file (its icon's), or nothing; nothing is ticked.
     EXPECT_EQ(form.Lv_UninstallList.item(0).subItems[2], "8/1/2008 9:30:18");
-    EXPECT_EQ(form.Lv_UninstallList.item(1).subItems[2], "8/1/2008 9:30:19");
+    for (int i = 1; i < form.Lv_UninstallList.count(); ++i)
+        EXPECT_EQ(form.Lv_UninstallList.item(i).subItems[2], "") << i;
     for (int i = 0; i < form.Lv_UninstallList.count(); ++i)
         EXPECT_FALSE(form.Lv_UninstallList.item(i).checked);
     // Without a keyword file every listed program is in the last category.
@@ -102,8 +118,13 @@ TEST_F(ProgramsTest, EachColumnClickSortsAndTurnsTheDirectionForEveryWindow) {
     machine.writeFile("C:\\P\\Z2\\u.exe", std::string(2048, 'x'));
     machine.writeFile("C:\\P\\X1\\u.exe", std::string(1024, 'x'));
     machine.writeFile("C:\\P\\Y3\\u.exe", std::string(3072, 'x'));
-    hive(entry("k1", "Bravo", "C:\\P\\Z2\\u.exe") + entry("k2", "alpha", "C:\\P\\X1\\u.exe") +
-         entry("k3", "Charlie", "C:\\P\\Y3\\u.exe"));
+    // Last used in the order Bravo, alpha, Charlie.
+    setAccessTime(machine, "C:\\P\\Z2\\u.exe", 8, 0, 0);
+    setAccessTime(machine, "C:\\P\\X1\\u.exe", 9, 0, 0);
+    setAccessTime(machine, "C:\\P\\Y3\\u.exe", 10, 0, 0);
+    hive(entry("k1", "Bravo", "C:\\P\\Z2\\u.exe", iconLine("\"C:\\P\\Z2\\u.exe\",0")) +
+         entry("k2", "alpha", "C:\\P\\X1\\u.exe", iconLine("C:\\P\\X1\\u.exe")) +
+         entry("k3", "Charlie", "C:\\P\\Y3\\u.exe", iconLine("C:\\P\\Y3\\u.exe,-101")));
     struct Step {
         const char* label;
         int column;
@@ -114,7 +135,7 @@ TEST_F(ProgramsTest, EachColumnClickSortsAndTurnsTheDirectionForEveryWindow) {
         {"name continues: descending", 0, {"Charlie", "Bravo", "alpha"}},
         {"not a column: nothing changes", 4, {"Charlie", "Bravo", "alpha"}},
         {"not a column either", -1, {"Charlie", "Bravo", "alpha"}},
-        {"time, ascending: the order read", 3, {"Bravo", "alpha", "Charlie"}},
+        {"last use, ascending", 3, {"Bravo", "alpha", "Charlie"}},
         {"location, descending", 1, {"Bravo", "Charlie", "alpha"}},
     };
     {
@@ -148,13 +169,13 @@ TEST_F(ProgramsTest, CategoriesCountTheirProgramsAndANodeListsOnlyItsOwn) {
     EXPECT_EQ(nodes[19], "其它分类(2)");
     ASSERT_EQ(form.Kinds()->KindAt(1)->ProgramCount(), 2);
 
-    auto choose = [&](int node) { form.tvFileType.select(form.tvFileType.roots()[size_t(node)].get()); };
+    auto choose = [&](int node) { form.tvFileType.select(categoryNode(form, node)); };
     choose(19);
     EXPECT_EQ(captions(form), (Strings{"Delta", "Echo"}));
     choose(1);
     EXPECT_EQ(captions(form), (Strings{"Alpha Tool", "Chat Tool"}));
     toolkit::ListItem row = form.Lv_UninstallList.item(1);
-    EXPECT_EQ(row.subItems, (Strings{"C:\\c\\", kZeroSize, "8/1/2008 9:30:20", "C:\\c\\u.exe"}));
+    EXPECT_EQ(row.subItems, (Strings{"C:\\c\\", kZeroSize, "", "C:\\c\\u.exe"}));
     EXPECT_FALSE(row.checked);
     form.tvFileType.select(nullptr);
     EXPECT_EQ(form.Lv_UninstallList.count(), 0);
@@ -167,6 +188,10 @@ TEST_F(ProgramsTest, CategoriesCountTheirProgramsAndANodeListsOnlyItsOwn) {
     choose(1);
     choose(4);
     EXPECT_EQ(captions(form), (Strings{"Chat Client"}));
+    // The root lists every program again, in the order read.
+    form.tvFileType.select(form.tvFileType.roots()[0].get());
+    EXPECT_EQ(captions(form), (Strings{"Alpha Tool", "Chat Client", "Chat Tool", "Delta", "Echo"}));
+    EXPECT_EQ(form.tvFileType.roots()[0]->text, "全部程序(5)");
 
     // Shown again, the window counts what the registry holds now.
     hive(entry("a", "Alpha Tool", "C:\\a\\u.exe"));
@@ -311,7 +336,76 @@ TEST(UninstallTexts, UnquoteLocationAndSize) {
         EXPECT_EQ(UnquoteUninstallString(c.stored), c.unquoted) << c.label;
         EXPECT_EQ(LocationOf(c.unquoted), c.location) << c.label;
     }
+    struct IconCase {
+        const char* label;
+        std::string value, file;
+    } icons[] = {
+        {"a path", "C:\\P\\x.exe", "C:\\P\\x.exe"},
+        {"an icon index", " C:\\P Q\\x.exe,0 ", "C:\\P Q\\x.exe"},
+        {"a resource number", "C:\\P\\x.exe,-101", "C:\\P\\x.exe"},
+        {"quoted, with an index", "\"C:\\P,Q\\x.exe\",2", "C:\\P,Q\\x.exe"},
+        {"a comma that is part of the name", "C:\\P\\a,b.exe", "C:\\P\\a,b.exe"},
+        {"nothing", "", ""},
+    };
+    for (const IconCase& c : icons)
+        EXPECT_EQ(IconFile(c.value), c.file) << c.label;
+    EXPECT_EQ(TimeText(0), "") << "a last use nobody knows";
     EXPECT_EQ(SizeText(0), "            0.00 KByte");
     EXPECT_EQ(SizeText(1.5), "            1.50 KByte");
     EXPECT_EQ(SizeText(12345678.999), "     12345679.00 KByte");
+}
+
+namespace {
+
+// Counts what a search for a program asks of the file system.
+struct CountingFiles : testsupport::ForwardingFileSystem {
+    int calls = 0;
+    bool listFolder(const std::string& folder, platform::ListDetail detail,
+                    const std::function<bool(const platform::DirEntry&)>& onEntry) override {
+        ++calls;
+        return real->listFolder(folder, detail, onEntry);
+    }
+    bool findEntry(const std::string& p, platform::DirEntry& e) override { return ++calls, real->findEntry(p, e); }
+    bool exists(const std::string& p) override { return ++calls, real->exists(p); }
+    bool isDirectory(const std::string& p) override { return ++calls, real->isDirectory(p); }
+};
+
+} // namespace
+
+TEST_F(ProgramsTest, AnUninstallCommandFullOfBlanksCostsNoMoreThanAShortOne) {
+    machine.writeFile("C:\\WINDOWS\\System32\\msiexec.exe");
+    machine.writeFile("C:\\Tools\\setup.exe");
+    auto words = [](const std::string& head, int blanks, const char* gap) {
+        std::string text = head;
+        for (int i = 0; i < blanks; ++i)
+            text += gap + std::string("w");
+        return text;
+    };
+    struct Case {
+        const char* label;
+        std::string head;
+        const char* gap;
+        bool found;
+    } cases[] = {
+        {"a bare name that is nowhere", "nosuchtool", " ", false},
+        {"a path that names no file", "C:\\Tools\\gone", " ", false},
+        {"runs of blanks", "C:\\Tools\\gone", "      ", false},
+        {"a found program, arguments after it", "C:\\Tools\\setup.exe", " ", true},
+    };
+    for (const Case& c : cases) {
+        int work[2];
+        int blanks[2] = {200, 2000};
+        for (int k = 0; k < 2; ++k) {
+            CountingFiles files;
+            platform::ProgramRun run;
+            std::string why;
+            EXPECT_EQ(UninstallRun(words(c.head, blanks[k], c.gap), run, why), c.found) << c.label;
+            if (c.found) {
+                EXPECT_EQ(run.arguments.size(), size_t(blanks[k])) << c.label;
+            }
+            work[k] = files.calls;
+        }
+        EXPECT_EQ(work[1], work[0]) << c.label << ": the work grows with the blanks";
+        EXPECT_LE(work[1], 300) << c.label;
+    }
 }

@@ -75,6 +75,9 @@ public:
             return recycleBinAnswer.value_or(platform::RecycleBinResult::NoOperation);
         return real->emptyRecycleBins();
     }
+    bool queryRecycleBins(platform::RecycleBinContent& content) override {
+        return !recycleBinAnswer && real && real->queryRecycleBins(content);
+    }
     bool moveToRecycleBin(const std::string& path) override { return real && real->moveToRecycleBin(path); }
     std::string desktopFolder() override { return real ? real->desktopFolder() : std::string(); }
     bool isBrokenShortcut(const std::string& path) override { return real && real->isBrokenShortcut(path); }

@@ -112,7 +112,11 @@ TEST_F(WipeTest, EachItemEmptiesTheFoldersOfItsStepAndNoOthers) {
     };
     const Case cases[] = {
         {"temporary internet files", 0, 'A'}, {"history", 1, 'B'},      {"cookies", 2, 'C'},
-        {"recent documents", 3, 'D'},         {"find history", 4, 'D'}, {"run history", 5, 'D'},
+        {"recent documents", 3, 'D'},
+        // Their records are registry values here, which the program never writes: ticked
+        // alone, they leave the recent folders to their own item.
+        {"find history", 4, '-'},
+        {"run history", 5, '-'},
         {"temporary folders", 6, 'E'},
     };
     for (const Case& c : cases) {
@@ -297,6 +301,19 @@ TEST_F(WipeTest, ATmpDirThatNamesAWholeDriveIsNotEmptied) {
         machine.setEnvironment("TMPDIR", value);
         WipeTemporaryFolders(TWipeFolders::FromSystem());
         EXPECT_TRUE(exists("D:\\data.txt"));
+    }
+}
+
+TEST_F(WipeTest, ATmpDirThatNamesTheProfileOrAFolderHoldingItIsNotEmptied) {
+    machine.writeFile(std::string(kProfile) + "\\notes.txt", "x");
+    machine.writeFile("C:\\Documents and Settings\\other.txt", "x");
+    for (const std::string& value : {std::string(kProfile), std::string(kProfile) + "\\",
+                                     std::string("C:\\Documents and Settings"), machine.native(kProfile).string()}) {
+        SCOPED_TRACE(value);
+        machine.setEnvironment("TMPDIR", value);
+        WipeTemporaryFolders(TWipeFolders::FromSystem());
+        EXPECT_TRUE(exists(std::string(kProfile) + "\\notes.txt"));
+        EXPECT_TRUE(exists("C:\\Documents and Settings\\other.txt"));
     }
 }
 

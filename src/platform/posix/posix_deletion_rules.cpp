@@ -102,6 +102,11 @@ bool PosixFileSystem::ownedByUser(const std::string& path) {
     return !p.empty() && ::lstat(p.c_str(), &st) == 0 && st.st_uid == ::geteuid();
 }
 
+bool PosixFileSystem::refusesDeletion(const std::string& path) {
+    std::string p = native(path);
+    return !p.empty() && platform::posix::refusesDeletion(AT_FDCWD, p.c_str());
+}
+
 std::unique_ptr<DeletionBatch> PosixFileSystem::beginDeletions() {
     struct Batch : DeletionBatch {
         OpenFilesLook look;

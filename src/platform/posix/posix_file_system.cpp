@@ -335,7 +335,7 @@ bool PosixFileSystem::deleteFile(const std::string& path) {
         errno = EISDIR;
         return fail();
     }
-    if (refusesDeletion(AT_FDCWD, p.c_str()))
+    if (platform::posix::refusesDeletion(AT_FDCWD, p.c_str()))
         return fail();
     return ::unlink(p.c_str()) == 0 || fail();
 }

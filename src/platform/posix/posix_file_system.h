@@ -29,6 +29,7 @@ public:
     // posix_deletion_rules.cpp
     bool ownedByUser(const std::string& path) override;
     std::unique_ptr<DeletionBatch> beginDeletions() override;
+    bool refusesDeletion(const std::string& path) override;
     // Hidden is a matter of the name here and there is no temporary bit: only read-only is kept.
     std::unique_ptr<OpenFile> openFile(const std::string& path) override;
     std::unique_ptr<OpenFile> createFile(const std::string& path, std::uint32_t attributes) override;

@@ -11,9 +11,11 @@
 #include <sstream>
 
 #include "platform/posix/curl_http.h"
+#include "platform/posix/desktop_programs.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_machine.h"
+#include "platform/posix/posix_privacy_places.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/posix_shell_namespace.h"
 #include "platform/posix/posix_system.h"
@@ -135,8 +137,11 @@ PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot) : machineRo
     if (machineRoot_) {
         shell_->setUserFolders(userFoldersOfMachineRoot(*machineRoot_, env));
         machine_->setTemporaryPath("C:\\TEMP\\");
+        privacy_ = std::make_unique<PosixPrivacyPlaces>(map_, std::nullopt);
     } else {
         shell_->setUserFolders(userFoldersOfProcess(env));
+        programs_ = std::make_unique<DesktopPrograms>(map_, DesktopPlaces{"", userFoldersOfProcess(env)});
+        privacy_ = std::make_unique<PosixPrivacyPlaces>(map_, PrivacyHomes::ofProcess(env));
         std::string tmp = map_.toDrivePath("/tmp");
         char separator = DriveMap::isDrivePath(tmp) ? '\\' : '/';
         if (tmp.empty() || tmp.back() != separator)
@@ -196,6 +201,8 @@ Services PosixPlatform::services() {
     s.text = text_.get();
     s.version = version_.get();
     s.shellNamespace = namespace_.get();
+    s.installedPrograms = programs_.get();
+    s.privacy = privacy_.get();
     return s;
 }
 

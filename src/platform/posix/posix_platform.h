@@ -29,6 +29,8 @@ class CurlHttp;
 class PosixTextCodec;
 class PosixVersionInfo;
 class PosixShellNamespace;
+class DesktopPrograms;
+class PosixPrivacyPlaces;
 
 class PosixPlatform {
 public:
@@ -52,10 +54,14 @@ public:
     PosixTextCodec& text() { return *text_; }
     PosixVersionInfo& versionInfo() { return *version_; }
     PosixShellNamespace& shellNamespace() { return *namespace_; }
+    // The desktop's privacy traces; with a machine root, the databases alone.
+    PosixPrivacyPlaces& privacy() { return *privacy_; }
     // The machine root's hives "system.reg" and "user.reg" (in that order); empty without
     // a machine root.
     HiveRegistry& registry() { return *registry_; }
     CurlHttp& http() { return *http_; }
+    // The desktop's installed programs; nullptr with a machine root, whose hives list them.
+    DesktopPrograms* installedPrograms() { return programs_.get(); }
     // One text for each hive that could not be read and was left out, naming its file
     // and line (also written to the standard error).
     const std::vector<std::string>& hiveProblems() const { return hiveProblems_; }
@@ -77,6 +83,8 @@ private:
     std::unique_ptr<PosixTextCodec> text_;
     std::unique_ptr<PosixVersionInfo> version_;
     std::unique_ptr<PosixShellNamespace> namespace_;
+    std::unique_ptr<DesktopPrograms> programs_;
+    std::unique_ptr<PosixPrivacyPlaces> privacy_;
     std::vector<std::string> hiveProblems_;
 };
 

@@ -16,6 +16,7 @@ public:
     // The desktop and the trash (posix_user_folders.cpp): those of `user`, and the trash
     // of each drive's file system.
     RecycleBinResult emptyRecycleBins() override;
+    bool queryRecycleBins(RecycleBinContent& content) override;
     bool moveToRecycleBin(const std::string& path) override;
     std::string desktopFolder() override;
     bool isBrokenShortcut(const std::string& path) override;

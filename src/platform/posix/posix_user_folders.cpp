@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/posix/folder_handle.h"
 #include "platform/posix/percent_encoding.h"
 #include "platform/posix/posix_deletion_rules.h"
 #include "platform/posix/posix_shell.h"
@@ -264,6 +265,46 @@ bool empty(const std::string& trashFolder) {
     return ok;
 }
 
+namespace {
+
+std::int64_t treeBytes(int dirfd, const char* name, dev_t dev) {
+    struct stat st;
+    if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode))
+        return S_ISREG(st.st_mode) ? std::int64_t(st.st_size) : 0;
+    if (st.st_dev != dev)
+        return 0;
+    int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::vector<FolderName> names;
+    std::int64_t total = 0;
+    if (readFolderNames(fd, names))
+        for (const FolderName& n : names)
+            total += treeBytes(fd, n.name.c_str(), dev);
+    ::close(fd);
+    return total;
+}
+
+} // namespace
+
+void measure(const std::string& trashFolder, std::int64_t& items, std::int64_t& bytes) {
+    std::string files = trashFolder + "/files";
+    int fd = ::open(files.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    std::vector<FolderName> names;
+    if (::fstat(fd, &st) == 0 && readFolderNames(fd, names)) {
+        for (const FolderName& n : names) {
+            ++items;
+            bytes += treeBytes(fd, n.name.c_str(), st.st_dev);
+        }
+    }
+    ::close(fd);
+}
+
 bool moveTo(const std::string& native, const UserFolders& user, const std::vector<std::string>& tops, uid_t uid) {
     struct stat st;
     if (::lstat(native.c_str(), &st) != 0)
@@ -337,6 +378,13 @@ RecycleBinResult PosixShell::emptyRecycleBins() {
     for (const std::string& t : trash::folders(user_, driveRoots(), ::geteuid()))
         ok = trash::empty(t) && ok;
     return ok ? RecycleBinResult::Emptied : RecycleBinResult::Failed;
+}
+
+bool PosixShell::queryRecycleBins(RecycleBinContent& content) {
+    content = {};
+    for (const std::string& t : trash::folders(user_, driveRoots(), ::geteuid()))
+        trash::measure(t, content.items, content.bytes);
+    return true;
 }
 
 bool PosixShell::moveToRecycleBin(const std::string& path) {

@@ -4,6 +4,8 @@
 // program run on a test machine never reaches the real user's trash or desktop.
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +38,9 @@ namespace trash {
 std::vector<std::string> folders(const UserFolders& user, const std::vector<std::string>& tops, uid_t uid);
 // Empties one trash folder for good, never following a link out of it. True when all went.
 bool empty(const std::string& trashFolder);
+// Adds what one trash folder holds: each entry of its "files/" once, and the bytes of its
+// tree (links are not followed, other file systems not entered).
+void measure(const std::string& trashFolder, std::int64_t& items, std::int64_t& bytes);
 // Moves `native` into the trash of its file system (the home trash for what lies in the
 // home's), writing its record first. False, and nothing moved, when no trash takes it.
 bool moveTo(const std::string& native, const UserFolders& user, const std::vector<std::string>& tops, uid_t uid);
