@@ -53,6 +53,8 @@ Qt::WindowFlags flagsFor(BorderStyle style, bool systemMenu) {
 
 FormWindow::FormWindow(Form& form, QtToolkit& toolkit) : QWidget(nullptr, flagsFor(form.borderStyle, form.systemMenu)), form_(&form), toolkit_(toolkit) {
     setObjectName(qs(form.name()));
+    // Before anything asks: a window without controls is a frame or a dialog too.
+    installAccessibleWidgets();
     applyCaption();
     applyGeometry();
     applyColor();

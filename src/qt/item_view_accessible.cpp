@@ -8,6 +8,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeView>
+#include <algorithm>
 #include <map>
 
 namespace qtui {
