@@ -25,13 +25,6 @@ namespace {
 const char* const kScanIdle = "开始清理 (&S)";
 const char* const kScanBusy = "暂停 (&P) ||";
 
-// The path a row stands for: its caption, cut at "<Dir>" for a folder.
-std::string rowPath(const std::string& caption, bool& isFolder) {
-    size_t mark = caption.find(kDirMark);
-    isFolder = mark != std::string::npos;
-    return isFolder ? caption.substr(0, mark) : caption;
-}
-
 // The number a column sorts by, besides the caption: the size, or the day of a date (the
 // cells show no time of day, so rows of one day are equal).
 double sortKey(const TJunkRow& row, int column) {
@@ -235,10 +228,11 @@ void TfrmCleaning::Btn_CleanAllClick() {
     for (int i = 0; i < n; ++i) {
         TJunkRow& row = rows_[size_t(i)];
         if (row.checked) {
-            bool isFolder;
-            std::string path = rowPath(row.caption, isFolder);
+            const bool isFolder = row.isFolder();
+            const std::string path = row.path();
             try {
-                if (NamesSettingsOrWindows(AsciiUpper(path)) || platform::sys().inSystemArea(path)) {
+                if (platform::junkAreas().protection(path, row.kind == TJunkKind::JunkFile) !=
+                    platform::JunkAreas::Protection::None) {
                     ++inProtectedArea;
                     kept.push_back({std::move(row), false});
                 } else if (!StillHolds(row, path)) {
@@ -268,8 +262,7 @@ void TfrmCleaning::Btn_CleanAllClick() {
     // A row inside a folder that went with its tree went as the user asked.
     std::vector<TJunkRow> left;
     for (Kept& k : kept) {
-        bool isFolder;
-        std::string path = rowPath(k.row.caption, isFolder);
+        const std::string path = k.row.path();
         bool insideDeleted = k.gone && std::any_of(deletedFolders.begin(), deletedFolders.end(), [&](const std::string& d) {
                                  return path.compare(0, d.size(), d) == 0;
                              });
@@ -291,12 +284,9 @@ void TfrmCleaning::Btn_CleanAllClick() {
     tk.setCursor(toolkit::Cursor::Default);
 }
 
-bool TfrmCleaning::SelectedCaption(std::string& caption) const {
+const TJunkRow* TfrmCleaning::SelectedRow() const {
     int i = Lv_GarbageList.itemIndex();
-    if (i < 0 || i >= int(rows_.size()))
-        return false;
-    caption = rows_[size_t(i)].caption;
-    return true;
+    return i < 0 || i >= int(rows_.size()) ? nullptr : &rows_[size_t(i)];
 }
 
 void TfrmCleaning::RemoveRow(int index) {
@@ -309,17 +299,22 @@ void TfrmCleaning::RemoveRow(int index) {
 }
 
 void TfrmCleaning::DeleteD1Click() {
-    std::string caption;
-    if (!SelectedCaption(caption))
+    const TJunkRow* row = SelectedRow();
+    if (!row)
         return;
+    const std::string caption = row->caption;
     int index = Lv_GarbageList.itemIndex();
     auto& files = platform::files();
     bool ok = false;
     std::string reason;
     try {
-        bool isFolder;
-        std::string path = rowPath(caption, isFolder);
-        if (!isFolder && !StillHolds(rows_[size_t(index)], path) && files.exists(path)) {
+        const bool isFolder = row->isFolder();
+        const std::string path = row->path();
+        if (platform::junkAreas().protection(path, row->kind == TJunkKind::JunkFile) ==
+            platform::JunkAreas::Protection::Hidden) {
+            // The system's or someone else's since the scan.
+            reason = "受保护区域";
+        } else if (!isFolder && !StillHolds(*row, path) && files.exists(path)) {
             // A file that was empty in the list and holds data now is not what the user saw.
             reason = "扫描后文件已改变";
         } else {
@@ -339,25 +334,24 @@ void TfrmCleaning::DeleteD1Click() {
 }
 
 void TfrmCleaning::Open1Click() {
-    std::string caption;
-    if (SelectedCaption(caption))
-        platform::shell().execute({"open", caption, "", 1});
+    if (const TJunkRow* row = SelectedRow())
+        platform::shell().execute({"open", row->path(), "", 1});
 }
 
 void TfrmCleaning::Lv_GarbageListDblClick() { Open1Click(); }
 
 void TfrmCleaning::Explorerthedirectory1Click() {
-    std::string caption;
-    if (!SelectedCaption(caption))
+    const TJunkRow* row = SelectedRow();
+    if (!row)
         return;
-    size_t slash = caption.rfind('\\');
-    platform::shell().execute({"open", slash == std::string::npos ? caption : caption.substr(0, slash + 1), "", 1});
+    std::string path = row->path();
+    size_t slash = path.rfind('\\');
+    platform::shell().execute({"open", slash == std::string::npos ? path : path.substr(0, slash + 1), "", 1});
 }
 
 void TfrmCleaning::Attribute1Click() {
-    std::string caption;
-    if (SelectedCaption(caption))
-        platform::shell().execute({"properties", caption, "", 0});
+    if (const TJunkRow* row = SelectedRow())
+        platform::shell().execute({"properties", row->path(), "", 0});
 }
 
 int TfrmCleaning::Lv_GarbageListCompare(const TJunkRow& a, const TJunkRow& b) const {
@@ -431,13 +425,15 @@ void TfrmCleaning::ScanAll(TSetting* settings) {
         ScanFolder(dir.Path, *settings, dir.IncludeSubDir);
     }
 
+    // A stop (the button, or closing the window) left the flag cleared.
+    const bool stopped = !Running;
     FlushView();
     Pb_Process.setPosition(kScanRange);
     std::string scanned = std::to_string(ScanCount), found = std::to_string(JunkCount), size = std::to_string(JunkSize);
     Sb_status.setPanelText(1, "[扫描分析文件]: " + scanned + "  [发现垃圾文件]: " + found + "  [垃圾占用空间]: " + size +
                                   " Byte");
     if (!cbAutoClose.checked())
-        tk.messageBox("   本次磁盘扫描完成 !!!\n\r-----------------\n\r [共分析文件数量]: " + scanned +
+        tk.messageBox(std::string(stopped ? "   本次磁盘扫描已停止 !!!" : "   本次磁盘扫描完成 !!!") + "\n\r-----------------\n\r [共分析文件数量]: " + scanned +
                           "  \n\r [发现垃圾文件数量]: " + found + " \n\r [垃圾文件空间占用]: " + size + " 字节",
                       tk.applicationTitle(), toolkit::MB_OK);
     tk.setCursor(toolkit::Cursor::Default);

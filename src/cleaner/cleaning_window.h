@@ -90,7 +90,8 @@ private:
 
     // Removes row i of the list.
     void RemoveRow(int index);
-    bool SelectedCaption(std::string& caption) const;
+    // The selected row; nullptr without a selection.
+    const TJunkRow* SelectedRow() const;
     // Whether a ticked row still holds by the rule that listed it.
     static bool StillHolds(const TJunkRow& row, const std::string& path);
 

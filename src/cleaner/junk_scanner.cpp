@@ -3,15 +3,12 @@
 
 #include <algorithm>
 
+#include "cleaner/kept_names.h"
 #include "common/ascii_text.h"
 #include "platform/platform.h"
 #include "services/clock_texts.h"
 #include "services/folder_sizes.h"
 #include "settings/setting.h"
-
-bool NamesSettingsOrWindows(const std::string& upperPath) {
-    return Contains(upperPath, "SETTINGS") || Contains(upperPath, "WINDOWS");
-}
 
 std::string PatternKey(const std::string& pattern) {
     std::string key;
@@ -50,11 +47,14 @@ TJunkScanner::Plan TJunkScanner::MakePlan(const TSetting& settings, const std::v
 namespace {
 
 // One folder as a worker listed it for the scan: every entry but "." and ".." in listing
-// order, with what the scan needs of it, and the verdict of the pattern test on its name.
+// order, with what the scan needs of it, and the verdicts on it.
 struct JunkFolder : TreeListing::Folder {
     struct Item {
         std::uint32_t at = 0, length = 0; // its name in `names`
-        bool directory = false, link = false, junk = false;
+        bool directory = false, link = false;
+        bool junk = false;   // a file whose name passed the pattern test
+        bool zero = false;   // a zero-byte file to list
+        bool sealed = false; // a folder not to go into: nothing below it is ever listed
         std::uint64_t size = 0;
         platform::FileTime created = 0, written = 0, accessed = 0;
     };
@@ -63,13 +63,13 @@ struct JunkFolder : TreeListing::Folder {
     std::string_view name(const Item& i) const { return std::string_view(names).substr(i.at, i.length); }
 };
 
-// The pattern test on a name: upper-cased into `upper`, it names the area (or the folder
-// does), is not on the ignore list, and holds the key of an active pattern.
-bool JunkName(const TJunkScanner::Plan& plan, std::string_view name, bool folderInArea, std::string& upper) {
+// The name test of the patterns: upper-cased into `upper`, not on the ignore list, and
+// holding the key of an active pattern.
+bool PatternName(const TJunkScanner::Plan& plan, std::string_view name, std::string& upper) {
     upper.assign(name);
     for (char& c : upper)
         c = AsciiUpper(c);
-    if (!(folderInArea || NamesSettingsOrWindows(upper)) || plan.ignored.count(upper))
+    if (plan.ignored.count(upper))
         return false;
     for (const std::string& key : plan.keys)
         if (upper.find(key) != std::string::npos)
@@ -77,14 +77,30 @@ bool JunkName(const TJunkScanner::Plan& plan, std::string_view name, bool folder
     return false;
 }
 
+// A folder path without its closing separator, as the platform is asked about it.
+std::string Bare(const std::string& d) { return d.size() > 3 && d.back() == '\\' ? d.substr(0, d.size() - 1) : d; }
+
+// Whether a row for `path` may be listed: what the platform protects from everyone is not.
+bool Listable(const std::string& path, bool byName) {
+    return platform::junkAreas().protection(path, byName) != platform::JunkAreas::Protection::Hidden;
+}
+
 // Lists a folder for the scan. Runs on the workers: it reads the walk's own plan, never
 // the scanner.
 TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
     return [&plan, descend](const std::string& d, std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
         auto folder = std::make_unique<JunkFolder>();
-        const bool folderInArea = NamesSettingsOrWindows(AsciiUpper(d));
+        platform::JunkAreas& areas = platform::junkAreas();
         const bool patterns = !plan.keys.empty();
-        std::string upper;
+        // The folder's own verdict serves all its files; else each name that matches asks.
+        const bool folderInArea = patterns && areas.inJunkArea(Bare(d));
+        std::string upper, path;
+        auto junkName = [&](std::string_view name) {
+            if (!PatternName(plan, name, upper))
+                return false;
+            path.assign(d).append(name);
+            return folderInArea || areas.inJunkArea(path);
+        };
         // Sizes and dates are needed for every file only when zero-byte files are asked
         // for; otherwise names do, but for the files whose names pass the pattern test.
         platform::ListOptions options;
@@ -94,7 +110,7 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
         } else {
             options.detail = platform::ListDetail::Names;
             if (patterns)
-                options.pick = [&](std::string_view name) { return picked = JunkName(plan, name, folderInArea, upper); };
+                options.pick = [&](std::string_view name) { return picked = junkName(name); };
         }
         bool listed = platform::files().listFolder(d, options, [&](const platform::DirEntry& e) {
             if (e.isDots())
@@ -104,18 +120,29 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
             item.length = std::uint32_t(e.name.size());
             item.directory = e.isDirectory();
             item.link = e.isReparsePoint();
-            if (!item.directory && !item.link && patterns)
-                item.junk = options.pick ? picked : JunkName(plan, e.name, folderInArea, upper);
-            picked = false;
             item.size = e.size;
             item.created = e.creationTime;
             item.written = e.lastWriteTime;
             item.accessed = e.lastAccessTime;
+            if (!item.directory && !item.link) {
+                if (patterns)
+                    item.junk = options.pick ? picked : junkName(e.name);
+                item.zero = plan.zeroFiles && e.size == 0 && !MeaningfulEmptyFile(e.name);
+                if (item.junk || item.zero) {
+                    path.assign(d).append(e.name);
+                    item.junk = item.junk && Listable(path, true);
+                    item.zero = item.zero && Listable(path, false);
+                }
+            } else if (item.directory && !item.link) {
+                path.assign(d).append(e.name);
+                item.sealed = VersionControlFolder(e.name) || !areas.walks(path);
+                // A link or a mount point leads out of the tree (or round in a loop).
+                if (descend && !item.sealed)
+                    subfolders.push_back(path + '\\');
+            }
+            picked = false;
             folder->names += e.name;
             folder->items.push_back(item);
-            // A link or a mount point leads out of the tree (or round in a loop).
-            if (descend && item.directory && !item.link)
-                subfolders.push_back(d + e.name + '\\');
             return true;
         });
         if (!listed)
@@ -141,6 +168,8 @@ void TJunkScanner::Scan(const std::string& folder, const Plan& plan, bool descen
     std::string d = folder;
     if (d.empty() || d.back() != '\\')
         d += '\\';
+    if (!platform::junkAreas().walks(Bare(d)))
+        return;
     Walk walk(plan, d, descend, ListedAhead, [this] { sink_.Pump(); });
     ScanIn(walk, walk.listing.root(walk.pump), descend);
 }
@@ -163,14 +192,15 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
         auto path = [&] { return d + std::string(name); };
         if (e.directory) {
             ++ScanCount;
-            // A link or a mount point leads out of the tree (or round in a loop): counted,
-            // never entered and never listed, and content of the folder it lies in.
-            if (e.link) {
+            // A link or a mount point leads out of the tree (or round in a loop); a sealed
+            // folder holds nothing to list. Counted, never entered and never listed, and
+            // content of the folder it lies in.
+            if (e.link || e.sealed) {
                 noFile = false;
                 continue;
             }
             if (!descend) {
-                if (plan.emptyFolders && FolderHoldsNoFile(path()))
+                if (plan.emptyFolders && FolderHoldsNoFile(path()) && Listable(path(), false))
                     AddEmptyFolderRow(path(), e.created, e.written, e.accessed, sink_.NextPlace());
                 continue;
             }
@@ -184,6 +214,10 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
             ++subfolder;
             if (below == Content::Unknown && plan.emptyFolders)
                 below = FolderHoldsNoFile(path()) ? Content::NoFile : Content::Files;
+            // A folder the platform protects is content of the folder it lies in, which a
+            // deletion of that folder's tree would take with it.
+            if (below == Content::NoFile && plan.emptyFolders && !Listable(path(), false))
+                below = Content::Files;
             if (below == Content::NoFile && plan.emptyFolders)
                 AddEmptyFolderRow(path(), e.created, e.written, e.accessed, place);
             noFile = noFile && below == Content::NoFile;
@@ -191,7 +225,7 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
         }
         noFile = false;
         if (!e.link) {
-            if (plan.zeroFiles && e.size == 0) {
+            if (e.zero) {
                 sink_.AddFound({path(), 0, e.created, e.written, e.accessed, TJunkKind::ZeroFile, true});
                 sink_.Pump();
             }

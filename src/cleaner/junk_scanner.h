@@ -14,12 +14,16 @@
 
 class TSetting;
 
-// Why a row was listed; the deletion checks the same rule again before it deletes.
+// Why a row was listed; the deletion checks the same rule again before it deletes. Every
+// command on a row goes by its kind, never by its caption: "<Dir>" may be part of a name.
 enum class TJunkKind : std::uint8_t {
     JunkFile,    // its name matched an active pattern
     ZeroFile,    // a file of no bytes
     EmptyFolder, // a folder that holds no file at any depth
 };
+
+inline constexpr const char* kDirMark = "<Dir>";
+inline constexpr std::size_t kDirMarkLength = 5;
 
 // One row of the result list. Texts other than the caption are made when the row is
 // shown, so a scan that lists tens of thousands of rows keeps only what it must.
@@ -29,18 +33,15 @@ struct TJunkRow {
     platform::FileTime created = 0, written = 0, accessed = 0;
     TJunkKind kind = TJunkKind::JunkFile;
     bool checked = true;
-};
 
-inline constexpr const char* kDirMark = "<Dir>";
+    bool isFolder() const { return kind == TJunkKind::EmptyFolder; }
+    // The file or folder the row stands for.
+    std::string path() const { return isFolder() ? caption.substr(0, caption.size() - kDirMarkLength) : caption; }
+};
 
 // The pattern without "?", without a leading "*", cut at any later "*": "*.TMP" -> ".TMP",
 // "~*.*" -> "~", "*" -> "" (which matches nothing).
 std::string PatternKey(const std::string& pattern);
-
-// The area the system's bulk rules keep to: a path that names "SETTINGS" or "WINDOWS"
-// (in upper case; the caller folds). The pattern test lists only files inside it, and the
-// deletion of what was listed leaves it alone.
-bool NamesSettingsOrWindows(const std::string& upperPath);
 
 // The texts of a row's columns 1 to 4: "1234Byte" and three dates month/day/year.
 std::string RowSizeText(const TJunkRow& row);
@@ -90,7 +91,10 @@ public:
     static Plan MakePlan(const TSetting& settings, const std::vector<std::string>& ignoreList);
 
     // Walks `folder` (and below it with `descend`) by `plan`, counting as it goes; stops at
-    // the next entry once Running is false. The size engine's workers list the folders
+    // the next entry once Running is false. Where junk is looked for by name, what is
+    // protected (never listed) and which folders are not worth going into is the
+    // platform's junk areas' word; the contents of version-control folders and empty files
+    // whose names mean something are never listed. The size engine's workers list the folders
     // ahead of it; what it finds, and in which order, is what one thread finds.
     void Scan(const std::string& folder, const Plan& plan, bool descend);
 

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
+#include "platform/junk_areas.h"
 #include "platform/installed_programs.h"
 #include "platform/machine.h"
 #include "platform/privacy_places.h"
@@ -28,6 +29,7 @@ struct Services {
     TextCodec* text = nullptr;
     VersionInfo* version = nullptr;
     ShellNamespace* shellNamespace = nullptr;
+    JunkAreas* junkAreas = nullptr;
     // The desktop's own list of installed programs; nullptr where the registry keeps it.
     InstalledPrograms* installedPrograms = nullptr;
     PrivacyPlaces* privacy = nullptr; // none: the wipe knows only the Windows folders
@@ -47,6 +49,7 @@ inline Http& http() { return *services().http; }
 inline TextCodec& text() { return *services().text; }
 inline VersionInfo& versionInfo() { return *services().version; }
 inline ShellNamespace& shellNamespace() { return *services().shellNamespace; }
+inline JunkAreas& junkAreas() { return *services().junkAreas; }
 inline InstalledPrograms* installedPrograms() { return services().installedPrograms; }
 inline PrivacyPlaces* privacyPlaces() { return services().privacy; }
 

@@ -20,29 +20,26 @@ namespace {
 const char* const kIdle = "开始清理 (&S)";
 const char* const kBusy = "暂停 (&P) ||";
 
-// Marks the folders below one drive path as the operating system's own.
-class SystemAreaAt : public platform::System {
+// Protects what lies below one drive path from everyone; elsewhere the machine's own rule holds.
+class ProtectedAt : public platform::JunkAreas {
 public:
-    explicit SystemAreaAt(std::string area) : area_(std::move(area)), saved_(platform::services()) {
-        inner_ = saved_.system;
+    explicit ProtectedAt(std::string area) : area_(std::move(area)), saved_(platform::services()) {
+        inner_ = saved_.junkAreas;
         platform::Services s = saved_;
-        s.system = this;
+        s.junkAreas = this;
         platform::install(s);
     }
-    ~SystemAreaAt() override { platform::install(saved_); }
-    std::string programFolder() override { return inner_->programFolder(); }
-    std::string currentFolder() override { return inner_->currentFolder(); }
-    const platform::DriveMap& driveMap() override { return inner_->driveMap(); }
-    platform::MutexResult acquireMutex(const std::string& n, std::unique_ptr<platform::NamedMutex>& h) override {
-        return inner_->acquireMutex(n, h);
+    ~ProtectedAt() override { platform::install(saved_); }
+    bool walks(const std::string& folder) override { return inner_->walks(folder); }
+    bool inJunkArea(const std::string& path) override { return inner_->inJunkArea(path); }
+    Protection protection(const std::string& path, bool byName) override {
+        return path.rfind(area_, 0) == 0 ? Protection::Hidden : inner_->protection(path, byName);
     }
-    std::optional<std::string> environment(const std::string& n) override { return inner_->environment(n); }
-    bool inSystemArea(const std::string& path) override { return path.rfind(area_, 0) == 0; }
 
 private:
     std::string area_;
     platform::Services saved_;
-    platform::System* inner_;
+    platform::JunkAreas* inner_;
 };
 
 struct Window : CleanerTest {
@@ -215,32 +212,33 @@ TEST_F(Window, DeletingKeepsWhatWasNotDeletedTickedAndSaysSo) {
     pattern("*.TMP");
     file("D:\\X\\E.LOG");              // ticked: deleted
     file("D:\\keep.log");              // unticked: stays on disk, leaves the list
-    file("C:\\WINDOWS\\A.TMP", 4);     // the two words: kept
+    file("C:\\WINDOWS\\A.TMP", 4);     // junk by name in the Windows folder: deleted
+    file("C:\\WINDOWS\\marker");       // found empty there: kept
     machine.makeDir("D:\\OLD\\a\\b");  // an empty tree: removed whole
-    file("D:\\SYS\\conf");             // a system area: kept
+    file("D:\\SYS\\conf");             // protected since the scan: kept
     file("D:\\grown.log");             // written to since the scan: kept
     machine.makeDir("D:\\filled");     // filled since the scan: kept
     file("D:\\gone.log");              // gone since the scan: kept
     directory("C:\\WINDOWS");
     directory("D:\\");
-    SystemAreaAt area("D:\\SYS");
     scan();
+    ProtectedAt area("D:\\SYS");
     untick("D:\\keep.log");
     file("D:\\grown.log", 3);
     file("D:\\filled\\new.txt");
     fs::remove(machine.native("D:\\gone.log"));
     press(form.Btn_CleanAll);
 
-    EXPECT_FALSE(exists("D:\\X\\E.LOG"));
-    EXPECT_FALSE(exists("D:\\OLD"));
-    for (const char* kept : {"D:\\keep.log", "C:\\WINDOWS\\A.TMP", "D:\\SYS\\conf", "D:\\grown.log", "D:\\filled\\new.txt"})
+    for (const char* gone : {"D:\\X\\E.LOG", "D:\\OLD", "C:\\WINDOWS\\A.TMP"})
+        EXPECT_FALSE(exists(gone)) << gone;
+    for (const char* kept : {"D:\\keep.log", "C:\\WINDOWS\\marker", "D:\\SYS\\conf", "D:\\grown.log", "D:\\filled\\new.txt"})
         EXPECT_TRUE(exists(kept)) << kept;
     Strings left = captions();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (Strings{"C:\\WINDOWS\\A.TMP", "D:\\SYS\\conf", "D:\\filled<Dir>", "D:\\gone.log", "D:\\grown.log"}));
+    EXPECT_EQ(left, (Strings{"C:\\WINDOWS\\marker", "D:\\SYS\\conf", "D:\\filled<Dir>", "D:\\gone.log", "D:\\grown.log"}));
     for (int i = 0; i < form.Lv_GarbageList.count(); ++i)
         EXPECT_TRUE(form.Lv_GarbageList.item(i).checked) << i;
-    EXPECT_EQ(form.Sb_status.panelText(0), "删除完成: 已删除 4 项, 保留 5 项 (受保护区域 2 项, 无法删除或已改变 3 项)");
+    EXPECT_EQ(form.Sb_status.panelText(0), "删除完成: 已删除 5 项, 保留 5 项 (受保护区域 2 项, 无法删除或已改变 3 项)");
     EXPECT_EQ(tk.cursor(), toolkit::Cursor::Default);
     EXPECT_EQ(form.JunkCount, 5); // the counters keep their values
 }
@@ -281,6 +279,39 @@ TEST_F(Window, ASingleRowsDeleteLeavesAnEmptyFileThatWasWrittenToSinceTheScan) {
     EXPECT_EQ(machine.readFile("D:\\a.log"), "xxxxx");
     EXPECT_EQ(captions(), Strings{"D:\\a.log"});
     EXPECT_EQ(form.Sb_status.panelText(0), "删除 [D:\\a.log] 失败 : 扫描后文件已改变");
+}
+
+// "<" and ">" are legal in names here: a file named like a folder row is still a file,
+// and each command acts on what the row is, never on what its caption looks like.
+TEST_F(Window, EveryCommandGoesByTheRowsKindNotItsCaption) {
+    settings.IfCleanZeroFile = true;
+    settings.IfCleanZeroDir = true;
+    file("D:\\e<Dir>.log");     // a file, beside an empty folder "e"
+    machine.makeDir("D:\\e");
+    file("D:\\f<Dir>");         // a file whose caption is that of a folder row for "f"
+    file("D:\\f\\data.bin", 3);
+    directory("D:\\", false);
+    scan();
+    ASSERT_EQ(captions(), (Strings{"D:\\e<Dir>", "D:\\e<Dir>.log", "D:\\f<Dir>"}));
+    EXPECT_EQ(form.Rows()[2].kind, TJunkKind::ZeroFile);
+
+    select("D:\\e<Dir>");
+    press(form.Open1);
+    press(form.Attribute1);
+    select("D:\\e<Dir>.log");
+    press(form.DeleteD1);
+    EXPECT_FALSE(exists("D:\\e<Dir>.log"));
+    EXPECT_TRUE(exists("D:\\e"));
+    ASSERT_EQ(machine.shell().requests.size(), 2u);
+    EXPECT_EQ(machine.shell().requests[0].file, "D:\\e");
+    EXPECT_EQ(machine.shell().requests[1].file, "D:\\e");
+
+    untick("D:\\e<Dir>");
+    press(form.Btn_CleanAll);
+    EXPECT_FALSE(exists("D:\\f<Dir>"));
+    EXPECT_TRUE(exists("D:\\f\\data.bin"));
+    EXPECT_TRUE(exists("D:\\e"));
+    EXPECT_EQ(form.Sb_status.panelText(0), "删除完成: 已删除 1 项, 保留 0 项 (受保护区域 0 项, 无法删除或已改变 0 项)");
 }
 
 TEST_F(Window, ShellActionsOnTheSelectedRow) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "cleaner/junk_scanner.h"
 #include "cleaner_fixture.h"
+#include "common/ascii_text.h"
 #include "platform/platform.h"
 #include "support/recorders.h"
 
@@ -21,6 +25,36 @@ TEST(PatternKey, ReducesPatternsToTheirSearchKeys) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(PatternKey(c.pattern), c.key) << c.pattern;
+}
+
+// The shipped patterns on the names programs of this desktop leave behind, and on names
+// that are no junk.
+TEST(ShippedPatterns, CatchTheJunkNamesOfThisDesktopAndLeaveProgramFiles) {
+    testsupport::TempMachine machine;
+    std::ifstream in(fs::path(QUOR_DATA_DIR) / "quorCleaner.cfg.Garbage", std::ios::binary);
+    machine.writeFile("C:\\p.cfg.Garbage", std::string(std::istreambuf_iterator<char>(in), {}));
+    TSetting settings("C:\\p.cfg");
+    TJunkScanner::Plan plan = TJunkScanner::MakePlan(settings, {});
+    auto junk = [&](std::string name) {
+        for (char& c : name)
+            c = AsciiUpper(c);
+        return std::any_of(plan.keys.begin(), plan.keys.end(), [&](const std::string& k) { return Contains(name, k.c_str()); });
+    };
+    struct Case {
+        const char* name;
+        bool junk;
+    } cases[] = {
+        {"notes.txt~", true},         {".notes.txt.swp", true},     {"a.kate-swp", true},
+        {"x.iso.part", true},         {"y.zip.crdownload", true},   {"mod.cpython-311.pyc", true},
+        {"patch.rej", true},          {".fuse_hidden0000001", true}, {".nfs000000000001", true},
+        {"hs_err_pid4242.log", true}, {"vgcore.4242", true},        {".goutputstream-AB12CD", true},
+        {"old.tmp", true},            {".DS_Store", true},
+        {"core.4242", false},         {"score.json", false},        {"app.js.map", false},
+        {"run.script.js", false},     {"photo.orig.jpg", false},    {"game.save", false},
+        {"#draft#", false},           {"notes.txt", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(junk(c.name), c.junk) << c.name;
 }
 
 // Which files the pattern test lists: the key anywhere in the upper-cased name, only in
@@ -237,7 +271,8 @@ TEST_F(CleanerTest, AQueuedPressOfTheStartButtonStopsTheScan) {
     EXPECT_EQ(form.ScanCount, 4); // a, b, f0, f1
     EXPECT_EQ(form.lCleanupDir.text(), "[D:\\]");
     EXPECT_EQ(form.caption(), "Varnholt  ---  Is Scanning Direcotry [D:\\]  ");
-    EXPECT_EQ(lastMessage(), "   本次磁盘扫描完成 !!!\n\r-----------------\n\r [共分析文件数量]: 4  \n\r"
+    // The summary says the scan was stopped, with the counts it reached.
+    EXPECT_EQ(lastMessage(), "   本次磁盘扫描已停止 !!!\n\r-----------------\n\r [共分析文件数量]: 4  \n\r"
                              " [发现垃圾文件数量]: 0 \n\r [垃圾文件空间占用]: 0 字节");
 }
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The junk cleaner as a user meets it: the cleaning launcher opens the cleaning window, the
 # scan of the machine fills the list by itself, the user unticks a row and deletes; what
-# stayed unticked or lies in the Windows folder is still there, the rest is gone.
+# stayed unticked, and the empty file found in the Windows folder, are still there; the
+# rest is gone, junk found by name in the Windows folder included.
 source "$(dirname "$0")/e2e_lib.bash"
 with_data
 
 C="$WORK/machine/drives/c"
 mkdir -p "$C/WINDOWS/TEMP" "$C/data" "$C/old/a"
 printf '0123456789' >"$C/WINDOWS/TEMP/junk.tmp"
+: >"$C/WINDOWS/marker"
 : >"$C/data/e1.log"
 : >"$C/data/e2.log"
 
@@ -48,7 +50,8 @@ for _ in $(seq 1 50); do
 done
 [ -z "$(xdotool search --onlyvisible --name "^$BOX_TITLE\$" 2>/dev/null || true)" ] || fail "the summary box stayed"
 
-# Rows: C:\data\e1.log, C:\data\e2.log, C:\old<Dir>, C:\old\a<Dir>, C:\WINDOWS\TEMP\junk.tmp.
+# Rows: C:\data\e1.log, C:\data\e2.log, C:\old<Dir>, C:\old\a<Dir>, C:\WINDOWS\marker,
+# C:\WINDOWS\TEMP\junk.tmp.
 # Untick the second: focus the list below its rows, go to the top, one down, space.
 xdotool mousemove --window "$clean" 320 340 click 1
 xdotool key --window "$clean" Home Down space
@@ -59,7 +62,8 @@ sleep 1
 [ ! -e "$C/data/e1.log" ] || fail "a ticked zero-byte file was not deleted"
 [ -e "$C/data/e2.log" ] || fail "the unticked file was deleted"
 [ ! -e "$C/old" ] || fail "the empty folder tree was not deleted"
-[ -e "$C/WINDOWS/TEMP/junk.tmp" ] || fail "a file in the Windows folder was deleted"
+[ ! -e "$C/WINDOWS/TEMP/junk.tmp" ] || fail "junk found by name in the Windows folder was not deleted"
+[ -e "$C/WINDOWS/marker" ] || fail "an empty file in the Windows folder was deleted"
 
 xdotool mousemove --window "$clean" 567 423 click 1  # 完  成 (&E)
 sleep 0.5

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -6,6 +7,7 @@
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_machine.h"
 #include "platform/posix/percent_encoding.h"
+#include "platform/posix/desktop_areas.h"
 #include "platform/posix/posix_system.h"
 #include "support/temp_machine.h"
 
@@ -75,18 +77,20 @@ TEST(PosixMachine, PrivilegeStepsAndShortPaths) {
 
 namespace {
 
-// A machine's files as the system areas are read from them.
+// A machine's files as its junk areas are worked out from them ("@" is the running user's
+// id: the entries a test makes are that user's).
 const char* const kPasswd =
     "root:x:0:0:root:/root:/bin/bash\n"
     "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
     "svc:x:999:999:a service whose home is the root:/:/usr/sbin/nologin\n"
-    "someone:x:1000:1000:Some One,,,:/home/someone/:/bin/bash\n"
-    "far:x:1001:1001::/data/users/far:/bin/sh\n"
+    "someone:x:@:1000:Some One,,,:/home/someone/:/bin/bash\n"
+    "far:x:4242:4242::/data/users/far:/bin/sh\n"
+    "other:x:4243:4243::/home/other:/bin/sh\n"
     "broken line\n";
 const char* const kMounts =
     "/dev/sda1 / ext4 rw 0 0\n"
     "proc /proc proc rw 0 0\n"
-    "/dev/sdb1 /srv/disk ext4 rw 0 0\n"
+    "/dev/sdb1 /mnt/usb ext4 rw 0 0\n"
     "/dev/sdc1 /backup\\040disk vfat rw 0 0\n";
 const char* const kFstab =
     "# <file system> <mount point> <type> <options> <dump> <pass>\n"
@@ -96,79 +100,137 @@ const char* const kFstab =
 
 } // namespace
 
-TEST(PosixSystem, SystemAreasAreTheSystemsFoldersHomesAndMountPointsThroughTheDriveMap) {
+TEST(DesktopJunkAreas, JunkLiesInTheUsersHiddenFoldersAndOwnTemporaryEntriesAndTheSystemAndOthersAreProtected) {
+    testsupport::TempMachine m;
+    const std::string root = m.drive('C').string();
+    // Entries whose owner counts: the user's, and another's where this test may give them away.
+    m.makeDir("C:\\var\\tmp\\mine");
+    m.writeFile("C:\\tmp\\mine.tmp");
+    m.makeDir("C:\\tmp\\mine\\deep");
+    m.makeDir("C:\\tmp\\theirs");
+    m.writeFile("C:\\data\\foreign");
+    const bool canGiveAway = ::chown(m.native("C:\\tmp\\theirs").c_str(), 4242, 4242) == 0 &&
+                             ::lchown(m.native("C:\\data\\foreign").c_str(), 4242, 4242) == 0;
+
     DriveMap map;
-    map.set('C', "/", DRIVE_FIXED);
-    map.set('D', "/var/lib/data", DRIVE_FIXED);
-    map.set('E', "/home/u", DRIVE_FIXED);
-    posix::PosixSystem sys(map, std::nullopt, posix::SystemAreas("/", kPasswd, kMounts, kFstab));
+    map.set('C', root, DRIVE_FIXED);
+    map.set('D', root + "/var/lib/data", DRIVE_FIXED);
+    map.set('E', root + "/home/someone", DRIVE_FIXED);
+    posix::DesktopFacts facts;
+    facts.root = root + "/";
+    facts.uid = ::geteuid();
+    facts.passwd = kPasswd;
+    facts.passwd.replace(facts.passwd.find('@'), 1, std::to_string(facts.uid));
+    facts.mounts = kMounts;
+    facts.fstab = kFstab;
+    facts.home = "/home/someone/";
+    facts.cacheHome = "/scratch/cache";
+    facts.runtimeDir = "/tmp/runtime-someone";
+    facts.userDirs = "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n";
+    posix::DesktopJunkAreas areas(map, facts);
+
+    using P = JunkAreas::Protection;
     struct Case {
         const char* label;
-        const char* path;
-        bool inArea;
+        std::string path;
+        bool walks, junk;
+        P protection;
+        bool needsOwners = false;
     } cases[] = {
-        {"system folder", "C:\\usr\\lib\\x.py", true},
-        {"system folder itself", "C:\\etc", true},
-        {"with a separator", "C:\\etc\\", true},
-        {"boot", "C:\\boot\\grub", true},
-        {"var", "C:\\var\\log\\a", true},
-        {"opt", "C:\\opt\\x", true},
-        {"srv", "C:\\srv", true},
-        {"bin", "C:\\bin\\sh", true},
-        {"sbin", "C:\\sbin\\init", true},
-        {"lib", "C:\\lib\\a.so", true},
-        {"lib64", "C:\\lib64\\b", true},
-        {"libx32", "C:\\libx32", true},
-        {"root's home", "C:\\root\\.config", true},
-        {"runtime folder", "C:\\tmp\\runtime-root", true},
-        {"run", "C:\\run\\user\\0", true},
-        {"media", "C:\\media", true},
-        {"a mount point under mnt", "C:\\mnt\\usb", true},
-        {"a home folder", "C:\\home\\someone", true},
-        {"inside a home folder", "C:\\home\\someone\\Desktop", true},
-        {"a file of a home folder", "C:\\home\\someone\\.hushlogin", true},
-        {"the folder holding homes", "C:\\home", true},
-        {"no user's home", "C:\\home\\other", false},
-        {"a name that begins like a home", "C:\\home\\someonex", false},
-        {"a home elsewhere", "C:\\data\\users\\far\\x", true},
-        {"holding a home elsewhere", "C:\\data", true},
-        {"beside a home elsewhere", "C:\\data\\other", false},
-        {"mount point with a blank", "C:\\backup disk", true},
-        {"inside it", "C:\\backup disk\\old", true},
-        {"a name that begins like it", "C:\\backup", false},
-        {"a mount point only fstab names", "C:\\archive", true},
-        {"swap's 'none' is no folder", "C:\\none", false},
-        {"lost+found at the top", "C:\\lost+found", true},
-        {"lost+found deeper", "C:\\x\\lost+found\\y", true},
-        {"an ordinary folder", "C:\\old_root", false},
-        {"a home of / covers nothing", "C:\\old_root\\x", false},
-        {"begins like lib", "C:\\library\\x", false},
-        {"begins like usr", "C:\\usrx", false},
-        {"dots worked out", "C:\\tmp\\..\\etc\\x", true},
-        {"dots out of a home", "C:\\home\\someone\\..\\other", false},
-        {"the root holds them all", "C:\\", true},
-        {"through another drive", "D:\\x", true},
-        {"a drive that is no home", "E:\\var\\x", false},
-        {"unmapped drive", "Q:\\usr", false},
+        {"a system folder", "C:\\usr\\lib\\x.py", false, false, P::Hidden},
+        {"a system folder itself", "C:\\etc", false, false, P::Hidden},
+        {"with a separator", "C:\\etc\\", false, false, P::Hidden},
+        {"boot", "C:\\boot\\grub", false, false, P::Hidden},
+        {"opt", "C:\\opt\\x", false, false, P::Hidden},
+        {"srv", "C:\\srv", false, false, P::Hidden},
+        {"bin", "C:\\bin\\sh", false, false, P::Hidden},
+        {"sbin", "C:\\sbin\\init", false, false, P::Hidden},
+        {"lib", "C:\\lib\\a.so", false, false, P::Hidden},
+        {"lib64", "C:\\lib64\\b", false, false, P::Hidden},
+        {"libx32", "C:\\libx32", false, false, P::Hidden},
+        {"begins like lib", "C:\\library\\x", true, false, P::None},
+        {"begins like usr", "C:\\usrx", true, false, P::None},
+        {"var, on the way to var/tmp", "C:\\var", true, false, P::Hidden},
+        {"var's logs", "C:\\var\\log\\a", false, false, P::Hidden},
+        {"var/tmp itself", "C:\\var\\tmp", true, false, P::Hidden},
+        {"the user's entry of var/tmp", "C:\\var\\tmp\\mine", true, true, P::None},
+        {"root's home", "C:\\root\\.config", false, false, P::Hidden},
+        {"run", "C:\\run\\lock", false, false, P::Hidden},
+        {"tmp itself", "C:\\tmp", true, false, P::Hidden},
+        {"the user's file in tmp", "C:\\tmp\\mine.tmp", true, true, P::None},
+        {"deep in the user's folder in tmp", "C:\\tmp\\mine\\deep", true, true, P::None},
+        {"the runtime folder", "C:\\tmp\\runtime-someone", false, false, P::Hidden},
+        {"inside the runtime folder", "C:\\tmp\\runtime-someone\\bus", false, false, P::Hidden},
+        {"another's entry in tmp", "C:\\tmp\\theirs", false, false, P::Hidden, true},
+        {"inside another's entry in tmp", "C:\\tmp\\theirs\\x.tmp", false, false, P::Hidden, true},
+        {"an entry the user does not own", "C:\\data\\foreign", true, false, P::Hidden, true},
+        {"the user's home", "C:\\home\\someone", true, false, P::Hidden},
+        {"the folder holding homes", "C:\\home", true, false, P::Hidden},
+        {"a hidden folder of the home", "C:\\home\\someone\\.mozilla", true, false, P::None},
+        {"deep in one", "C:\\home\\someone\\.mozilla\\firefox\\x.tmp", true, true, P::None},
+        {"a hidden file of the home", "C:\\home\\someone\\.login", true, false, P::None},
+        {"the config home itself", "C:\\home\\someone\\.config", true, false, P::Hidden},
+        {"the local folder itself", "C:\\home\\someone\\.local", true, false, P::Hidden},
+        {"inside the data home", "C:\\home\\someone\\.local\\share\\app\\x", true, true, P::None},
+        {"a cache home elsewhere", "C:\\scratch\\cache", true, false, P::Hidden},
+        {"inside it", "C:\\scratch\\cache\\app\\x.tmp", true, true, P::None},
+        {"the documents", "C:\\home\\someone\\Documents", true, false, P::Hidden},
+        {"a desktop named by user-dirs.dirs", "C:\\home\\someone\\Bureau", true, false, P::Hidden},
+        {"in the documents", "C:\\home\\someone\\Documents\\a.tmp", true, false, P::None},
+        {"a plain file of the home", "C:\\home\\someone\\notes.txt", true, false, P::None},
+        {"a name that begins like the home", "C:\\home\\someonex", true, false, P::None},
+        {"another user's home", "C:\\home\\other", false, false, P::Hidden},
+        {"inside it", "C:\\home\\other\\.cache\\x.tmp", false, false, P::Hidden},
+        {"a home elsewhere", "C:\\data\\users\\far\\x", false, false, P::Hidden},
+        {"holding a home elsewhere", "C:\\data", true, false, P::Hidden},
+        {"beside a home elsewhere", "C:\\data\\other", true, false, P::None},
+        {"a mount point", "C:\\mnt\\usb", true, false, P::Hidden},
+        {"inside it", "C:\\mnt\\usb\\photo.jpg", true, false, P::None},
+        {"holding it", "C:\\mnt", true, false, P::Hidden},
+        {"a mount point with a blank", "C:\\backup disk", true, false, P::Hidden},
+        {"inside it", "C:\\backup disk\\old", true, false, P::None},
+        {"a name that begins like it", "C:\\backup", true, false, P::None},
+        {"a mount point only fstab names", "C:\\archive", true, false, P::Hidden},
+        {"swap's 'none' is no folder", "C:\\none", true, false, P::None},
+        {"lost+found at the top", "C:\\lost+found", false, false, P::Hidden},
+        {"lost+found deeper", "C:\\x\\lost+found\\y", false, false, P::Hidden},
+        {"a name that begins like it", "C:\\x\\lost+foundling", true, false, P::None},
+        {"the root holds them all", "C:\\", true, false, P::Hidden},
+        {"dots worked out", "C:\\tmp\\..\\etc\\x", false, false, P::Hidden},
+        {"dots into the home", "C:\\home\\other\\..\\someone\\.cache\\x", true, true, P::None},
+        {"through another drive", "D:\\x", false, false, P::Hidden},
+        {"the home as a drive", "E:\\.cache\\x", true, true, P::None},
+        {"an unmapped drive", "Q:\\x", false, false, P::Hidden},
+        {"a path outside the root", "/home/someone/.cache/x", false, false, P::None},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(sys.inSystemArea(c.path), c.inArea) << c.label << ": " << c.path;
+    for (const auto& c : cases) {
+        if (c.needsOwners && !canGiveAway)
+            continue; // only the superuser gives entries away
+        EXPECT_EQ(areas.walks(c.path), c.walks) << c.label << ": " << c.path;
+        EXPECT_EQ(areas.inJunkArea(c.path), c.junk) << c.label << ": " << c.path;
+        EXPECT_EQ(areas.protection(c.path, true), c.protection) << c.label << ": " << c.path;
+        EXPECT_EQ(areas.protection(c.path, false), c.protection) << c.label << ": " << c.path;
+    }
 
-    // A stand-in root: the same files, seen from a folder that is not "/".
-    posix::SystemAreas standIn("/stand/in/", kPasswd, kMounts, kFstab);
-    EXPECT_TRUE(standIn.reaches("/stand/in/home/someone/Templates"));
-    EXPECT_TRUE(standIn.reaches("/stand/in/mnt"));
-    EXPECT_TRUE(standIn.reaches("/stand/in"));
-    EXPECT_FALSE(standIn.reaches("/stand/in/old_root"));
-    EXPECT_FALSE(standIn.reaches("/home/someone"));
-    EXPECT_FALSE(standIn.reaches("/stand/inx/home/someone"));
-    EXPECT_EQ(standIn.named(), (std::vector<std::string>{"/archive", "/backup disk", "/data/users/far", "/home/someone",
-                                                        "/proc", "/root", "/srv/disk", "/usr/sbin"}));
+    // A home inside another's folder (a throw-away home in tmp): the way to it is walked,
+    // and nothing else of that folder.
+    if (canGiveAway) {
+        m.makeDir("C:\\tmp\\theirs\\home\\.cache");
+        facts.home = "/tmp/theirs/home";
+        posix::DesktopJunkAreas inTmp(map, facts);
+        EXPECT_TRUE(inTmp.walks("C:\\tmp\\theirs"));
+        EXPECT_TRUE(inTmp.walks("C:\\tmp\\theirs\\home\\.cache"));
+        EXPECT_TRUE(inTmp.inJunkArea("C:\\tmp\\theirs\\home\\.cache\\x.tmp"));
+        EXPECT_FALSE(inTmp.inJunkArea("C:\\tmp\\theirs\\home\\Documents\\x.tmp"));
+        EXPECT_FALSE(inTmp.walks("C:\\tmp\\theirs\\beside"));
+        EXPECT_EQ(inTmp.protection("C:\\tmp\\theirs\\beside", false), P::Hidden);
+        EXPECT_EQ(inTmp.protection("C:\\tmp\\theirs", false), P::Hidden);
+    }
 
-    // A machine root's drives hold no operating system of their own.
-    testsupport::TempMachine m;
-    m.makeDir("C:\\usr\\lib");
-    EXPECT_FALSE(platform::sys().inSystemArea("C:\\usr\\lib"));
+    // A machine root's drives have a Windows layout: its rule, and nothing of this desktop.
+    EXPECT_TRUE(platform::junkAreas().walks("C:\\usr\\lib"));
+    EXPECT_TRUE(platform::junkAreas().inJunkArea("C:\\Documents and Settings\\u\\x.tmp"));
+    EXPECT_FALSE(platform::junkAreas().inJunkArea("C:\\home\\someone\\.cache\\x.tmp"));
 }
 
 TEST(PosixShell, AddressesReachTheOpenerWithWhatAUriCannotCarryEncoded) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/errors.h"
 #include "platform/platform.h"
@@ -255,19 +256,24 @@ TEST_F(SettingsFiles, NetworkAndDiscDrivesAreNotAskedForTheirSpace) {
     EXPECT_GT(disk.DriveInfo(3).DriveSize, 0);
 }
 
-TEST_F(SettingsFiles, TheShippedPatternFileHoldsTheTwentyEightActivePatterns) {
+TEST_F(SettingsFiles, TheShippedPatternFileHoldsItsPatternsActiveButThoseThatAlsoNameUsersFiles) {
     fs::path shipped = fs::path(QUOR_DATA_DIR) / "quorCleaner.cfg.Garbage";
     std::ifstream in(shipped, std::ios::binary);
     ASSERT_TRUE(in) << shipped;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     machine.writeFile(garbage, text);
     TSetting s;
-    ASSERT_EQ(s.Garbages.Count(), 28);
-    for (const TGarbage& g : s.Garbages)
-        EXPECT_TRUE(g.Ifclean) << g.GarbageName;
+    ASSERT_EQ(s.Garbages.Count(), 46);
+    // Their keys also occur in the names of program files and of the user's own.
+    const std::set<std::string> inactive = {"*.SCR", "*.MAP", "CORE.*", "*.ORIG", "*.SAVE", "#*#"};
+    for (const TGarbage& g : s.Garbages) {
+        EXPECT_EQ(g.Ifclean, !inactive.count(g.GarbageName)) << g.GarbageName;
+        EXPECT_FALSE(g.Memo.empty()) << g.GarbageName;
+    }
     EXPECT_EQ(patternsOf(s).front(), "*.BAK|备份文件|Y");
     EXPECT_EQ(patternsOf(s)[6], "*.DMP|Dr.Watson  内存临时文件|Y");
-    EXPECT_EQ(patternsOf(s).back(), "*.DDP|DELPHI  临时文件|Y");
+    EXPECT_EQ(patternsOf(s)[27], "*.DDP|DELPHI  临时文件|Y");
+    EXPECT_EQ(patternsOf(s)[28], "*~|编辑器备份文件|Y");
     // Written back unchanged, byte for byte.
     s.SaveToFile(cfg);
     EXPECT_EQ(machine.readFile(garbage), text);

@@ -21,7 +21,7 @@
 #include "platform/posix/posix_system.h"
 #include "platform/posix/posix_text_codec.h"
 #include "platform/posix/posix_version_info.h"
-#include "platform/posix/system_areas.h"
+#include "platform/posix/desktop_areas.h"
 #include "platform/posix/posix_user_folders.h"
 
 namespace platform::posix {
@@ -154,6 +154,10 @@ PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot) : machineRo
     version_ = std::make_unique<PosixVersionInfo>(map_);
     namespace_ = std::make_unique<PosixShellNamespace>(map_, *files_);
     if (machineRoot_)
+        junkAreas_ = std::make_unique<WindowsLayoutJunkAreas>();
+    else
+        junkAreas_ = std::make_unique<DesktopJunkAreas>(map_, DesktopFacts::ofThisProcess(env));
+    if (machineRoot_)
         loadHives();
 }
 
@@ -201,6 +205,7 @@ Services PosixPlatform::services() {
     s.text = text_.get();
     s.version = version_.get();
     s.shellNamespace = namespace_.get();
+    s.junkAreas = junkAreas_.get();
     s.installedPrograms = programs_.get();
     s.privacy = privacy_.get();
     return s;

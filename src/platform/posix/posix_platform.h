@@ -54,6 +54,8 @@ public:
     PosixTextCodec& text() { return *text_; }
     PosixVersionInfo& versionInfo() { return *version_; }
     PosixShellNamespace& shellNamespace() { return *namespace_; }
+    // The junk cleaner's places: a machine root's by the Windows rule, else this desktop's.
+    JunkAreas& junkAreas() { return *junkAreas_; }
     // The desktop's privacy traces; with a machine root, the databases alone.
     PosixPrivacyPlaces& privacy() { return *privacy_; }
     // The machine root's hives "system.reg" and "user.reg" (in that order); empty without
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<PosixTextCodec> text_;
     std::unique_ptr<PosixVersionInfo> version_;
     std::unique_ptr<PosixShellNamespace> namespace_;
+    std::unique_ptr<JunkAreas> junkAreas_;
     std::unique_ptr<DesktopPrograms> programs_;
     std::unique_ptr<PosixPrivacyPlaces> privacy_;
     std::vector<std::string> hiveProblems_;

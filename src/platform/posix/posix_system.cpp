@@ -94,16 +94,6 @@ std::optional<std::string> PosixSystem::environment(const std::string& name) {
     return std::string(v);
 }
 
-bool PosixSystem::inSystemArea(const std::string& path) {
-    if (!areas_) {
-        if (machineRoot_)
-            return false;
-        areas_ = SystemAreas::ofThisMachine();
-    }
-    std::string native = map_.toNative(path);
-    return !native.empty() && areas_->reaches(native);
-}
-
 bool PosixSystem::setThreadPriority(int priority) {
     // Nice values run from 19 (least) to -20 (most); the extremes stand for idle and time critical.
     int nice = priority <= -15 ? 19 : priority >= 15 ? -20 : priority * -5;

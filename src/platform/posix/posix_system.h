@@ -3,19 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/system_areas.h"
 #include "platform/system.h"
 
 namespace platform::posix {
 
 class PosixSystem : public System {
 public:
-    // The system areas are `areas` when given; else none with a machine root (its drives
-    // hold no operating system of their own), and this machine's own without one, read
-    // when first asked for.
-    PosixSystem(const DriveMap& map, std::optional<std::string> machineRoot,
-                std::optional<SystemAreas> areas = std::nullopt)
-        : map_(map), machineRoot_(std::move(machineRoot)), areas_(std::move(areas)) {}
+    PosixSystem(const DriveMap& map, std::optional<std::string> machineRoot)
+        : map_(map), machineRoot_(std::move(machineRoot)) {}
 
     std::string programFolder() override;
     std::string executablePath() override;
@@ -24,7 +19,6 @@ public:
     const DriveMap& driveMap() override { return map_; }
     MutexResult acquireMutex(const std::string& name, std::unique_ptr<NamedMutex>& held) override;
     std::optional<std::string> environment(const std::string& name) override;
-    bool inSystemArea(const std::string& path) override;
     // As the thread's nice value; raising it above normal needs a privilege most users lack.
     bool setThreadPriority(int priority) override;
     std::vector<std::string> hostAddresses() override;
@@ -38,7 +32,6 @@ public:
 private:
     const DriveMap& map_;
     std::optional<std::string> machineRoot_;
-    std::optional<SystemAreas> areas_;
     std::optional<std::map<std::string, std::string>> environment_;
 };
 
