@@ -16,12 +16,15 @@ start_accessibility_bus
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 ANALYZER_TITLES=("WindowsKestrane --- 磁盘目录空间分析" "Tessaly --- 2008Brisa  ")
 
+analyzer_window() {
+    wait_for_window "${ANALYZER_TITLES[0]}" "${1:-15}" || wait_for_window "${ANALYZER_TITLES[1]}" 5
+}
+
 start_program
 pid=$STARTED_PID
 start="$(wait_for_window "$START_TITLE")" || fail "no start window"
 xdotool mousemove --window "$start" 280 146 click 1 # the analyzer launcher
-win="$(wait_for_window "${ANALYZER_TITLES[0]}" 15 || wait_for_window "${ANALYZER_TITLES[1]}" 5)" ||
-    fail "the analyzer launcher opened no analyzer window"
+win="$(analyzer_window)" || fail "the analyzer launcher opened no analyzer window"
 deadline=$((SECONDS + 10))
 until [ "$(xdotool getwindowgeometry "$win" 2>/dev/null | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')" = "0,0" ]; do
     [ $SECONDS -lt "$deadline" ] || fail "the analyzer window does not fill the screen"
@@ -41,13 +44,16 @@ xdotool key --window "$win" Return
 sleep 1
 read_cells a || fail "the rows of C:\\alpha are shown without their details"
 
-# Back to C:, down to beta, Enter: the same number of rows, other files.
+# Back to C:, down to beta, Enter: the same number of rows, other files. (The window is
+# looked up again before each step: its X window may have been made anew meanwhile.)
+win="$(analyzer_window 5)" || fail "the analyzer window went"
 xdotool key --window "$win" BackSpace
 sleep 0.8
 xdotool key --window "$win" Down Return
 sleep 1
 read_cells b || fail "the rows of C:\\beta are shown without their details"
 
+win="$(analyzer_window 5)" || fail "the analyzer window went"
 xdotool key --window "$win" F10
 wait_for_exit "$pid" 20 || fail "F10 did not end the program"
 echo "ok"
