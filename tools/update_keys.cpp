@@ -3,12 +3,16 @@
 //   quor_update_keys keygen SECRET_FILE
 //       makes a key pair, writes the secret key (hex) to SECRET_FILE, readable by its owner
 //       alone, and prints the public key (hex) to give the build as QUOR_UPDATE_PUBLIC_KEY.
-//   quor_update_keys sign SECRET_FILE INFO_FILE FOLDER
-//       rewrites INFO_FILE with the SHA-256 digest of each file it lists (read from FOLDER by
-//       the file name of its address) and a signature of the whole file as its last line.
+//   quor_update_keys sign SECRET_FILE INFO_FILE FOLDER [DAYS]
+//       rewrites INFO_FILE with the SHA-256 digest and the size of each file it lists (read
+//       from FOLDER by the file name of its address), the moment it expires (DAYS from now,
+//       30 unless given) and a signature of the whole file as its last line. It refuses a
+//       file with address entries no reader fetches ("#url1=" after "#url=", a skipped number).
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -30,7 +34,7 @@ bool readFile(const std::string& path, std::string& out) {
 
 int usage() {
     std::cerr << "usage: quor_update_keys keygen SECRET_FILE\n"
-                 "       quor_update_keys sign SECRET_FILE INFO_FILE FOLDER\n";
+                 "       quor_update_keys sign SECRET_FILE INFO_FILE FOLDER [DAYS]\n";
     return 2;
 }
 
@@ -58,7 +62,16 @@ int main(int argc, char** argv) {
         std::cout << ToHex(pub) << "\n";
         return 0;
     }
-    if (command == "sign" && argc == 5) {
+    if (command == "sign" && (argc == 5 || argc == 6)) {
+        long days = 30;
+        if (argc == 6) {
+            char* end = nullptr;
+            days = std::strtol(argv[5], &end, 10);
+            if (!end || *end || days < 1 || days > 3650) {
+                std::cerr << "quor_update_keys: DAYS is a number of days from 1 to 3650\n";
+                return 2;
+            }
+        }
         std::string secretHex, info;
         if (!readFile(secretFile, secretHex) || !readFile(argv[3], info)) {
             std::cerr << "quor_update_keys: cannot read " << (secretHex.empty() ? secretFile : argv[3]) << "\n";
@@ -66,6 +79,16 @@ int main(int argc, char** argv) {
         }
         while (!secretHex.empty() && (secretHex.back() == '\n' || secretHex.back() == '\r'))
             secretHex.pop_back();
+        // Readers stop at the first number missing from "#url1=", "#url2=", ...: an address
+        // after the gap would silently never be fetched.
+        const std::vector<std::string> unread = UnreadFileEntries(info);
+        if (!unread.empty()) {
+            std::cerr << "quor_update_keys: no reader fetches these entries (after \"#url=\" the next key is "
+                         "\"#url2=\", and the numbers run on without a gap):\n";
+            for (const std::string& entry : unread)
+                std::cerr << "  " << entry << "\n";
+            return 1;
+        }
         std::map<std::string, std::string> contents;
         // A page to open in the browser (method 2) is not downloaded and needs no digest.
         for (const std::string& address : InfoFileList(info)) {
@@ -77,7 +100,12 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        const std::string signedText = SignInfoFile(info, contents, FromHex(secretHex));
+        // File times count 100-ns steps from 1601; the system clock's epoch is 1970.
+        const auto since1970 = std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+        const platform::FileTime expires = (since1970 + 11644473600LL + days * 86400LL) * 10000000LL;
+        const std::string signedText = SignInfoFile(info, contents, FromHex(secretHex), expires);
         if (signedText.empty()) {
             std::cerr << "quor_update_keys: " << secretFile << " holds no secret key\n";
             return 1;

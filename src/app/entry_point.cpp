@@ -12,7 +12,7 @@
 #include "programs/uninstall_window.h"
 #include "toolkit/toolkit.h"
 
-int RunQuorCleaner() {
+int RunQuorCleaner(const std::vector<std::string>& arguments) {
     // One copy at a time. Another copy running: end at once, silently. A copy that died
     // holding the mutex does not count; a mutex that cannot be made does not stop us.
     std::unique_ptr<platform::NamedMutex> mutex;
@@ -33,6 +33,8 @@ int RunQuorCleaner() {
     // The first window created is the main form; they are destroyed in reverse order,
     // so the start window, which owns the settings, goes last.
     application.CreateForm(Frm_Wizard);
+    // Its properties are in: the update component learns whether an update restarted us.
+    Frm_Wizard->SelfUpdater1.Loaded(arguments);
     application.CreateForm(Frm_About);
     application.CreateForm(frmOption);
     application.CreateForm(Frm_Tips);

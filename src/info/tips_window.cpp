@@ -43,8 +43,8 @@ TFrm_Tips::TFrm_Tips()
 }
 
 void TFrm_Tips::FormCreate() {
-    // The folder followed by the separator its kind of path uses.
-    ProgramFolder = ProgramFilePath("");
+    // The folder followed by the separator its kind of path uses: where the page is written.
+    ProgramFolder = DataFilePath("");
     LoadTips();
 }
 
@@ -53,7 +53,7 @@ void TFrm_Tips::LoadTips() {
     TipCount = 0;
     for (std::string& tip : TipList)
         tip.clear();
-    const std::string path = ProgramFolder + "Tips.CFG";
+    const std::string path = ShippedFilePath("Tips.CFG");
     platform::FileSystem& files = platform::files();
     if (!files.exists(path))
         return;

@@ -24,7 +24,8 @@ public:
     int TipCount = 0;
     // The entry last shown, 1-based.
     int CurrentTip = 1;
-    // The program's folder, ending in a separator.
+    // Where the program keeps its files (the program's folder, or the user's own for an
+    // installed copy), ending in a separator: the page "tips.htm" is written there.
     std::string ProgramFolder;
 
     void FormCreate();

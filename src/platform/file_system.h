@@ -141,6 +141,12 @@ public:
 
     // Marks a file as a program that may be started (by its owner); false when it cannot.
     virtual bool setRunnable(const std::string&) { return false; }
+    // A new folder inside `parent` under a fresh name beginning with `prefix`, that only the
+    // user may enter, list or change; its path with a trailing separator, or empty when
+    // none could be made (lastErrorText says why).
+    virtual std::string createPrivateFolder(const std::string& /*parent*/, const std::string& /*prefix*/) {
+        return {};
+    }
     // Sets a file's creation and last-write times where the system keeps them (the
     // last-access time stays); false when it cannot.
     virtual bool setFileTimes(const std::string&, FileTime /*creation*/, FileTime /*lastWrite*/) { return false; }

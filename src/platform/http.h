@@ -18,6 +18,9 @@ struct UrlParts {
     std::string extra; // the query with its "?" ("" when none)
     // Path and query as the address spells them, still escaped: what goes on the request line.
     std::string target;
+    // The whole address as written, less any user name and password: what a request is
+    // sent to (the decoded parts put together again could name another host).
+    std::string address;
 };
 
 enum class HttpAccess { Preconfigured, Direct, Proxy };
@@ -45,6 +48,9 @@ struct HttpRequestOptions {
     std::string referrer, acceptTypes;
     bool noCache = false, noCookies = false;
     unsigned connectTimeoutMs = 0, receiveTimeoutMs = 0, sendTimeoutMs = 0; // 0: the library's
+    // Slower than this many bytes a second for this many seconds on end (headers included):
+    // the request fails. 0: unchecked.
+    unsigned lowSpeedBytesPerSecond = 0, lowSpeedSeconds = 0;
     std::string headers; // lines ended by CR LF, added as they stand
     // A request body (POST); sent in chunks of `chunkSize`, `onChunkSent` after each.
     std::string body;

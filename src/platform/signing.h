@@ -1,6 +1,8 @@
 #pragma once
 // Digests and signatures (SHA-256, Ed25519), for what the program downloads and runs.
 // Keys and signatures are raw bytes in std::string.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -11,6 +13,9 @@ inline constexpr std::size_t kSignatureBytes = 64;
 
 // The SHA-256 digest of the bytes: 32 bytes.
 std::string sha256(const std::string& data);
+// The SHA-256 digest of what `read` gives, piece by piece, until it returns 0 (the end);
+// empty when it returns a negative count (a failed read). Nothing is held whole in memory.
+std::string sha256Of(const std::function<std::int64_t(char* into, std::size_t n)>& read);
 // True exactly when `signature` is a valid signature of `message` under `publicKey`.
 bool verifySignature(const std::string& message, const std::string& signature, const std::string& publicKey);
 // A new key pair; false when the system cannot make one.

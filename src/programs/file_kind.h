@@ -39,8 +39,8 @@ private:
 
 class TFileKindList {
 public:
-    // "kind.ini" in the program's folder: the categories must not depend on the folder the
-    // program was started from.
+    // The shipped "kind.ini" (or the user's own copy in the data folder): the categories must
+    // not depend on the folder the program was started from.
     static std::string KindFilePath();
 
     // Creates the 20 categories, with the keywords of `path`'s first 20 lines. A file that

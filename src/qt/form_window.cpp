@@ -51,7 +51,10 @@ Qt::WindowFlags flagsFor(BorderStyle style, bool systemMenu) {
 }
 } // namespace
 
-FormWindow::FormWindow(Form& form, QtToolkit& toolkit) : QWidget(nullptr, flagsFor(form.borderStyle, form.systemMenu)), form_(&form), toolkit_(toolkit) {
+FormWindow::FormWindow(Form& form, QtToolkit& toolkit)
+    : QWidget(nullptr, flagsFor(form.borderStyle, form.systemMenu) |
+                           (form.stayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
+      form_(&form), toolkit_(toolkit) {
     setObjectName(qs(form.name()));
     // Before anything asks: a window without controls is a frame or a dialog too.
     installAccessibleWidgets();

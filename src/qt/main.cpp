@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 
 #include "app/entry_point.h"
 #include "platform/platform.h"
@@ -28,8 +29,12 @@ void useCjkFont(QApplication& app) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     useCjkFont(app);
+    // The installed desktop entry and icon: desktops match the windows to the entry by this
+    // name, and the windows carry the icon wherever the theme has it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quorcleaner.QuorCleaner"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("example.quorcleaner.QuorCleaner")));
     platform::posix::PosixPlatform machine(platform::posix::PosixPlatform::machineRootFromEnvironment());
     platform::install(machine.services());
     qtui::QtToolkit toolkit;
-    return RunQuorCleaner();
+    return RunQuorCleaner(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -47,6 +47,8 @@ public:
     bool systemMenu = true;
     FormPosition position = FormPosition::Designed;
     bool maximized = false;
+    // Kept above every other window while shown; set before the form is first shown.
+    bool stayOnTop = false;
     std::uint32_t color() const { return color_; }
     void setColor(std::uint32_t c);
     bool keyPreview = false;

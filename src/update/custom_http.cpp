@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "platform/platform.h"
@@ -36,10 +38,25 @@ TupTransferStatistics ComputeTransferStatistics(std::int64_t bytes, std::int64_t
     s.SecondsElapsed = elapsedMs / 1000;
     if (length > 0 && bytes >= 0) {
         // A body longer than announced is still all there: 100, not a wrapped byte.
-        s.Percent = static_cast<std::uint8_t>(std::min<std::int64_t>(divideRoundingToEven(bytes * 100, length), 100));
-        if (bytes > 0)
-            s.SecondsLeft = std::max<std::int64_t>(
-                divideRoundingToEven(length * s.SecondsElapsed, bytes) - s.SecondsElapsed, 0);
+        s.Percent = bytes >= length ? 100
+                                    : static_cast<std::uint8_t>(bytes <= std::numeric_limits<std::int64_t>::max() / 100
+                                                                    ? divideRoundingToEven(bytes * 100, length)
+                                                                    : std::llround(100.0 * static_cast<double>(bytes) /
+                                                                                   static_cast<double>(length)));
+        // The length is the server's word: a product too big for 64 bits is worked out in
+        // floating point, and the answer saturates.
+        if (bytes > 0) {
+            std::int64_t product;
+            if (!__builtin_mul_overflow(length, s.SecondsElapsed, &product)) {
+                s.SecondsLeft = std::max<std::int64_t>(divideRoundingToEven(product, bytes) - s.SecondsElapsed, 0);
+            } else {
+                const double left = static_cast<double>(length) / static_cast<double>(bytes) *
+                                        static_cast<double>(s.SecondsElapsed) -
+                                    static_cast<double>(s.SecondsElapsed);
+                s.SecondsLeft = left >= 9.2e18 ? std::numeric_limits<std::int64_t>::max()
+                                               : std::max<std::int64_t>(std::llround(left), 0);
+            }
+        }
     }
     // Without an announced length nothing says how long is left: 0 rather than minus the time so far.
     float kb = static_cast<float>(bytes) / 1024.0f;
@@ -71,6 +88,18 @@ std::string HttpStatusText(unsigned code) {
     }
 }
 
+std::string CredentialsOrigin(const std::string& url) {
+    platform::UrlParts parts;
+    const std::string u = url.find("://") == std::string::npos ? "http://" + url : url;
+    if (!platform::services().http || !platform::http().crackUrl(u, parts))
+        return {};
+    std::string origin = parts.scheme + "://" + parts.host + ":" + std::to_string(parts.port);
+    for (char& c : origin)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return origin;
+}
+
 std::string BuildRequestHeaders(const std::vector<std::string>& extraHeaders, const TupHTTPRange& range) {
     std::string text;
     for (const auto& line : extraHeaders)
@@ -83,6 +112,9 @@ std::string BuildRequestHeaders(const std::vector<std::string>& extraHeaders, co
     }
     return text;
 }
+
+// The first bytes of a failed download's file that its handlers still see.
+constexpr std::size_t kFailedBodyKept = std::size_t{64} * 1024;
 
 // ---------------------------------------------------------------------------------------
 // One transfer: what the worker and the main thread share
@@ -99,6 +131,7 @@ struct TupTransfer {
         TupHTTPTimeouts timeouts;
         TupHTTPProxy proxy;
         std::size_t bufferSize = 4096;
+        std::int64_t maxBody = -1;
         std::string acceptTypes, userAgent, referrer, formData;
         int method = 0;
         bool useCache = true, acceptCookies = true, workOffline = false;
@@ -213,8 +246,8 @@ bool TupTransfer::OpenHttp(TupEventThread& thread, const platform::UrlParts& par
     o.proxy = cfg.proxy.ProxyServer + ":" + std::to_string(cfg.proxy.ProxyPort);
     o.bypass = cfg.proxy.ProxyBypass;
     o.offline = cfg.workOffline;
-    o.url = parts.scheme + "://" + (parts.host.find(':') != std::string::npos ? "[" + parts.host + "]" : parts.host) +
-            ":" + std::to_string(parts.port) + parts.target;
+    // The address as written: parts decoded and put together again could name another host.
+    o.url = parts.address;
     o.user = parts.user.empty() ? cfg.user : parts.user;
     o.password = parts.password.empty() ? cfg.password : parts.password;
     o.referrer = cfg.referrer;
@@ -224,6 +257,8 @@ bool TupTransfer::OpenHttp(TupEventThread& thread, const platform::UrlParts& par
     o.connectTimeoutMs = cfg.timeouts.ConnectTimeout;
     o.receiveTimeoutMs = cfg.timeouts.ReceiveTimeout;
     o.sendTimeoutMs = cfg.timeouts.SendTimeout;
+    o.lowSpeedBytesPerSecond = cfg.timeouts.LowSpeedLimit;
+    o.lowSpeedSeconds = cfg.timeouts.LowSpeedTime;
     o.headers = BuildRequestHeaders(cfg.extraHeaders, cfg.range);
     bool post = cfg.method == 2 || (cfg.method == 0 && (!cfg.formData.empty() || cfg.upload));
     o.method = post ? "POST" : "GET";
@@ -308,6 +343,7 @@ bool TupTransfer::OpenHttp(TupEventThread& thread, const platform::UrlParts& par
         r.location = text("Location");
         r.date = ParseHttpDate(text("Date"));
         r.lastModified = ParseHttpDate(text("Last-Modified"));
+        r.lastModifiedUtc = ParseHttpDateUtc(text("Last-Modified"));
         r.expires = ParseHttpDate(text("Expires"));
         bool cont = true;
         if (!Notify(thread, [&](TupCustomHTTP& h) {
@@ -386,6 +422,11 @@ void TupTransfer::Body(TupEventThread& thread) {
             cut = n < 0;
             break;
         }
+        if (cfg.maxBody >= 0 && n > cfg.maxBody - r.bytesTransferred) {
+            cut = true; // longer than it may be: nothing past the limit is written
+            r.overLimit = true;
+            break;
+        }
         {
             std::lock_guard g(lock);
             if (aborted)
@@ -399,7 +440,14 @@ void TupTransfer::Body(TupEventThread& thread) {
         if (cfg.hasProgress) {
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             r.statistics = ComputeTransferStatistics(r.bytesTransferred, r.contentLength, ms.count());
-            TupBodyStream* body = target.get();
+            TupBodyStream* body;
+            {
+                // An abort from the main thread takes the target away under this lock.
+                std::lock_guard g(lock);
+                if (aborted)
+                    return;
+                body = target.get();
+            }
             if (!Notify(thread, [&](TupCustomHTTP& h) {
                     if (h.OnTransferProgress)
                         h.OnTransferProgress(h, r.contentType, body, r.statistics.TransferRate, r.statistics.Percent,
@@ -451,8 +499,12 @@ bool TupCustomHTTP::BeginGet() {
     c.useCache = UseCache;
     c.acceptCookies = AcceptCookies;
     c.workOffline = WorkOffline;
-    c.user = HTTPUsername;
-    c.password = HTTPPassword;
+    // Credentials typed for one host are never handed to another.
+    if (CredentialsFor.empty() || CredentialsOrigin(RequestURL) == CredentialsFor) {
+        c.user = HTTPUsername;
+        c.password = HTTPPassword;
+    }
+    c.maxBody = MaxBodySize;
     c.upload = std::move(UploadStream);
     UploadStream.reset();
     c.hasHeaders = bool(OnHeadersReceived);
@@ -527,10 +579,24 @@ void TupCustomHTTP::Complete(const std::shared_ptr<detail::TupTransfer>& t) {
         if (handler)
             toolkit::dispatch([&] { handler(*this, args...); });
     };
-    bool failed = false;
+    // A failed transfer's file (an error page, a body cut short) goes before anyone hears
+    // of the failure, so nothing a handler starts can find it and take it for a download;
+    // the handlers read the first part of it from memory.
+    if (t->continueBody && (t->exception || !t->success) && t->fileTarget) {
+        auto kept = std::make_unique<TupMemoryBody>(kFailedBodyKept);
+        if (target) {
+            std::vector<char> buffer(kFailedBodyKept);
+            const std::int64_t n = target->Read(buffer.data(), buffer.size());
+            if (n > 0)
+                kept->Write(buffer.data(), static_cast<std::size_t>(n));
+            kept->SetPosition(0);
+            target.reset(); // closed: an open file is not deleted
+        }
+        target = std::move(kept);
+        platform::files().deleteFile(t->cfg.destination);
+    }
     if (t->continueBody) {
         if (t->exception) {
-            failed = true;
             notify(OnTransferFailed);
         } else if (t->success && !target) {
             notify(OnTransferFailed);
@@ -544,7 +610,6 @@ void TupCustomHTTP::Complete(const std::shared_ptr<detail::TupTransfer>& t) {
             }
             notify(OnBodyReceived, t->r.contentType, body, t->r.bytesTransferred);
         } else {
-            failed = true;
             notify(OnTransferFailed);
             if (t->r.status == -1)
                 notify(OnNoResponse);
@@ -556,14 +621,6 @@ void TupCustomHTTP::Complete(const std::shared_ptr<detail::TupTransfer>& t) {
     }
     target.reset();
     Forget(t.get());
-    if (failed && t->fileTarget) {
-        // Unless a transfer started since writes the same file: that one is its own.
-        bool takenOver = std::any_of(live_.begin(), live_.end(), [&](const auto& other) {
-            return sameTextAscii(other->cfg.destination, t->cfg.destination);
-        });
-        if (!takenOver)
-            platform::files().deleteFile(t->cfg.destination);
-    }
     if (!t->continueBody)
         notify(OnBodySkipped);
 }

@@ -35,6 +35,10 @@ public:
     std::uint32_t ConnectTimeout = 0;
     std::uint32_t ReceiveTimeout = 0;
     std::uint32_t SendTimeout = 0;
+    // A transfer slower than LowSpeedLimit bytes a second for LowSpeedTime seconds on end
+    // (headers included) counts as lost; 0 leaves it unchecked.
+    std::uint32_t LowSpeedLimit = 0;
+    std::uint32_t LowSpeedTime = 0;
 };
 
 // 255 to 2147483647; smaller values are read as 255.
@@ -55,6 +59,9 @@ std::string HttpStatusText(unsigned code);
 // The header lines added to a request: every extra line, then the range line when a range
 // is set; each ended by CR LF.
 std::string BuildRequestHeaders(const std::vector<std::string>& extraHeaders, const TupHTTPRange& range);
+
+// "scheme://host:port" of an address, in lower case; empty when it is no address.
+std::string CredentialsOrigin(const std::string& url);
 
 // The largest body kept in memory: the update information file is far smaller.
 constexpr std::size_t kMemoryBodyLimit = 4 * 1024 * 1024;
@@ -89,6 +96,12 @@ public:
     bool WorkOffline = false;
     // A body to POST with the next transfer, sent in chunks of the buffer size.
     std::optional<std::string> UploadStream;
+    // The most bytes a body may have; a longer one stops there and fails as a body cut
+    // short (its destination file deleted). Negative: no limit.
+    std::int64_t MaxBodySize = -1;
+    // Where HTTPUsername and HTTPPassword may go: an address's origin as CredentialsOrigin()
+    // gives it. Empty: with every request.
+    std::string CredentialsFor;
 
     // Handlers assigned before BeginGet take part in that transfer.
     std::function<void(TupCustomHTTP& Sender, const std::string& RawHeaders, const std::string& ContentType,
@@ -140,6 +153,11 @@ public:
     TDateTime Date() const { return results_.date; }
     TDateTime LastModified() const { return results_.lastModified; }
     TDateTime Expires() const { return results_.expires; }
+    // Last-Modified as universal time (days from 1899-12-30), 0 when absent: a file time
+    // set from it needs no round trip through the local zone.
+    TDateTime LastModifiedUtc() const { return results_.lastModifiedUtc; }
+    // True when the body ran past MaxBodySize and was stopped there.
+    bool BodyOverLimit() const { return results_.overLimit; }
     std::int64_t ContentLength() const { return results_.contentLength; }
     std::int64_t BytesTransferred() const { return results_.bytesTransferred; }
     const TupTransferStatistics& Statistics() const { return results_.statistics; }
@@ -147,9 +165,10 @@ public:
     struct Results {
         int status = -1;
         std::string contentType, contentLanguage, contentEncoding, location, rawHeaders;
-        TDateTime date = 0, lastModified = 0, expires = 0;
+        TDateTime date = 0, lastModified = 0, expires = 0, lastModifiedUtc = 0;
         std::int64_t contentLength = 0, bytesTransferred = 0;
         TupTransferStatistics statistics;
+        bool overLimit = false;
     };
 
 private:

@@ -65,7 +65,7 @@ bool isWeekday(const std::string& s) {
 
 } // namespace
 
-double ParseHttpDate(const std::string& text) {
+double ParseHttpDateUtc(const std::string& text) {
     std::string s = Trim(text);
     if (s.empty())
         return 0;
@@ -126,10 +126,25 @@ double ParseHttpDate(const std::string& text) {
         utc -= (zone[0] == '-' ? -minutes : minutes) / 1440.0;
     }
 
+    double last;
+    TryEncodeDate(9999, 12, 31, last);
+    return utc < last + 1 ? utc : 0; // a zone may carry the moment past the last day
+}
+
+double ParseHttpDate(const std::string& text) {
+    const double utc = ParseHttpDateUtc(text);
+    if (utc == 0)
+        return 0;
     // To local time with the zone's offset of that moment, so a date from the other side of
-    // a daylight-saving change is not an hour off.
+    // a daylight-saving change is not an hour off. A moment whose local time falls past the
+    // last day a date-time holds (31 December 9999) names no date here.
     constexpr double kDaysFrom1601 = 109205;
     auto fileTime = static_cast<platform::FileTime>(std::llround((utc + kDaysFrom1601) * 864000000000.0));
-    double local = FileTimeToLocalDateTime(fileTime);
-    return local != 0 ? local : utc;
+    platform::SystemTime local;
+    if (!platform::clock().toLocal(fileTime, local))
+        return utc;
+    double date;
+    if (!TryEncodeDate(local.year, local.month, local.day, date))
+        return 0;
+    return EncodeDateTime(local);
 }

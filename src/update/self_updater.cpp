@@ -12,6 +12,7 @@
 #include "toolkit/toolkit.h"
 #include "update/embedded_replacer.h"
 #include "update/info_signature.h"
+#include "platform/signing.h"
 
 namespace {
 
@@ -19,15 +20,25 @@ bool containsFolded(const std::string& text, const std::string& part) {
     return Contains(AsciiUpper(text), AsciiUpper(part).c_str());
 }
 
-bool endsWithExtension(const std::string& s) {
-    const std::size_t dot = s.rfind('.');
-    if (dot == std::string::npos || dot + 1 >= s.size() || s.size() - dot > 5)
+// Whether the first `n` characters of `s` end in a file extension: a dot and one to four
+// letters or digits, with no folder separator after the dot. Only the last five characters
+// are looked at, so a scan over every position of a long command stays linear.
+bool endsWithExtension(const std::string& s, std::size_t n) {
+    const std::size_t from = n > 5 ? n - 5 : 0;
+    std::size_t dot = std::string::npos;
+    for (std::size_t i = n; i > from; --i)
+        if (s[i - 1] == '.') {
+            dot = i - 1;
+            break;
+        }
+    if (dot == std::string::npos || dot + 1 >= n)
         return false;
-    for (std::size_t i = dot + 1; i < s.size(); ++i)
+    for (std::size_t i = dot + 1; i < n; ++i)
         if (!std::isalnum(static_cast<unsigned char>(s[i])))
             return false;
-    return s.find_first_of("\\/", dot) == std::string::npos;
+    return true;
 }
+bool endsWithExtension(const std::string& s) { return endsWithExtension(s, s.size()); }
 
 std::string programFolder() {
     std::string folder = platform::sys().programFolder();
@@ -44,19 +55,37 @@ std::string hostOf(const std::string& url) {
     return {};
 }
 
-// A local date-time as the system's file time (UTC), with the zone's offset of now.
-platform::FileTime toFileTime(TDateTime local) {
-    auto& clock = platform::clock();
-    const platform::FileTime utcNow = clock.now();
-    platform::SystemTime st;
-    double offsetDays = 0;
-    if (clock.toLocal(utcNow, st)) {
-        const double localNow = EncodeDateTime(st);
-        const double utcDays = static_cast<double>(utcNow) / 864000000000.0 - 109205.0; // 1601 to 1899
-        offsetDays = localNow - utcDays;
-    }
-    const double utc = local - offsetDays;
-    return static_cast<platform::FileTime>(std::llround((utc + 109205.0) * 864000000000.0));
+// A universal date-time as the system's file time.
+platform::FileTime toFileTime(TDateTime utc) {
+    // To whole milliseconds: a day count holds a time of day only to about a microsecond,
+    // and a header's time is whole seconds.
+    return static_cast<platform::FileTime>(std::llround((utc + 109205.0) * 86400000.0)) * 10000;
+}
+
+// The SHA-256 digest and the length of a file, read piece by piece; false when it cannot
+// be read.
+bool digestOfFile(const std::string& path, std::string& digest, std::int64_t& size) {
+    auto file = platform::files().openFile(path);
+    if (!file)
+        return false;
+    size = 0;
+    digest = platform::sha256Of([&](char* into, std::size_t n) {
+        const std::int64_t got = file->read(into, n);
+        if (got > 0)
+            size += got;
+        return got;
+    });
+    return digest.size() == 32;
+}
+
+std::string PackageManagedMessage() {
+    const TupSelfUpdaterLanguage l = UpdaterLanguage();
+    if (l == wlChineseTraditional)
+        return "已有新版本。此副本由系統的套件管理員安裝，請透過套件管理員更新（例如 sudo apt upgrade）。";
+    if (l == wlChineseSimplified)
+        return "已有新版本。此副本由系统的软件包管理器安装，请通过软件包管理器更新（例如 sudo apt upgrade）。";
+    return "A newer version is available. This copy was installed by the system's package manager: "
+           "update it there (for example with \"sudo apt upgrade\").";
 }
 
 } // namespace
@@ -72,14 +101,19 @@ void TupSelfUpdaterWizard::SetLanguage(TupSelfUpdaterLanguage l) {
     SetUpdaterLanguage(ResolveUpdaterLanguage(l, LanguageIdOfLocale(locale)));
 }
 
-std::string& HelperPath() {
-    static std::string path = [] {
-        std::string folder = platform::machine().temporaryPath();
-        if (folder.empty() || !platform::files().isDirectory(folder))
-            folder = programFolder();
-        return folder + "Replacer3.exe";
+std::vector<std::string>& HelperParents() {
+    static std::vector<std::string> parents = [] {
+        std::vector<std::string> p;
+        auto& files = platform::files();
+        if (auto runtime = platform::sys().environment("XDG_RUNTIME_DIR");
+            runtime && !runtime->empty() && files.isDirectory(*runtime))
+            p.push_back(*runtime);
+        if (std::string temp = platform::machine().temporaryPath(); !temp.empty() && files.isDirectory(temp))
+            p.push_back(temp);
+        p.push_back(programFolder());
+        return p;
     }();
-    return path;
+    return parents;
 }
 
 std::string CommandProgram(const std::string& command) {
@@ -99,7 +133,7 @@ std::string CommandProgram(const std::string& command) {
         const bool marker = c[i] == ',' || (c[i] == ' ' && i + 1 < c.size() &&
                                             (c[i + 1] == '-' || c[i + 1] == '/' || c[i + 1] == '\\' ||
                                              c[i + 1] == '%'));
-        if (marker && endsWithExtension(c.substr(0, i)))
+        if (marker && endsWithExtension(c, i))
             return c.substr(0, i);
     }
     while (!c.empty() && c.back() == ' ')
@@ -111,8 +145,11 @@ TupSelfUpdater::TupSelfUpdater() : timer_(nullptr, "AutoCheckTimer") {
     HideDestination = true;
     PublicKey = UpdatePublicKey();
     VersionDate = FormatDateTime("mm/dd/yyyy", Now(), "/", ":");
-    // The replacement program of the last update has done its work by now.
-    platform::files().deleteFile(HelperPath());
+    // A server that never answers, or answers a byte at a time, must not hold the check
+    // for ever.
+    Timeouts.ConnectTimeout = 30000;
+    Timeouts.LowSpeedLimit = 64;
+    Timeouts.LowSpeedTime = 30;
     Wizard.SetLanguage(wlAuto);
     timer_.setInterval(10000);
     timer_.onTimer = [this] { TimerFired(); };
@@ -122,17 +159,12 @@ TupSelfUpdater::TupSelfUpdater() : timer_(nullptr, "AutoCheckTimer") {
                                TDateTime lastModified, TDateTime, bool& Continue) {
         if (infoPhase_)
             return;
-        fileTime_ = lastModified;
+        fileTime_ = lastModified != 0 ? LastModifiedUtc() : 0;
         if (wizard_)
             wizard_->FileSizeLab.setCaption(FormatUpdaterMessage(6, static_cast<double>(length) / 1024.0));
         bool can = true;
-        if (MiscFilesUpgrade == mfuOnlyIfSizeDifferent && length != 0 && files_.size() > 1) {
-            const std::string target = destination_.substr(0, destination_.size() - 5);
-            platform::DirEntry e;
-            if (!SameText(AddressFileName(target), AddressFileName(platform::sys().executablePath())) &&
-                platform::files().findEntry(target, e) && !e.isDirectory())
-                can = static_cast<std::int64_t>(e.size) != length;
-        }
+        if (MiscFilesUpgrade == mfuOnlyIfSizeDifferent && files_.size() > 1)
+            can = !SkipUnchanged(files_[static_cast<std::size_t>(index_)]);
         if (OnFileStart)
             OnFileStart(*this, files_[static_cast<std::size_t>(index_)], length, fileTime_, can);
         Continue = can;
@@ -197,6 +229,10 @@ TupSelfUpdater::TupSelfUpdater() : timer_(nullptr, "AutoCheckTimer") {
     };
     OnBodyShort = [this](TupCustomHTTP&, const std::string&, TupBodyStream*, std::int64_t, std::int64_t) {
         transferOpen_ = false; // the client deletes the incomplete file
+        if (!infoPhase_ && BodyOverLimit()) {
+            LostFile(0); // longer than its signed size: not the file the list describes
+            return;
+        }
         if (OnConnLost)
             OnConnLost(*this);
         Message(mConnLost, UpdaterMessage(30));
@@ -207,7 +243,14 @@ TupSelfUpdater::TupSelfUpdater() : timer_(nullptr, "AutoCheckTimer") {
     };
 }
 
-TupSelfUpdater::~TupSelfUpdater() = default;
+TupSelfUpdater::~TupSelfUpdater() {
+    // A program closed during a download leaves no partial copy for a later update to find.
+    if (transferOpen_) {
+        OnTransferAborted = nullptr;
+        AbortTransfer();
+        DeletePartialCopy();
+    }
+}
 
 void TupSelfUpdater::SetAutoCheck(bool on) {
     autoCheck_ = on;
@@ -250,27 +293,36 @@ void TupSelfUpdater::Message(int member, const std::string& text) {
 void TupSelfUpdater::StartUpdateCheck() {
     aborted_ = false;
     autoRun_ = false;
-    if (IsBusy())
-        return;
+    if (IsBusy()) {
+        // The download window has a cancel of its own; a check that still waits for its
+        // information file gives way to the new one.
+        if (!infoPhase_)
+            return;
+        AbortTransfer();
+    }
     ReleaseClosedWizard();
     infoPhase_ = true;
     UseCache = false;
     RequestURL = InfoFileURL;
     DestinationFile.clear();
+    MaxBodySize = -1; // the memory body has a limit of its own
+    CredentialsFor = CredentialsOrigin(InfoFileURL);
     BeginGet();
 }
 
 void TupSelfUpdater::InfoReceived(const std::string& text) {
     files_.clear();
     // An information file that is not signed with our key is no information file: its
-    // addresses would lead to programs nobody vouches for.
-    if (!InfoFileIsSigned(text, PublicKey)) {
+    // addresses would lead to programs nobody vouches for. Nor is one past its signed
+    // expiry: an old file replayed would hold the program at an old version.
+    if (!InfoFileIsSigned(text, PublicKey) || !InfoFileIsCurrent(text, platform::clock().now())) {
         if (OnNoInfoFile)
             OnNoInfoFile(*this);
         Message(mNoInfoFile, UpdaterMessage(25));
         return;
     }
     infoText_ = text;
+    signed_ = ReadSignedEntries(text);
     files_ = InfoFileList(text);
     double today = std::floor(Now());
     if (!IsNewerVersion(text, VersionControl, VersionNumber, VersionDate, today) || files_.empty()) {
@@ -280,7 +332,20 @@ void TupSelfUpdater::InfoReceived(const std::string& text) {
             Message(mNoUpdateAvailable, UpdaterMessage(24));
         return;
     }
-    const std::string message = InfoBlock(text, "message");
+    // An installed copy's files are the package manager's: it brings the new version, and
+    // nothing here replaces what it owns.
+    if (platform::sys().installedCopy()) {
+        if (ShowMessages & mAskUpgrade)
+            toolkit::Toolkit::current().messageBox(PackageManagedMessage(), UpdaterMessage(0),
+                                                   toolkit::MB_ICONINFORMATION | toolkit::MB_OK);
+        if (OnLaterUpgrade)
+            OnLaterUpgrade(*this);
+        return;
+    }
+    // A release message written on the target systems is GBK; this program's text is UTF-8.
+    std::string message = InfoBlock(text, "message");
+    if (platform::services().text)
+        message = platform::text().ansiToUtf8(message);
     method_ = InfoUpgradeMethod(text);
     bool can = true;
     if (OnBeginUpgrade)
@@ -336,6 +401,7 @@ void TupSelfUpdater::FetchNextFile(bool start) {
         infoPhase_ = false;
         UseCache = true;
         index_ = 0;
+        verified_.clear();
         // A copy left by a cancelled update would be installed with this one's.
         DeleteLeftoverCopies();
         if (Wizard.Enabled)
@@ -351,6 +417,15 @@ void TupSelfUpdater::FetchNextFile(bool start) {
         }
         destination_ = programFolder() + AddressFileName(address) + ".uTMP";
         fileTime_ = 0;
+        // Only a file the signed information file describes is fetched, and never more of
+        // it than its signed size.
+        const auto size = signed_.sizes.find(address);
+        if (size == signed_.sizes.end() || !signed_.digests.count(address)) {
+            transferOpen_ = false;
+            LostFile(0);
+            return;
+        }
+        MaxBodySize = size->second;
         RequestURL = address;
         DestinationFile = destination_;
         transferOpen_ = true;
@@ -372,20 +447,20 @@ void TupSelfUpdater::FetchNextFile(bool start) {
 void TupSelfUpdater::FileComplete() {
     transferOpen_ = false;
     const std::string& address = files_[static_cast<std::size_t>(index_)];
-    std::string content;
-    bool read = true;
-    try {
-        content = platform::files().readFile(destination_);
-    } catch (const std::exception&) {
-        read = false;
-    }
+    std::string digest;
+    std::int64_t size = -1;
+    const bool read = digestOfFile(destination_, digest, size);
     // A file that is not the one the signed information file describes never reaches the
     // replacement program.
-    if (!read || !MatchesInfoDigest(infoText_, address, content)) {
+    const auto signedDigest = signed_.digests.find(address);
+    const auto signedSize = signed_.sizes.find(address);
+    if (!read || signedDigest == signed_.digests.end() || signedSize == signed_.sizes.end() ||
+        digest != signedDigest->second || size != signedSize->second) {
         platform::files().deleteFile(destination_);
         LostFile(0);
         return;
     }
+    verified_.push_back({address, AddressFileName(address) + ".uTMP", digest});
     if (fileTime_ != 0) {
         const platform::FileTime t = toFileTime(fileTime_);
         platform::files().setFileTimes(destination_, t, t);
@@ -393,6 +468,24 @@ void TupSelfUpdater::FileComplete() {
     if (OnFileDone)
         OnFileDone(*this, destination_);
     FetchNextFile(false);
+}
+
+bool TupSelfUpdater::SkipUnchanged(const std::string& address) {
+    // The running program is always fetched; any other file is left alone when the copy in
+    // place is already the one the signed file describes, whatever the server announces.
+    const std::string target = destination_.substr(0, destination_.size() - 5);
+    if (SameText(AddressFileName(target), AddressFileName(platform::sys().executablePath())))
+        return false;
+    const auto signedDigest = signed_.digests.find(address);
+    const auto signedSize = signed_.sizes.find(address);
+    platform::DirEntry e;
+    if (signedDigest == signed_.digests.end() || signedSize == signed_.sizes.end() ||
+        !platform::files().findEntry(target, e) || e.isDirectory() || e.isReparsePoint() ||
+        static_cast<std::int64_t>(e.size) != signedSize->second)
+        return false;
+    std::string digest;
+    std::int64_t size = -1;
+    return digestOfFile(target, digest, size) && size == signedSize->second && digest == signedDigest->second;
 }
 
 void TupSelfUpdater::LostFile(int code) {
@@ -420,6 +513,7 @@ bool TupSelfUpdater::AskCredentials(const std::string& realm) {
         if (dialog.showModal() == toolkit::mrOk) {
             HTTPUsername = dialog.username;
             HTTPPassword = dialog.password;
+            CredentialsFor = CredentialsOrigin(RequestURL); // typed for this host alone
             tryAgain = true;
         } else {
             CancelUpgrade();
@@ -488,17 +582,82 @@ void TupSelfUpdater::ReleaseClosedWizard() {
         wizard_.reset();
 }
 
+std::vector<std::string> TupSelfUpdater::ReplacementArguments(const std::string& argument) const {
+    const std::string exe = platform::toNative(platform::sys().executablePath());
+    const std::string programName = AddressFileName(exe);
+    std::vector<std::string> args;
+    if (const long pid = platform::sys().processId(); pid > 0)
+        args.insert(args.end(), {"--pid", std::to_string(pid)});
+    // Which listed file takes the program's place is decided by the signed list, never by
+    // what happened to arrive: a file named as the program when the list has one, else the
+    // list's first "*exe" (the setup program with method 1). Withheld, it is replaced by
+    // nothing.
+    std::string chosen;
+    for (const std::string& address : files_)
+        if (AddressFileName(address) == programName) {
+            chosen = address;
+            break;
+        }
+    const bool listsProgram = !chosen.empty();
+    if (!listsProgram)
+        for (const std::string& address : files_) {
+            const std::string name = AddressFileName(address);
+            if (name.size() >= 3 && name.compare(name.size() - 3, 3, "exe") == 0) {
+                chosen = address;
+                break;
+            }
+        }
+    for (const VerifiedCopy& v : verified_) {
+        const std::string target = AddressFileName(v.address);
+        if (!listsProgram && v.address == chosen && method_ == umUseExternalSetup)
+            args.insert(args.end(), {"--setup", ToHex(v.digest), v.copy, target});
+        else if (!listsProgram && v.address == chosen)
+            args.insert(args.end(), {"--copy", ToHex(v.digest), v.copy, programName});
+        else
+            args.insert(args.end(), {"--copy", ToHex(v.digest), v.copy, target});
+    }
+    args.push_back(exe);
+    args.push_back(argument);
+    return args;
+}
+
 void TupSelfUpdater::LaunchReplacementHelper(const std::string& argument) {
-    const std::string& helper = HelperPath();
     auto& files = platform::files();
-    files.deleteFile(helper);
-    bool written = false;
-    if (auto f = files.createFile(helper, platform::FA_TEMPORARY))
-        written = f->write(EmbeddedReplacer(), EmbeddedReplacerSize());
-    // Only our own, whole replacement program runs: whatever else might sit under its name
-    // never does.
-    if (written && files.setRunnable(helper))
-        platform::shell().runProgram({helper, {platform::toNative(platform::sys().executablePath()), argument}});
+    std::string reason;
+    bool started = false;
+    // A fresh folder of the user's own: nobody else can have put a file under the name, and
+    // a folder where programs may not run (a temporary folder mounted so) is passed over.
+    for (const std::string& parent : HelperParents()) {
+        if (parent.empty())
+            continue;
+        const std::string folder = files.createPrivateFolder(parent, kHelperFolderPrefix);
+        if (folder.empty()) {
+            reason = files.lastErrorText();
+            continue;
+        }
+        const std::string helper = folder + kHelperName;
+        bool written = false;
+        if (auto f = files.createFile(helper, platform::FA_TEMPORARY))
+            written = f->write(EmbeddedReplacer(), EmbeddedReplacerSize());
+        if (written && files.setRunnable(helper)) {
+            const platform::ProgramStart run = platform::shell().runProgram({helper, ReplacementArguments(argument)});
+            if (run.started) {
+                started = true;
+                break;
+            }
+            reason = run.error;
+        } else {
+            reason = files.lastErrorText();
+        }
+        files.deleteFile(helper);
+        files.removeDirectory(folder);
+    }
+    if (!started) {
+        // Closing now would end the program with nothing replaced and nothing said.
+        toolkit::Toolkit::current().messageBox(HelperNotStartedMessage(reason), UpdaterMessage(0),
+                                               toolkit::MB_ICONERROR | toolkit::MB_OK);
+        return;
+    }
     if (OnDoOwnCloseAppMethod) {
         OnDoOwnCloseAppMethod(*this);
     } else if (toolkit::Form* main = toolkit::Toolkit::current().mainForm()) {
@@ -507,13 +666,14 @@ void TupSelfUpdater::LaunchReplacementHelper(const std::string& argument) {
 }
 
 void TupSelfUpdater::Loaded(const std::vector<std::string>& arguments) {
-    if (!OnAfterRestart || arguments.empty())
+    if (arguments.empty())
         return;
     // The replacement program passes the restart text with the upgrade method's digit.
     const std::string& first = arguments.front();
     const std::string& params = RestartParams();
     const bool restarted = first == params || (first.size() == params.size() + 1 && first.rfind(params, 0) == 0 &&
                                                std::isdigit(static_cast<unsigned char>(first.back())));
-    if (restarted)
+    restarted_ = restarted_ || restarted;
+    if (restarted && OnAfterRestart)
         OnAfterRestart(*this);
 }

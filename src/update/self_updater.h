@@ -11,6 +11,7 @@
 
 #include "toolkit/timer.h"
 #include "update/custom_http.h"
+#include "update/info_signature.h"
 #include "update/update_info.h"
 #include "update/updater_forms.h"
 #include "update/updater_messages.h"
@@ -49,10 +50,13 @@ struct TupSelfUpdaterInfo {
     std::string UpgradeMsg;
 };
 
-// The replacement program's file: the system's temporary folder (the program's folder when
-// there is none) and "Replacer3.exe". It is created anew, never through a name someone
-// else holds, and started only when written whole. Fixed when first asked for; tests may set it.
-std::string& HelperPath();
+// Where the replacement program is written: a fresh folder that only the user may enter,
+// made inside the first of these folders that takes it and lets the program start there
+// (the user's runtime folder, then the temporary folder, then the program's folder).
+// Fixed when first asked for; tests may set them.
+std::vector<std::string>& HelperParents();
+inline constexpr const char* kHelperName = "Replacer3.exe";
+inline constexpr const char* kHelperFolderPrefix = "quorcleaner-update-";
 
 // The program part of a command that opens a file type ("\"C:\\b\\x.exe\" -nohome \"%1\""
 // gives C:\b\x.exe); empty when it names none.
@@ -107,6 +111,8 @@ public:
     // After the saved properties are in: OnAfterRestart when the program was started with
     // RestartParams as its first argument.
     void Loaded(const std::vector<std::string>& arguments);
+    // True once Loaded saw the restart argument.
+    bool Restarted() const { return restarted_; }
     // Whether the computer has an Internet connection, as the timed check asks.
     static bool InternetConnected();
 
@@ -116,6 +122,16 @@ public:
     const std::vector<std::string>& FileList() const { return files_; }
     int CurrentIndex() const { return index_; }
     const std::string& CurrentDestination() const { return destination_; }
+    // The copies this update downloaded and checked against the signed information file,
+    // in the order of the list: what the replacement program is given to move.
+    struct VerifiedCopy {
+        std::string address, copy, digest; // copy: the file name in the program's folder
+    };
+    const std::vector<VerifiedCopy>& VerifiedCopies() const { return verified_; }
+    // The replacement program's arguments for the copies verified so far: the process to
+    // wait for, each copy with its digest and the file it replaces, the program's path and
+    // `argument`.
+    std::vector<std::string> ReplacementArguments(const std::string& argument) const;
     TupSelfUpdaterWizardForm* WizardForm() const { return wizard_.get(); }
     toolkit::Timer& AutoCheckTimer() { return timer_; }
 
@@ -130,18 +146,22 @@ private:
     void ReleaseClosedWizard();
     void DeletePartialCopy();
     void DeleteLeftoverCopies();
+    bool SkipUnchanged(const std::string& address);
     void Message(int n, const std::string& text);
     void TimerFired();
     void ArmTimer();
 
     std::string restartParams_ = "/afterupgrade";
     bool autoCheck_ = false;
+    bool restarted_ = false;
     bool infoPhase_ = false;
     bool aborted_ = false;
     bool autoRun_ = false;
     bool timerFired_ = false;
     std::vector<std::string> files_;
     std::string infoText_;
+    SignedEntries signed_;
+    std::vector<VerifiedCopy> verified_;
     int index_ = 0;
     std::string destination_;
     TDateTime fileTime_ = 0;

@@ -2,18 +2,45 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "common/ascii_text.h"
 #include "common/date_time.h"
 
 namespace {
 
+// The first position of `needle` (upper case) in the text, letters of the text in any case.
+std::size_t findFolded(const std::string& text, const std::string& needle) {
+    if (needle.empty() || needle.size() > text.size())
+        return needle.empty() ? 0 : std::string::npos;
+    const char first = needle[0]; // "#", which has no other case
+    for (std::size_t at = text.find(first); at != std::string::npos && at + needle.size() <= text.size();
+         at = text.find(first, at + 1)) {
+        std::size_t i = 1;
+        while (i < needle.size() && AsciiUpper(text[at + i]) == needle[i])
+            ++i;
+        if (i == needle.size())
+            return at;
+    }
+    return std::string::npos;
+}
+
 // The position just after "#key=" in the text, or npos.
 std::size_t entryStart(const std::string& text, const std::string& key) {
     const std::string needle = "#" + AsciiUpper(key) + "=";
-    const std::size_t at = AsciiUpper(text).find(needle);
+    const std::size_t at = findFolded(text, needle);
     return at == std::string::npos ? at : at + needle.size();
+}
+
+// The one-line value that starts at `start`.
+std::string lineValue(const std::string& text, std::size_t start) {
+    std::size_t end = start;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 32)
+        ++end;
+    return text.substr(start, end - start);
 }
 
 // A whole text as an integer as the classic conversion reads it: blanks before, a sign,
@@ -56,17 +83,12 @@ bool toInteger(const std::string& s, long long& value) {
 
 std::string InfoValue(const std::string& text, const std::string& key) {
     const std::size_t start = entryStart(text, key);
-    if (start == std::string::npos)
-        return {};
-    std::size_t end = start;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 32)
-        ++end;
-    return text.substr(start, end - start);
+    return start == std::string::npos ? std::string() : lineValue(text, start);
 }
 
 std::string InfoBlock(const std::string& text, const std::string& key) {
     const std::string needle = "#" + AsciiUpper(key) + "={";
-    const std::size_t at = AsciiUpper(text).find(needle);
+    const std::size_t at = findFolded(text, needle);
     if (at == std::string::npos)
         return {};
     const std::size_t start = at + needle.size();
@@ -75,17 +97,67 @@ std::string InfoBlock(const std::string& text, const std::string& key) {
 }
 
 std::vector<std::string> InfoFileList(const std::string& text) {
+    // One pass over the text: the first value of every "#url<digits>=" and "#url=", keyed by
+    // its digits as written, so a list of any length costs one reading of the file.
+    std::map<std::string, std::string> urls;
+    for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+        if (text.size() - at < 5 || AsciiUpper(text[at + 1]) != 'U' || AsciiUpper(text[at + 2]) != 'R' ||
+            AsciiUpper(text[at + 3]) != 'L')
+            continue;
+        std::size_t p = at + 4;
+        while (p < text.size() && text[p] >= '0' && text[p] <= '9')
+            ++p;
+        if (p < text.size() && text[p] == '=')
+            urls.emplace(text.substr(at + 4, p - at - 4), lineValue(text, p + 1));
+    }
+    auto value = [&](const std::string& digits) {
+        auto it = urls.find(digits);
+        return it == urls.end() ? std::string() : it->second;
+    };
     std::vector<std::string> files;
-    for (const char* key : {"url", "url0"})
-        if (std::string v = InfoValue(text, key); !v.empty())
+    for (const char* digits : {"", "0"})
+        if (std::string v = value(digits); !v.empty())
             files.push_back(v);
     for (std::size_t k = files.size() + 1;; ++k) {
-        std::string v = InfoValue(text, "url" + std::to_string(k));
+        std::string v = value(std::to_string(k));
         if (v.empty())
             break;
         files.push_back(v);
     }
     return files;
+}
+
+std::vector<std::string> UnreadFileEntries(const std::string& text) {
+    // The keys the list reads, in the order InfoFileList reads them.
+    std::set<std::string> read;
+    std::size_t unnumbered = 0;
+    for (const char* key : {"url", "url0"})
+        if (!InfoValue(text, key).empty()) {
+            read.insert(key + 3);
+            ++unnumbered;
+        }
+    const std::size_t count = InfoFileList(text).size();
+    for (std::size_t k = unnumbered + 1; k <= count; ++k)
+        read.insert(std::to_string(k));
+    std::vector<std::string> unread;
+    std::set<std::string> seen;
+    for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+        if (text.size() - at < 5 || AsciiUpper(text[at + 1]) != 'U' || AsciiUpper(text[at + 2]) != 'R' ||
+            AsciiUpper(text[at + 3]) != 'L')
+            continue;
+        std::size_t p = at + 4;
+        while (p < text.size() && text[p] >= '0' && text[p] <= '9')
+            ++p;
+        if (p >= text.size() || text[p] != '=')
+            continue;
+        const std::string digits = text.substr(at + 4, p - at - 4);
+        const std::string v = lineValue(text, p + 1);
+        // Only the first entry of a key is read; a later one is unread too.
+        const bool first = seen.insert(digits).second;
+        if (!v.empty() && (!first || !read.count(digits)))
+            unread.push_back(text.substr(at, p - at + 1) + v);
+    }
+    return unread;
 }
 
 TupUpgradeMethod InfoUpgradeMethod(const std::string& text) {

@@ -16,6 +16,9 @@ std::string InfoBlock(const std::string& text, const std::string& key);
 // "url", then "url0", then url<k+1>, url<k+2>, ... (k: addresses found so far) until the
 // first empty one.
 std::vector<std::string> InfoFileList(const std::string& text);
+// The address entries the file list leaves out ("#url1=" after "#url=", a number skipped):
+// each as "#urlK=address". A publisher's mistake, since no reader fetches them.
+std::vector<std::string> UnreadFileEntries(const std::string& text);
 TupUpgradeMethod InfoUpgradeMethod(const std::string& text);
 
 // Dotted version numbers of four parts; > 0 when `published` is the greater.

@@ -47,6 +47,7 @@ TupSelfUpdaterUpgradeMessageForm::TupSelfUpdaterUpgradeMessageForm(const std::st
     : toolkit::Form("TupSelfUpdaterUpgradeMessageForm"), Icon(this, "Icon"), Label1(this, "Label1"),
       BottomPanel(this, "BottomPanel"), YesBtn(this, "YesBtn"), LaterBtn(this, "LaterBtn") {
     setCaption(UpdaterMessage(0));
+    stayOnTop = true;
     borderStyle = toolkit::BorderStyle::Dialog;
     position = toolkit::FormPosition::ScreenCenter;
     Icon.setImage("update.question");

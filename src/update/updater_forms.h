@@ -17,7 +17,6 @@ public:
     toolkit::Label Label1;
     toolkit::Panel BottomPanel;
     toolkit::Button YesBtn, LaterBtn;
-    bool stayOnTop = true;
 };
 
 // The download window, shown without being modal while the files come in.
@@ -39,7 +38,6 @@ public:
     toolkit::ProgressBar ProgressAllFiles;
     toolkit::Label AfterNote;
     toolkit::Button FinishBtn, CancelBtn;
-    bool stayOnTop = true;
 
     // The end: every file is in; `title` is the application title.
     void ShowFinalState(const std::string& title);

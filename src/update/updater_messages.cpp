@@ -479,3 +479,14 @@ void SetUpdaterLanguage(TupSelfUpdaterLanguage language) {
 TupSelfUpdaterLanguage UpdaterLanguage() { return static_cast<TupSelfUpdaterLanguage>(gLanguage.load()); }
 
 std::string UpdaterMessage(int n) { return UpdaterString(41000 + 50 * (gLanguage.load() - 1) + n); }
+
+std::string HelperNotStartedMessage(const std::string& reason) {
+    const TupSelfUpdaterLanguage l = UpdaterLanguage();
+    if (l == wlChineseSimplified)
+        return "无法启动替换程序，更新未完成，程序保持打开，没有文件被替换。\r\r" + reason;
+    if (l == wlChineseTraditional)
+        return "無法啟動替換程式，更新未完成，程式保持開啟，沒有檔案被替換。\r\r" + reason;
+    return "The replacement program could not be started, so the update is not completed.\r"
+           "The program stays open and nothing was replaced.\r\r" +
+           reason;
+}

@@ -53,3 +53,7 @@ std::uint16_t LanguageIdOfLocale(const std::string& localeName);
 void SetUpdaterLanguage(TupSelfUpdaterLanguage language);
 TupSelfUpdaterLanguage UpdaterLanguage();
 std::string UpdaterMessage(int n);
+
+// The box shown when the replacement program cannot be written or started, in the process's
+// language (English or Chinese); `reason` is the system's word for it.
+std::string HelperNotStartedMessage(const std::string& reason);

@@ -310,3 +310,21 @@ TEST_F(StartUp, LaterWindowsCarryTheirCaptions) {
     EXPECT_EQ(TFrm_About().caption(), "About...");
     EXPECT_EQ(TfrmUninstall().caption(), "应用程序管理 --- 卸载无用的工具能节省磁盘空间，提升你的电脑运行速度");
 }
+
+TEST_F(StartUp, AnUpdatesRestartArgumentReachesTheUpdateComponent) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> arguments;
+        bool restarted;
+    } cases[] = {
+        {"the replacement program's restart", {"/afterupgrade0"}, true},
+        {"a plain start", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool restarted = !c.restarted;
+        tk.mainScript = [&](Form& main) { restarted = static_cast<TFrm_Wizard&>(main).SelfUpdater1.Restarted(); };
+        EXPECT_EQ(RunQuorCleaner(c.arguments), 0);
+        EXPECT_EQ(restarted, c.restarted);
+    }
+}

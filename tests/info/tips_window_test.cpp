@@ -194,3 +194,21 @@ TEST_F(Tips, ShowingSetsTheBoxFromTheSettingAndWritesThemWhenItChanges) {
     EXPECT_FALSE(fs::exists(machine.native(kSettings)));
     Setting = nullptr;
 }
+
+// An installed copy reads the shipped tips and writes its page and settings in the user's
+// folder: the program's folder is never written.
+TEST_F(Tips, AnInstalledCopyReadsTheShippedTipsAndWritesInTheUsersFolder) {
+    folder.installAt("C:\\Config", "C:\\Shared");
+    machine.writeFile("C:\\Shared\\Tips.CFG", "装好的\r\n");
+    tk.onModal("TFrm_Tips", [](toolkit::Form& f) {
+        auto& t = static_cast<TFrm_Tips&>(f);
+        t.Ckb_Hint.click();
+        t.Btn_DeletePlan.click();
+    });
+    machine.writeFile("C:\\Config\\quorCleaner.cfg", std::string("\x08ShowTips\x09", 10));
+    RunQuorCleaner();
+    EXPECT_EQ(tk.modalLog, (Strings{"TFrm_Tips"}));
+    EXPECT_EQ(machine.readFile("C:\\Config\\tips.htm"), page("装好的"));
+    EXPECT_FALSE(TSetting("C:\\Config\\quorCleaner.cfg").ShowTips);
+    EXPECT_TRUE(fs::is_empty(machine.native("C:\\Quor")));
+}

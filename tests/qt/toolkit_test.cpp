@@ -333,3 +333,19 @@ TEST_F(QtToolkitTest, KeyPreviewSeesKeysBeforeTheControls) {
     EXPECT_EQ(e.text(), "a");
     f.hide();
 }
+
+// The update component's windows stay above the others when it asks for that.
+TEST_F(QtToolkitTest, AFormThatStaysOnTopGetsAWindowAboveTheOthers) {
+    struct Case {
+        const char* label;
+        bool stayOnTop;
+    } cases[] = {{"asked for", true}, {"not asked for", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Dialog d;
+        d.stayOnTop = c.stayOnTop;
+        d.show();
+        EXPECT_EQ(bool(tk.windowOf(d).windowFlags() & Qt::WindowStaysOnTopHint), c.stayOnTop);
+        d.hide();
+    }
+}

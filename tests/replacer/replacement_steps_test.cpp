@@ -1,6 +1,7 @@
 // The replacement program's steps against a folder held in memory.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -18,6 +19,8 @@ class FakeOps : public replacer::Ops {
 public:
     std::map<std::string, File> files; // full path -> file
     std::set<std::string> busy;        // paths a running program holds
+    std::set<long> running;            // processes that run
+    int runningPolls = 0;              // how many more looks a running process stays; <0: for ever
     int busyPolls = 0;                 // how many more looks each busy path stays busy; <0: for ever
     std::vector<std::string> log;      // what the steps did, in order
     std::int64_t clock = 0;
@@ -40,13 +43,28 @@ public:
             --busyPolls;
         return true;
     }
-    std::vector<std::string> copiesIn(const std::string& folder) override {
-        std::vector<std::string> out;
-        for (const auto& [path, f] : files)
-            if (path.rfind(folder, 0) == 0 && path.find('\\', folder.size()) == std::string::npos &&
-                path.size() > 5 && path.ends_with(".uTMP"))
-                out.push_back(path.substr(folder.size()));
-        return out;
+    bool processRunning(long pid) override {
+        if (!running.count(pid))
+            return false;
+        if (runningPolls == 0) {
+            running.erase(pid);
+            return false;
+        }
+        if (runningPolls > 0)
+            --runningPolls;
+        return true;
+    }
+    // A file's digest here is its content.
+    std::string digestOf(const std::string& path) override {
+        auto it = files.find(path);
+        std::string d = it == files.end() ? std::string() : it->second.content;
+        for (char& c : d)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return d;
+    }
+    bool runAndWait(const std::string& program, const std::string& argument) override {
+        log.push_back("run and wait " + program + " " + argument);
+        return files.count(program) > 0;
     }
     void moveOver(const std::string& from, const std::string& to, bool runnable, bool hidden) override {
         log.push_back("move " + from + " > " + to + (runnable ? " runnable" : "") + (hidden ? " hidden" : ""));
@@ -81,52 +99,63 @@ struct Case {
     std::vector<std::string> filesAfter;
 };
 
-TEST(ReplacementSteps, MovesCopiesAndRestarts) {
+TEST(ReplacementSteps, MovesTheListedCopiesAndRestarts) {
     const std::string d = "C:\\Program Files\\App\\";
+    // Each file's content stands for its digest.
     const Case cases[] = {
         {"a path split at its blank is put back together",
          {"C:\\Program", "Files\\App\\app.exe", "+/afterupgrade0"},
          {d + "app.exe"},
          {"start " + d + "app.exe /afterupgrade0"},
          {d + "app.exe"}},
-        {"every copy replaces its file and loses its ending",
-         {d + "app.exe", "+/afterupgrade0"},
+        {"every listed copy replaces its file and loses its ending",
+         {"--copy", d + "app.exe.uTMP", "app.exe.uTMP", "app.exe", "--copy", d + "data.dat.uTMP", "data.dat.uTMP",
+          "data.dat", d + "app.exe", "+/afterupgrade0"},
          {d + "app.exe", d + "app.exe.uTMP", d + "data.dat", d + "data.dat.uTMP"},
-         {"move " + d + "app.exe.uTMP > " + d + "app.exe", "move " + d + "data.dat.uTMP > " + d + "data.dat",
+         {"move " + d + "app.exe.uTMP > " + d + "app.exe runnable", "move " + d + "data.dat.uTMP > " + d + "data.dat",
           "start " + d + "app.exe /afterupgrade0"},
          {d + "app.exe", d + "data.dat"}},
-        {"a downloaded program without a copy of the program replaces the executable",
-         {d + "app.exe", "+/afterupgrade0"},
+        {"the copy listed for the program replaces the executable whatever its name",
+         {"--copy", d + "new.exe.uTMP", "new.exe.uTMP", "app.exe", d + "app.exe", "+/afterupgrade0"},
          {d + "app.exe", d + "new.exe.uTMP"},
-         {"move " + d + "new.exe.uTMP > " + d + "app.exe", "start " + d + "app.exe /afterupgrade0"},
+         {"move " + d + "new.exe.uTMP > " + d + "app.exe runnable", "start " + d + "app.exe /afterupgrade0"},
          {d + "app.exe"}},
-        {"only the first downloaded program takes the executable's place",
-         {d + "app.exe", "+/afterupgrade0"},
-         {d + "app.exe", d + "a.exe.uTMP", d + "b.exe.uTMP"},
-         {"move " + d + "a.exe.uTMP > " + d + "app.exe", "move " + d + "b.exe.uTMP > " + d + "b.exe",
-          "start " + d + "app.exe /afterupgrade0"},
-         {d + "app.exe", d + "b.exe"}},
+        {"a copy nobody listed stays where it is",
+         {"--copy", d + "a.dll.uTMP", "a.dll.uTMP", "a.dll", d + "app.exe", "+/afterupgrade0"},
+         {d + "app.exe", d + "a.dll.uTMP", d + "b.exe.uTMP"},
+         {"move " + d + "a.dll.uTMP > " + d + "a.dll", "start " + d + "app.exe /afterupgrade0"},
+         {d + "a.dll", d + "app.exe", d + "b.exe.uTMP"}},
+        {"a copy whose digest is not the one listed stays where it is",
+         {"--copy", "0000", "app.exe.uTMP", "app.exe", d + "app.exe", "+/afterupgrade0"},
+         {d + "app.exe", d + "app.exe.uTMP"},
+         {"start " + d + "app.exe /afterupgrade0"},
+         {d + "app.exe", d + "app.exe.uTMP"}},
+        {"a listed name that leads out of the folder is refused",
+         {"--copy", d + "x.uTMP", "x.uTMP", "..\\app.exe", d + "app.exe", "+/afterupgrade0"},
+         {d + "app.exe", d + "x.uTMP"},
+         {"start " + d + "app.exe /afterupgrade0"},
+         {d + "app.exe", d + "x.uTMP"}},
         {"a missing program file skips the wait and the copies still move",
-         {d + "gone.exe", "+/afterupgrade0"},
+         {"--copy", d + "lib.dll.uTMP", "lib.dll.uTMP", "lib.dll", d + "gone.exe", "+/afterupgrade0"},
          {d + "lib.dll.uTMP"},
          {"move " + d + "lib.dll.uTMP > " + d + "lib.dll", "start " + d + "gone.exe /afterupgrade0"},
          {d + "lib.dll"}},
-        {"method 1 runs the setup program, waits for it, deletes it and restarts",
-         {d + "app.exe", "+/afterupgrade1"},
+        {"a setup program runs to its end, goes, and the program restarts",
+         {"--setup", d + "setup.exe.uTMP", "setup.exe.uTMP", "setup.exe", d + "app.exe", "+/afterupgrade1"},
          {d + "app.exe", d + "setup.exe.uTMP"},
          {"move " + d + "setup.exe.uTMP > " + d + "setup.exe runnable hidden",
-          "start " + d + "setup.exe /afterupgrade1", "delete " + d + "setup.exe",
+          "run and wait " + d + "setup.exe /afterupgrade1", "delete " + d + "setup.exe",
           "start " + d + "app.exe /afterupgrade1"},
          {d + "app.exe"}},
         {"method 1 without a setup program never deletes the program",
-         {d + "app.exe", "+/afterupgrade1"},
+         {"--copy", d + "data.dat.uTMP", "data.dat.uTMP", "data.dat", d + "app.exe", "+/afterupgrade1"},
          {d + "app.exe", d + "data.dat.uTMP"},
          {"move " + d + "data.dat.uTMP > " + d + "data.dat", "start " + d + "app.exe /afterupgrade1"},
          {d + "app.exe", d + "data.dat"}},
         {"a + inside the folder name stays part of the path",
-         {"C:\\C++\\app.exe", "+/afterupgrade0"},
+         {"--copy", "C:\\C++\\app.exe.uTMP", "app.exe.uTMP", "app.exe", "C:\\C++\\app.exe", "+/afterupgrade0"},
          {"C:\\C++\\app.exe", "C:\\C++\\app.exe.uTMP"},
-         {"move C:\\C++\\app.exe.uTMP > C:\\C++\\app.exe", "start C:\\C++\\app.exe /afterupgrade0"},
+         {"move C:\\C++\\app.exe.uTMP > C:\\C++\\app.exe runnable", "start C:\\C++\\app.exe /afterupgrade0"},
          {"C:\\C++\\app.exe"}},
         {"without a restart text the program starts with no argument",
          {d + "app.exe"},
@@ -154,7 +183,7 @@ TEST(ReplacementSteps, ReplacedFileKeepsWhetherItRuns) {
     FakeOps ops;
     ops.files["C:\\A\\app.exe"] = File{"old", true, false};
     ops.files["C:\\A\\app.exe.uTMP"] = File{"new", false, false};
-    replacer::run({"C:\\A\\app.exe", "+/afterupgrade0"}, ops);
+    replacer::run({"--copy", "new", "app.exe.uTMP", "app.exe", "C:\\A\\app.exe", "+/afterupgrade0"}, ops);
     EXPECT_EQ(ops.files["C:\\A\\app.exe"].content, "new");
     EXPECT_TRUE(ops.files["C:\\A\\app.exe"].runnable);
 }
@@ -162,10 +191,11 @@ TEST(ReplacementSteps, ReplacedFileKeepsWhetherItRuns) {
 TEST(ReplacementSteps, WaitsWhileTheProgramRunsWithPauses) {
     FakeOps ops;
     ops.files["C:\\A\\app.exe"] = File{};
-    ops.files["C:\\A\\app.exe.uTMP"] = File{};
+    ops.files["C:\\A\\app.exe.uTMP"] = File{"new"};
     ops.busy.insert("C:\\A\\app.exe");
     ops.busyPolls = 10;
-    EXPECT_EQ(replacer::run({"C:\\A\\app.exe", "+/afterupgrade0"}, ops), replacer::Outcome::Replaced);
+    EXPECT_EQ(replacer::run({"--copy", "new", "app.exe.uTMP", "app.exe", "C:\\A\\app.exe", "+/afterupgrade0"}, ops),
+              replacer::Outcome::Replaced);
     EXPECT_EQ(ops.clock, 10 * 50);
     EXPECT_EQ(ops.log.size(), 2u);
 }
@@ -184,14 +214,27 @@ TEST(ReplacementSteps, GivesUpAfterTheLimitLeavingEverythingAsItWas) {
     EXPECT_LT(ops.clock, 120000 + 100);
 }
 
-TEST(ReplacementSteps, SetupThatNeverEndsIsLeftAndTheProgramStillStarts) {
+// The program's process is what the steps wait for when they know it: a program file that
+// is read only, or a script, is never "in use".
+TEST(ReplacementSteps, WaitsForTheProgramsProcess) {
     FakeOps ops;
-    ops.files["C:\\A\\app.exe"] = File{};
-    ops.files["C:\\A\\setup.exe.uTMP"] = File{};
-    ops.busyPolls = -1;
-    replacer::run({"C:\\A\\app.exe", "+/afterupgrade1"}, ops);
-    EXPECT_EQ(ops.log.back(), "start C:\\A\\app.exe /afterupgrade1");
-    EXPECT_TRUE(ops.files.count("C:\\A\\setup.exe"));
+    ops.files["C:\\A\\app.exe"] = File{"old"};
+    ops.files["C:\\A\\app.exe.uTMP"] = File{"new"};
+    ops.running.insert(4242);
+    ops.runningPolls = 10;
+    const std::vector<std::string> args{"--pid", "4242", "--copy", "new", "app.exe.uTMP", "app.exe",
+                                        "C:\\A\\app.exe", "+/afterupgrade0"};
+    EXPECT_EQ(replacer::run(args, ops), replacer::Outcome::Replaced);
+    EXPECT_EQ(ops.clock, 10 * 50);
+    EXPECT_EQ(ops.files["C:\\A\\app.exe"].content, "new");
+
+    FakeOps forever;
+    forever.files = {{"C:\\A\\app.exe", File{"old"}}, {"C:\\A\\app.exe.uTMP", File{"new"}}};
+    forever.running.insert(4242);
+    forever.runningPolls = -1;
+    EXPECT_EQ(replacer::run(args, forever), replacer::Outcome::GaveUp);
+    EXPECT_TRUE(forever.log.empty());
+    EXPECT_EQ(forever.files["C:\\A\\app.exe"].content, "old");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "platform/errors.h"
@@ -277,4 +278,56 @@ TEST_F(SettingsFiles, TheShippedPatternFileHoldsItsPatternsActiveButThoseThatAls
     // Written back unchanged, byte for byte.
     s.SaveToFile(cfg);
     EXPECT_EQ(machine.readFile(garbage), text);
+}
+
+// An installed copy writes its files in a folder of the user's own, which starts with the
+// shipped pattern file and ignore list and is the user's from then on; nothing is written
+// beside the program or over the shipped files.
+TEST_F(SettingsFiles, AnInstalledCopyKeepsItsFilesInTheUsersFolderStartingWithTheShippedOnes) {
+    const std::string shippedPatterns = "*.TMP\r\nshipped\r\nY\r\n", ownPatterns = "*.OWN\r\nmine\r\nN\r\n";
+    machine.writeFile("C:\\Shared\\quorCleaner.cfg.Garbage", shippedPatterns);
+    machine.writeFile("C:\\Shared\\Option2.CFG", "shipped.txt\r\n");
+    struct Case {
+        const char* label;
+        std::map<std::string, std::string> own; // the user's folder before the start
+        std::vector<std::string> patterns;      // what the settings read
+        bool ignoreListCame;
+    } cases[] = {
+        {"first start: the shipped copies come in", {}, {"*.TMP|shipped|Y"}, true},
+        {"settings of the user's own: nothing comes in",
+         {{"quorCleaner.cfg", ""}, {"quorCleaner.cfg.Garbage", ownPatterns}},
+         {"*.OWN|mine|N"},
+         false},
+        {"a pattern file of the user's stays, the missing ignore list comes in",
+         {{"quorCleaner.cfg.Garbage", ownPatterns}},
+         {"*.OWN|mine|N"},
+         true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string data = "C:\\Config" + std::to_string(++n);
+        folder.installAt(data, "C:\\Shared");
+        for (const auto& [name, content] : c.own)
+            machine.writeFile(data + "\\" + name, content);
+
+        TSetting s;
+        EXPECT_EQ(patternsOf(s), c.patterns) << c.label;
+        EXPECT_EQ(SettingsFilePath(), data + "\\quorCleaner.cfg") << c.label;
+        EXPECT_EQ(IgnoreListPath(), data + "\\Option2.CFG") << c.label;
+        EXPECT_EQ(exists(data + "\\Option2.CFG"), c.ignoreListCame) << c.label;
+        s.Garbages.Clear();
+        s.SaveToFile(SettingsFilePath());
+        EXPECT_EQ(machine.readFile(data + "\\quorCleaner.cfg.Garbage"), "") << c.label;
+        EXPECT_EQ(machine.readFile("C:\\Shared\\quorCleaner.cfg.Garbage"), shippedPatterns) << c.label;
+        EXPECT_FALSE(exists("C:\\Quor\\quorCleaner.cfg")) << c.label;
+    }
+}
+
+TEST_F(SettingsFiles, ShippedFilesComeFromTheShippedFolderUnlessTheUserHasACopy) {
+    EXPECT_EQ(ShippedFilePath("kind.ini"), "C:\\Quor\\kind.ini"); // a portable copy: all beside it
+    folder.installAt("C:\\Config", "C:\\Shared");
+    EXPECT_EQ(ShippedFilePath("kind.ini"), "C:\\Shared\\kind.ini");
+    machine.writeFile("C:\\Config\\kind.ini", "own");
+    EXPECT_EQ(ShippedFilePath("kind.ini"), "C:\\Config\\kind.ini");
+    EXPECT_EQ(ProgramFilePath("update.exe"), "C:\\Quor\\update.exe"); // companions stay beside it
 }

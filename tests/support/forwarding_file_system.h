@@ -49,6 +49,9 @@ public:
         return real->createFile(p, a);
     }
     bool setRunnable(const std::string& p) override { return real->setRunnable(p); }
+    std::string createPrivateFolder(const std::string& p, const std::string& prefix) override {
+        return real->createPrivateFolder(p, prefix);
+    }
     bool setFileTimes(const std::string& p, platform::FileTime c, platform::FileTime w) override {
         return real->setFileTimes(p, c, w);
     }

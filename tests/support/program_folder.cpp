@@ -10,6 +10,13 @@ ProgramFolderAt::ProgramFolderAt(std::string folder)
     platform::install(s);
 }
 
+void ProgramFolderAt::installAt(const std::string& dataFolder, const std::string& shippedFolder) {
+    data_ = dataFolder;
+    shipped_ = shippedFolder;
+    platform::files().createDirectory(data_);
+    platform::files().createDirectory(shipped_);
+}
+
 ProgramFolderAt::~ProgramFolderAt() { platform::install(previous_); }
 
 } // namespace testsupport

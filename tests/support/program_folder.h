@@ -20,7 +20,14 @@ public:
     // "name" inside the folder, as a drive path.
     std::string file(const std::string& name) const { return folder_ + "\\" + name; }
 
+    // From now on answers as an installed copy's platform does: the files it writes in
+    // `dataFolder`, the shipped ones in `shippedFolder` (drive paths; made when missing).
+    void installAt(const std::string& dataFolder, const std::string& shippedFolder);
+
     std::string programFolder() override { return folder_; }
+    std::string dataFolder() override { return data_.empty() ? folder_ : data_; }
+    std::string shippedFolder() override { return shipped_.empty() ? folder_ : shipped_; }
+    bool installedCopy() override { return !data_.empty(); }
     std::string executablePath() override { return inner_->executablePath(); }
     // Kept here: a test never moves the test program's own current folder.
     std::string currentFolder() override { return current_.empty() ? inner_->currentFolder() : current_; }
@@ -35,7 +42,7 @@ public:
     std::optional<std::string> environment(const std::string& name) override { return inner_->environment(name); }
 
 private:
-    std::string folder_, current_;
+    std::string folder_, current_, data_, shipped_;
     platform::Services previous_;
     platform::System* inner_;
 };

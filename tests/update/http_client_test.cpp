@@ -230,7 +230,7 @@ TEST_F(HttpClient, AnErrorPageIsWrittenReportedAndDeleted) {
     EXPECT_EQ(log, (Log{"headers", "progress", "failed", "error status"}));
     EXPECT_EQ(errorStatus, 404);
     EXPECT_EQ(body, "<html>not here</html>");
-    EXPECT_TRUE(fileDuringReport);
+    EXPECT_FALSE(fileDuringReport) << "an error page is gone before anyone hears of it";
     EXPECT_FALSE(fs::exists(machine.native("C:\\page.uTMP")));
 }
 
@@ -572,6 +572,66 @@ TEST_F(HttpClient, AHandlerMayStartTheNextTransferToTheSameFile) {
     EXPECT_EQ(log, (Log{"headers", "progress", "failed", "error status", "headers", "progress", "received in the file"}));
     // The failed transfer's clean-up left the new transfer's file alone.
     EXPECT_EQ(machine.readFile("C:\\next.uTMP"), bytesOf(10000));
+}
+
+// The request goes to the address as written: its decoded parts put together again named
+// another host, or none.
+TEST_F(HttpClient, TheRequestGoesToTheAddressAsWritten) {
+    httplib::Server v6;
+    v6.Get("/info", [](const httplib::Request&, httplib::Response& res) { res.set_content("over v6", "text/plain"); });
+    const int v6Port = v6.bind_to_any_port("::1");
+    std::thread v6Thread;
+    if (v6Port > 0)
+        v6Thread = std::thread([&] { v6.listen_after_bind(); });
+    std::atomic<int> reachedHere{0};
+    server.Get("/x", [&](const httplib::Request&, httplib::Response& res) {
+        ++reachedHere;
+        res.set_content("here", "text/plain");
+    });
+    struct Case {
+        const char* label;
+        std::string address;
+        const char* outcome; // the last notification
+        std::string body;
+    };
+    std::vector<Case> cases = {
+        {"an escaped host that decodes to user@localhost reaches nobody",
+         "http://10.255.255.1%%340localhost:" + std::to_string(port) + "/x", "no response", ""},
+        {"an escaped @ in the host is no user part", "http://127.0.0.2%40127.0.0.1:" + std::to_string(port) + "/x",
+         "no response", ""},
+    };
+    if (v6Port > 0)
+        cases.push_back({"an IPv6 literal", "http://[::1]:" + std::to_string(v6Port) + "/info", "received in memory",
+                         "over v6"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        log.clear();
+        body.clear();
+        http->Timeouts.ConnectTimeout = 2000;
+        fetch(c.address);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), c.outcome);
+        EXPECT_EQ(body, c.body);
+    }
+    EXPECT_EQ(reachedHere, 0);
+    if (v6Port > 0) {
+        v6.stop();
+        v6Thread.join();
+    }
+}
+
+// A transfer that may be no longer than a given size stops there; its file goes.
+TEST_F(HttpClient, ABodyPastItsLimitStopsAndItsFileGoes) {
+    http->DestinationFile = "C:\\limited.uTMP";
+    http->MaxBodySize = 1500;
+    http->TransferBufferSize = 1000;
+    std::int64_t most = 0;
+    http->OnTransferProgress = [&](TupCustomHTTP&, const std::string&, TupBodyStream*, float, std::uint8_t,
+                                   std::int64_t, std::int64_t, std::int64_t n, std::int64_t) { most = n; };
+    fetch(url("/unsized"));
+    EXPECT_EQ(log.back(), "short");
+    EXPECT_EQ(most, 1000);
+    EXPECT_FALSE(fs::exists(machine.native("C:\\limited.uTMP")));
 }
 
 TEST_F(HttpClient, TheFileScheme) {

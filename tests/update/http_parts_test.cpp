@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -68,8 +69,20 @@ TEST(ParseHttpDate, TheThreeFormsAndTheZones) {
 TEST(ParseHttpDate, GivesLocalTime) {
     ClockedMachine cm;
     cm.clock.offsetMinutes = 8 * 60;
-    EXPECT_NEAR(ParseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT"), at(1994, 11, 6, 16, 49, 37), 1e-7);
-    EXPECT_NEAR(ParseHttpDate("Sun, 06 Nov 1994 08:49:37 +0800"), at(1994, 11, 6, 8, 49, 37), 1e-7);
+    struct Case {
+        const char* label;
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"GMT", "Sun, 06 Nov 1994 08:49:37 GMT", at(1994, 11, 6, 16, 49, 37)},
+        {"the local zone's own offset", "Sun, 06 Nov 1994 08:49:37 +0800", at(1994, 11, 6, 8, 49, 37)},
+        // The last day a date-time holds, seen from east of UTC.
+        {"still the last day here", "Fri, 31 Dec 9999 15:59:59 GMT", at(9999, 12, 31, 23, 59, 59)},
+        {"past the last day here: no date", "Fri, 31 Dec 9999 16:00:00 GMT", 0},
+        {"a zone that carries it past the last day", "Fri, 31 Dec 9999 23:00:00 -0200", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(ParseHttpDate(c.text), c.expected, 1e-7) << c.label;
 }
 
 // Each date takes the zone's offset of its own moment: a summer Last-Modified read in winter
@@ -113,6 +126,12 @@ TEST(TransferStatistics, RoundHalvesToEven) {
         EXPECT_EQ(s.SecondsElapsed, c.elapsed) << c.label;
         EXPECT_FLOAT_EQ(s.TransferRate, c.rate) << c.label;
     }
+    // A server may announce any length of 18 digits: no product of it overflows.
+    const TupTransferStatistics tenSeconds = ComputeTransferStatistics(1 << 20, 999999999999999999, 10000);
+    EXPECT_NEAR(static_cast<double>(tenSeconds.SecondsLeft), 9536743164052.0, 2.0);
+    EXPECT_EQ(tenSeconds.Percent, 0);
+    const TupTransferStatistics aDay = ComputeTransferStatistics(1, 999999999999999999, 86400000);
+    EXPECT_EQ(aDay.SecondsLeft, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(LoginInfo, StoredBytesAndTheWayBack) {

@@ -39,6 +39,36 @@ TEST(UpdateInfo, FileListFollowsTheKeysInOrder) {
     }
 }
 
+TEST(UpdateInfo, EntriesNoReaderFetchesAreNamed) {
+    struct Case {
+        const char* label;
+        const char* text;
+        std::vector<std::string> unread;
+    };
+    const Case cases[] = {
+        {"url then url1: url1 is never read", "#url=a\n#url1=b\n", {"#url1=b"}},
+        {"url then url2 reads both", "#url=a\n#url2=b\n", {}},
+        {"a skipped number leaves the rest unread", "#url1=a\n#url2=b\n#url4=d\n#url5=e\n", {"#url4=d", "#url5=e"}},
+        {"a second entry of a key is unread", "#url1=a\n#URL1=b\n", {"#URL1=b"}},
+        {"an empty value is nothing to fetch", "#url=a\n#url1=\n", {}},
+        {"url0 counts like url", "#url0=a\n#url2=b\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(UnreadFileEntries(c.text), c.unread);
+    }
+}
+
+TEST(UpdateInfo, ALongListIsReadWhole) {
+    std::string text;
+    for (int k = 1; k <= 100000; ++k)
+        text += "#url" + std::to_string(k) + "=http://h/f" + std::to_string(k) + "\r\n";
+    const std::vector<std::string> files = InfoFileList(text);
+    ASSERT_EQ(files.size(), 100000u);
+    EXPECT_EQ(files.back(), "http://h/f100000");
+    EXPECT_TRUE(UnreadFileEntries(text).empty());
+}
+
 TEST(UpdateInfo, ValuesKeepTheirCaseAndBlocksSpanLines) {
     const std::string text = "comment\r\n#Version=8.1Beta\r\n#message={Line one\r\nLine two\r\nLine three}\r\n"
                              "#method=2nd\r\n";
@@ -153,9 +183,13 @@ TEST(UpdaterMessages, LanguageChoice) {
     SetUpdaterLanguage(before);
 }
 
+// 2030-01-01 00:00:00 UTC as a file time.
+constexpr platform::FileTime kIn2030 = (47484LL + 109205) * 86400 * 10000000;
+
 class SignedInfo : public ::testing::Test {
 protected:
     std::string secret = FromHex(testsupport::kUpdateTestSecretKey);
+    platform::FileTime expires = kIn2030;
     std::string text = "; QuorCleaner update\r\n#version=8.1\r\n#url=http://h/quorcleaner\r\n";
     std::map<std::string, std::string> contents{{"http://h/quorcleaner", "program bytes"}};
 };
@@ -163,7 +197,7 @@ protected:
 TEST_F(SignedInfo, TheBuildCarriesTheTestKey) { EXPECT_EQ(UpdatePublicKey(), testsupport::kUpdateTestPublicKey); }
 
 TEST_F(SignedInfo, SignedFileIsAcceptedAndEveryChangeRefused) {
-    const std::string good = SignInfoFile(text, contents, secret);
+    const std::string good = SignInfoFile(text, contents, secret, expires);
     ASSERT_FALSE(good.empty());
     EXPECT_TRUE(InfoFileIsSigned(good, UpdatePublicKey()));
     EXPECT_TRUE(MatchesInfoDigest(good, "http://h/quorcleaner", "program bytes"));
@@ -184,7 +218,7 @@ TEST_F(SignedInfo, SignedFileIsAcceptedAndEveryChangeRefused) {
         {"no signature", text},
         {"a changed byte", changed},
         {"an entry after the signature", good + "#url1=http://evil/x\r\n"},
-        {"signed with another key", SignInfoFile(text, contents, otherSec)},
+        {"signed with another key", SignInfoFile(text, contents, otherSec, expires)},
         {"a signature that is no hex", text + "#signature=zz\r\n"},
     };
     for (const Case& c : refused) {
@@ -194,12 +228,69 @@ TEST_F(SignedInfo, SignedFileIsAcceptedAndEveryChangeRefused) {
 }
 
 TEST_F(SignedInfo, SigningAgainReplacesTheOldEntries) {
-    const std::string once = SignInfoFile(text, contents, secret);
+    const std::string once = SignInfoFile(text, contents, secret, expires);
     contents["http://h/quorcleaner"] = "new bytes";
-    const std::string twice = SignInfoFile(once, contents, secret);
+    const std::string twice = SignInfoFile(once, contents, secret, expires);
     EXPECT_TRUE(InfoFileIsSigned(twice, UpdatePublicKey()));
     EXPECT_TRUE(MatchesInfoDigest(twice, "http://h/quorcleaner", "new bytes"));
-    EXPECT_EQ(std::count(twice.begin(), twice.end(), '#'), 4); // version, url, one digest, one signature
+    // version, url, one digest, one size, the expiry, one signature
+    EXPECT_EQ(std::count(twice.begin(), twice.end(), '#'), 6);
+}
+
+// What the signing tool writes is what the program reads back: one rule for where a signed
+// entry stands.
+TEST_F(SignedInfo, WhatIsSignedIsWhatIsRead) {
+    struct Case {
+        const char* label;
+        std::string text;
+        std::map<std::string, std::string> contents;
+    };
+    const Case cases[] = {
+        {"two addresses that differ only in case",
+         "#version=8.1\r\n#url=http://h/App\r\n#url2=http://h/app\r\n",
+         {{"http://h/App", "upper"}, {"http://h/app", "lower"}}},
+        {"a comment that quotes an old digest entry",
+         "#version=8.1\r\n; was #sha256:http://h/a=" + std::string(64, '0') + "\r\n#url=http://h/a\r\n",
+         {{"http://h/a", "bytes"}}},
+        {"an old entry after a lone carriage return",
+         "#version=8.1\r#sha256:http://h/a=" + std::string(64, '1') + "\r#url=http://h/a\r",
+         {{"http://h/a", "bytes"}}},
+        {"an address holding an equals sign", "#url=http://h/a?x=1\r\n", {{"http://h/a?x=1", "bytes"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string signedText = SignInfoFile(c.text, c.contents, secret, expires);
+        EXPECT_TRUE(InfoFileIsSigned(signedText, UpdatePublicKey()));
+        const SignedEntries e = ReadSignedEntries(signedText);
+        for (const auto& [address, content] : c.contents) {
+            EXPECT_TRUE(MatchesInfoDigest(signedText, address, content)) << address;
+            EXPECT_EQ(e.sizes.at(address), static_cast<std::int64_t>(content.size())) << address;
+        }
+        EXPECT_EQ(e.expires, expires);
+    }
+}
+
+TEST_F(SignedInfo, TheExpiryIsSignedAndRead) {
+    const std::string good = SignInfoFile(text, contents, secret, expires);
+    EXPECT_NE(good.find("\r\n#expires=2030-01-01T00:00:00Z\r\n"), std::string::npos);
+    EXPECT_TRUE(InfoFileIsCurrent(good, expires - 1));
+    EXPECT_FALSE(InfoFileIsCurrent(good, expires));
+    EXPECT_FALSE(InfoFileIsCurrent(text, 0)) << "a file without an expiry is never current";
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"2030-01-01T00:00:00Z", true},   {"2030-02-30T00:00:00Z", false}, {"2030-01-01 00:00:00Z", false},
+        {"2030-01-01T24:00:00Z", false},  {"2030-01-01T00:00:00", false},  {"9999-12-31T23:59:59Z", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto t = ParseExpiry(c.text);
+        EXPECT_EQ(t.has_value(), c.valid);
+        if (t) {
+            EXPECT_EQ(ExpiryText(*t), c.text);
+        }
+    }
 }
 
 } // namespace

@@ -90,6 +90,10 @@ public:
             curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, ""); // in memory, for this transfer's redirects
         if (o.connectTimeoutMs)
             curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, long(o.connectTimeoutMs));
+        if (o.lowSpeedBytesPerSecond && o.lowSpeedSeconds) {
+            curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, long(o.lowSpeedBytesPerSecond));
+            curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, long(o.lowSpeedSeconds));
+        }
         if (!o.acceptTypes.empty())
             addHeader("Accept: " + o.acceptTypes);
         if (o.noCache) {
@@ -384,7 +388,12 @@ bool CurlHttp::crackUrl(const std::string& url, UrlParts& parts) {
     parts.extra = query.empty() ? "" : "?" + query;
     std::string rawQuery = u.part(CURLUPART_QUERY, 0);
     parts.target = u.part(CURLUPART_PATH, 0, "/") + (rawQuery.empty() ? "" : "?" + rawQuery);
-    return !parts.scheme.empty();
+    curl_url_set(u.h, CURLUPART_USER, nullptr, 0);
+    curl_url_set(u.h, CURLUPART_PASSWORD, nullptr, 0);
+    curl_url_set(u.h, CURLUPART_OPTIONS, nullptr, 0);
+    curl_url_set(u.h, CURLUPART_FRAGMENT, nullptr, 0);
+    parts.address = u.part(CURLUPART_URL, 0);
+    return !parts.scheme.empty() && !parts.address.empty();
 }
 
 std::unique_ptr<HttpRequest> CurlHttp::openRequest(const HttpRequestOptions& options) {

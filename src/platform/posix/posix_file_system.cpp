@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -445,6 +446,19 @@ bool PosixFileSystem::setRunnable(const std::string& path) {
     if (p.empty() || ::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return fail(), false;
     return ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXUSR) == 0 || (fail(), false);
+}
+
+std::string PosixFileSystem::createPrivateFolder(const std::string& parent, const std::string& prefix) {
+    std::string p = native(parent);
+    if (p.empty() || prefix.find('/') != std::string::npos)
+        return errno = ENOENT, fail(), std::string();
+    if (p.back() != '/')
+        p += '/';
+    // mkdtemp picks a name nobody holds and makes the folder 0700 in one step.
+    std::string pattern = p + prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return fail(), std::string();
+    return pattern + "/";
 }
 
 bool PosixFileSystem::setFileTimes(const std::string& path, FileTime /*creation*/, FileTime lastWrite) {

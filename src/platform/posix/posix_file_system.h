@@ -34,6 +34,7 @@ public:
     std::unique_ptr<OpenFile> openFile(const std::string& path) override;
     std::unique_ptr<OpenFile> createFile(const std::string& path, std::uint32_t attributes) override;
     bool setRunnable(const std::string& path) override;
+    std::string createPrivateFolder(const std::string& parent, const std::string& prefix) override;
     bool setFileTimes(const std::string& path, FileTime creation, FileTime lastWrite) override;
     std::uint8_t driveType(const std::string& root) override;
     bool diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) override;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,6 +28,24 @@ private:
     Descriptor fd_;
 };
 
+// <prefix>/share/quorcleaner for an executable in <prefix>/bin that has one; else empty.
+std::string installedShareFolder(const std::string& executableFolder) {
+    std::filesystem::path bin = std::filesystem::path(executableFolder).lexically_normal();
+    if (!bin.has_filename())
+        bin = bin.parent_path();
+    if (bin.filename() != "bin")
+        return {};
+    std::filesystem::path share = bin.parent_path() / "share" / "quorcleaner";
+    std::error_code ec;
+    return std::filesystem::is_directory(share, ec) ? share.string() : std::string();
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 std::string nativeCwd() {
     std::error_code ec;
     auto p = std::filesystem::current_path(ec);
@@ -35,11 +54,51 @@ std::string nativeCwd() {
 
 } // namespace
 
-std::string PosixSystem::programFolder() {
+std::string PosixSystem::nativeProgramFolder() const {
+    if (executableFolder_)
+        return *executableFolder_;
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string dir = ec ? nativeCwd() : exe.parent_path().string();
-    return map_.toDrivePath(dir);
+    return ec ? nativeCwd() : exe.parent_path().string();
+}
+
+std::string PosixSystem::programFolder() { return map_.toDrivePath(nativeProgramFolder()); }
+
+std::string PosixSystem::shippedFolder() {
+    std::string share = installedShareFolder(nativeProgramFolder());
+    return share.empty() ? programFolder() : map_.toDrivePath(share);
+}
+
+bool PosixSystem::installedCopy() { return !installedShareFolder(nativeProgramFolder()).empty(); }
+
+std::string PosixSystem::userConfigFolder() {
+    if (machineRoot_)
+        return *machineRoot_ + "/home/.config";
+    auto absolute = [](const std::optional<std::string>& v) { return v && !v->empty() && (*v)[0] == '/'; };
+    if (auto c = environment("XDG_CONFIG_HOME"); absolute(c))
+        return *c;
+    if (auto h = environment("HOME"); absolute(h))
+        return *h + "/.config";
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return std::string(pw->pw_dir) + "/.config";
+    return {};
+}
+
+std::string PosixSystem::dataFolder() {
+    const std::string own = nativeProgramFolder();
+    if (installedShareFolder(own).empty() && ::access(own.c_str(), W_OK) == 0)
+        return programFolder();
+    std::string config = userConfigFolder();
+    if (config.empty())
+        return programFolder(); // no user to keep them for: the old place, read-only or not
+    config = withoutTrailingSlashes(config) + "/quorcleaner";
+    // Made as the desktop makes its own folders: private to the user.
+    for (std::size_t slash = config.find('/', 1);; slash = config.find('/', slash + 1)) {
+        ::mkdir(config.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos)
+            break;
+    }
+    return map_.toDrivePath(config);
 }
 
 std::string PosixSystem::executablePath() {
@@ -99,6 +158,8 @@ bool PosixSystem::setThreadPriority(int priority) {
     int nice = priority <= -15 ? 19 : priority >= 15 ? -20 : priority * -5;
     return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), nice) == 0;
 }
+
+long PosixSystem::processId() { return static_cast<long>(::getpid()); }
 
 std::vector<std::string> PosixSystem::hostAddresses() {
     std::vector<std::string> out;

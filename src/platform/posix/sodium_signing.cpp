@@ -26,6 +26,24 @@ std::string sha256(const std::string& data) {
     return out;
 }
 
+std::string sha256Of(const std::function<std::int64_t(char* into, std::size_t n)>& read) {
+    ready();
+    crypto_hash_sha256_state state;
+    ::crypto_hash_sha256_init(&state);
+    std::string buffer(std::size_t{64} * 1024, '\0');
+    for (;;) {
+        const std::int64_t n = read(buffer.data(), buffer.size());
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        ::crypto_hash_sha256_update(&state, bytes(buffer), static_cast<unsigned long long>(n));
+    }
+    std::string out(crypto_hash_sha256_BYTES, '\0');
+    ::crypto_hash_sha256_final(&state, reinterpret_cast<unsigned char*>(out.data()));
+    return out;
+}
+
 bool verifySignature(const std::string& message, const std::string& signature, const std::string& publicKey) {
     if (!ready() || signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
         return false;

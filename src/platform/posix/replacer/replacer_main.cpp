@@ -1,22 +1,29 @@
 // The replacement program on POSIX. Its steps live in replacer/replacement.cpp; this file
-// gives them the system: a running program's file cannot be opened for writing (ETXTBSY),
-// which is the wait the steps need.
+// gives them the system: processes, files, digests.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/posix/detached_process.h"
+#include "platform/signing.h"
 #include "replacer/replacement.h"
+
+extern char** environ;
 
 namespace {
 
@@ -44,24 +51,56 @@ public:
         return errno == ETXTBSY || errno == EBUSY;
     }
 
-    std::vector<std::string> copiesIn(const std::string& folder) override {
-        std::vector<std::string> names;
-        const std::string dir = folder.empty() ? "." : folder;
-        std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-        if (!d)
-            return names;
-        const std::string ending = replacer::kCopyEnding;
-        while (const dirent* e = ::readdir(d.get())) {
-            const std::string n = e->d_name;
-            if (n.size() > ending.size() && n.compare(n.size() - ending.size(), ending.size(), ending) == 0) {
-                struct stat st;
-                if (::lstat((folder + n).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                    names.push_back(n);
+    bool processRunning(long pid) override {
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
+            return false;
+        // An ended process its parent has not collected yet still answers; its state says.
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            return true;
+        const auto close = line.rfind(')');
+        return close == std::string::npos || close + 2 >= line.size() ||
+               (line[close + 2] != 'Z' && line[close + 2] != 'X');
+    }
+
+    std::string digestOf(const std::string& path) override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return {};
+        const std::string digest = platform::sha256Of([fd](char* into, std::size_t n) -> std::int64_t {
+            for (;;) {
+                const ssize_t got = ::read(fd, into, n);
+                if (got >= 0 || errno != EINTR)
+                    return got;
             }
+        });
+        ::close(fd);
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char c : digest) {
+            hex += digits[c >> 4];
+            hex += digits[c & 15];
         }
-        // A stable order, so the same folder always gives the same result.
-        std::sort(names.begin(), names.end());
-        return names;
+        return hex;
+    }
+
+    bool runAndWait(const std::string& program, const std::string& argument) override {
+        std::vector<std::string> args{program};
+        if (!argument.empty())
+            args.push_back(argument);
+        std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t child;
+        if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+            return false;
+        int status;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return true;
     }
 
     void moveOver(const std::string& from, const std::string& to, bool runnable, bool /*hidden*/) override {
@@ -100,10 +139,24 @@ public:
     }
 };
 
+// The program was written to a fresh folder of its own for this one run: it takes itself
+// and that folder away when it is done.
+void removeOwnFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || self.parent_path().filename().string().rfind("quorcleaner-update-", 0) != 0)
+        return;
+    ::unlink(self.c_str());
+    ::rmdir(self.parent_path().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     PosixOps ops;
-    return replacer::run(args, ops) == replacer::Outcome::GaveUp ? 1 : 0;
+    const replacer::Outcome outcome = replacer::run(args, ops);
+    if (outcome != replacer::Outcome::Informed)
+        removeOwnFolder();
+    return outcome == replacer::Outcome::GaveUp ? 1 : 0;
 }
