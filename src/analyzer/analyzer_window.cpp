@@ -2,7 +2,9 @@
 
 #include "analyzer/entry_commands.h"
 
+#include <cmath>
 #include <random>
+#include <unordered_map>
 
 #include "analyzer/size_engine.h"
 #include "cleaner/cleaning_window.h"
@@ -187,6 +189,8 @@ TFrm_Main::TFrm_Main()
         v.button.setCaption(v.caption);
         v.button.setHint(v.caption);
         v.button.setTag(v.style);
+        v.button.setGroupIndex(1);
+        v.button.setDown(v.style == 3); // the window opens in the report view
         v.button.setBounds(x, 80, 44, 24);
         x += 46;
     }
@@ -207,6 +211,7 @@ TFrm_Main::TFrm_Main()
     ListView.setReadOnly(true);
     ListView.setOwnerData(true);
     ListView.popupMenu = &PM_Files;
+    ListView.popupOffset = {5, 5};
     ListView.setBounds(0, 108, 1000, 330);
 
     pDirInfo.setBounds(0, 440, 1000, 236);
@@ -645,6 +650,31 @@ void TFrm_Main::BrowseToIdList(platform::ConstItemIdList absolute) {
         ListView.setItemIndex(0);
         ListView.makeVisible(0);
     }
+    TakeFolderSizes();
+}
+
+void TFrm_Main::TakeFolderSizes() {
+    auto withSlash = [](std::string p) {
+        if (p.empty() || p.back() != '\\')
+            p += '\\';
+        return AsciiUpper(p);
+    };
+    if (FShellItems.empty() || PathBoxText() == kMyComputer || withSlash(Charts.pie().folder()) != withSlash(PathBoxText()))
+        return;
+    std::unordered_map<std::string, double> sizes;
+    for (auto& [name, megabytes] : Charts.pie().folderSizes())
+        sizes.emplace(AsciiUpper(name), megabytes);
+    bool changed = false;
+    for (TShellItem& item : FShellItems) {
+        auto found = item.IsFolder ? sizes.find(AsciiUpper(item.DisplayName)) : sizes.end();
+        if (found == sizes.end())
+            continue;
+        std::int64_t kb = std::int64_t(std::ceil(found->second * 1024));
+        changed |= kb != item.FolderKB;
+        item.FolderKB = kb;
+    }
+    if (changed)
+        ListView.invalidate();
 }
 
 void TFrm_Main::BrowseToPath(const std::string& text) {
@@ -814,6 +844,9 @@ void TFrm_Main::ListViewData(toolkit::ListItem& item) {
         } else if (!drive.empty()) {
             size = "System Disk ";
         }
+        // A folder the chart has measured shows its size, as a file does.
+        if (!underComputer && entry->FolderKB >= 0)
+            size = SizeText(entry->FolderKB);
     } else {
         size = entry->NeedsDetails ? "0KB" : SizeText(std::int64_t(entry->SizeKB));
     }
@@ -968,7 +1001,8 @@ bool TFrm_Main::SelectedRow(std::string& caption, bool& fileRow) {
     CheckShellItems(row, row);
     ListViewData(item);
     caption = item.caption;
-    fileRow = IsFileRow(item.subItems.empty() ? std::string() : item.subItems[0]);
+    // A folder's size cell may read as a file's once the chart measured it: still a folder.
+    fileRow = !FShellItems[std::size_t(row)].IsFolder && IsFileRow(item.subItems.empty() ? std::string() : item.subItems[0]);
     return true;
 }
 

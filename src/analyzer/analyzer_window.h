@@ -93,8 +93,16 @@ public:
     ChartArea Charts;
 
     // The charts.
-    void ShowFolderPie(const std::string& folder) { Charts.ShowFolderPie(folder); }
-    void AnalyzeFolderPie(const std::string& folder) { Charts.AnalyzeFolderPie(folder); }
+    void ShowFolderPie(const std::string& folder) {
+        Charts.ShowFolderPie(folder);
+        TakeFolderSizes();
+    }
+    void AnalyzeFolderPie(const std::string& folder) {
+        Charts.AnalyzeFolderPie(folder);
+        TakeFolderSizes();
+    }
+    // The folder rows of the listed folder take the sizes the chart measured for them.
+    void TakeFolderSizes();
     void ShowDriveBars();
     void RedrawFolderChart();
     void Sp_SliceChange() { Charts.Sp_SliceChange(); }

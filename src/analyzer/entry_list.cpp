@@ -76,7 +76,8 @@ std::string DriveTextOf(const std::string& pathBoxText, const std::string& capti
 int CompareEntries(const TShellItem& a, const TShellItem& b, int column) {
     switch (column) {
     case 0: return CompareNames(a.DisplayName, b.DisplayName);
-    case 1: return sign(a.IsFolder ? 0 : a.SizeKB, b.IsFolder ? 0 : b.SizeKB);
+    case 1: return sign(a.IsFolder ? std::max<std::int64_t>(a.FolderKB, 0) : a.SizeKB,
+                        b.IsFolder ? std::max<std::int64_t>(b.FolderKB, 0) : b.SizeKB);
     case 2: return CompareNames(a.TypeName, b.TypeName);
     case 3: return sign(a.LastWriteTime, b.LastWriteTime);
     case 4: return sign(AttributeLetters(std::uint32_t(a.Attributes)).compare(AttributeLetters(std::uint32_t(b.Attributes))), 0);

@@ -19,6 +19,7 @@ struct TShellItem {
     std::int32_t Attributes = 0;
     platform::FileTime LastWriteTime = 0; // what the "最近修改" column sorts by
     std::string ModifiedText;
+    std::int64_t FolderKB = -1; // a folder's size once the chart has measured it; -1: not yet
 };
 
 // Kilobytes rounded up, never below 1; lengths past what the field holds stay at its top.

@@ -142,6 +142,15 @@ void FolderPie::endRunningBuild() {
         RequestStop();
 }
 
+std::vector<std::pair<std::string, double>> FolderPie::folderSizes() const {
+    std::vector<std::pair<std::string, double>> sizes;
+    const auto& points = series_.points();
+    for (std::size_t i = 0; i < points.size() && i < isFolder_.size(); ++i)
+        if (isFolder_[i])
+            sizes.emplace_back(points[i].label, points[i].value);
+    return sizes;
+}
+
 void FolderPie::setThreshold(int threshold) { series_.setGroupPercent(threshold); }
 
 bool FolderPie::isFolderSlice(int index) const {

@@ -67,6 +67,8 @@ public:
 
     // The folder the pie was built for, as given.
     const std::string& folder() const { return folder_; }
+    // The subfolders measured so far, each by its name with its size in megabytes.
+    std::vector<std::pair<std::string, double>> folderSizes() const;
     // Whether drawn slice `index` (of series.slices()) stands for a subfolder.
     bool isFolderSlice(int index) const;
     // The folder a double-click on drawn slice `index` enters; empty for a file slice,

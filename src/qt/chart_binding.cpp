@@ -1,6 +1,9 @@
 #include "qt/chart_binding.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QPointer>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -44,7 +47,127 @@ QString chartText(const std::string& s) {
 }
 } // namespace
 
+namespace {
+
+// A chart as assistive tools see it: a list of its slices or bars, each named by its label,
+// with its size and its share of the whole.
+class ChartItemAccessible : public QAccessibleInterface {
+public:
+    ChartItemAccessible(QAccessibleInterface* chart, ChartView* view, int index)
+        : chart_(chart), view_(view), index_(index) {}
+    bool isValid() const override { return view_ && index_ < int(view_->entries().size()); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return chart_->window(); }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return chart_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid())
+            return {};
+        ChartView::Entry e = view_->entries()[std::size_t(index_)];
+        QString size = QString::number(e.value, 'f', 3);
+        while (size.contains(QLatin1Char('.')) && (size.endsWith(QLatin1Char('0')) || size.endsWith(QLatin1Char('.'))))
+            size.chop(1);
+        QString share = QString::number(e.share, 'f', 1) + QLatin1Char('%');
+        switch (t) {
+        case QAccessible::Name: return e.name;
+        case QAccessible::Description: return size + QStringLiteral(" (") + share + QLatin1Char(')');
+        case QAccessible::Value: return size;
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return chart_->rect(); }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.invisible = !isValid();
+        return s;
+    }
+
+private:
+    QAccessibleInterface* chart_;
+    QPointer<ChartView> view_;
+    int index_;
+};
+
+class ChartAccessible : public QAccessibleWidget {
+public:
+    explicit ChartAccessible(ChartView* view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~ChartAccessible() override {
+        for (QAccessible::Id id : items_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    ChartView* view() const { return static_cast<ChartView*>(widget()); }
+    QString text(QAccessible::Text t) const override {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty())
+            s = view()->title();
+        return s;
+    }
+    int childCount() const override { return int(view()->entries().size()); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (int(items_.size()) <= index) {
+            auto* item = new ChartItemAccessible(const_cast<ChartAccessible*>(this), view(), int(items_.size()));
+            items_.push_back(QAccessible::registerAccessibleInterface(item));
+        }
+        return QAccessible::accessibleInterface(items_[std::size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (QAccessible::accessibleInterface(items_[i]) == child)
+                return int(i) < childCount() ? int(i) : -1;
+        return -1;
+    }
+
+private:
+    mutable std::vector<QAccessible::Id> items_;
+};
+
+QAccessibleInterface* chartAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(ChartView::staticMetaObject.className()))
+        if (auto* v = qobject_cast<ChartView*>(object))
+            return new ChartAccessible(v);
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<ChartView::Entry> ChartView::entries() const {
+    std::vector<Entry> out;
+    if (!model_)
+        return out;
+    for (ChartSeries* s : model_->series()) {
+        if (!s->active())
+            continue;
+        if (s->kind() == ChartSeries::Kind::Pie) {
+            for (const PieSlice& slice : static_cast<PieSeries*>(s)->slices())
+                out.push_back({qs(slice.label), slice.value, slice.share});
+        } else {
+            double total = 0;
+            for (const ChartPoint& p : s->points())
+                total += std::fabs(p.value);
+            for (const ChartPoint& p : s->points())
+                out.push_back({qs(p.label), p.value, total > 0 ? std::fabs(p.value) * 100 / total : 0});
+        }
+    }
+    return out;
+}
+
+QString ChartView::title() const { return model_ ? qs(model_->title()) : QString(); }
+
 ChartView::ChartView(Chart& model, QWidget* parent) : QChartView(new QChart, parent), model_(&model) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&chartAccessible);
+        return true;
+    }();
+    (void)accessible;
     setRenderHint(QPainter::Antialiasing);
     rebuildTimer_.setSingleShot(true);
     rebuildTimer_.setInterval(40);

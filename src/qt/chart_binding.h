@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "toolkit/chart.h"
 
@@ -28,6 +29,15 @@ public:
     int pieSliceAt(QPoint pos) const;
     // The model is gone: the view draws nothing more and reports nothing.
     void forget() { model_ = nullptr; }
+
+    // What the chart shows, one entry per slice or bar in drawing order: for assistive tools.
+    struct Entry {
+        QString name;
+        double value = 0;
+        double share = 0; // percent of the series' whole
+    };
+    std::vector<Entry> entries() const;
+    QString title() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

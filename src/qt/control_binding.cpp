@@ -1,5 +1,7 @@
 #include "qt/control_binding.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -45,12 +47,16 @@ QString withoutAccelerator(const std::string& s) {
     return out;
 }
 
-// What assistive tools call a control: its caption, else the first line of its hint.
+// What assistive tools call a control: its caption, else the first line of its hint. A
+// caption of signs alone (an arrow, a plus) says nothing: the hint names the button.
 QString accessibleNameOf(const Control& c) {
-    if (!c.caption().empty())
-        return withoutAccelerator(c.caption());
+    QString caption = withoutAccelerator(c.caption());
     const std::string& hint = c.hint();
-    return qs(hint.substr(0, hint.find_first_of("\r\n")));
+    QString hintLine = qs(hint.substr(0, hint.find_first_of("\r\n")));
+    bool saysSomething = std::any_of(caption.begin(), caption.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
+    if (!caption.isEmpty() && (saysSomething || hintLine.isEmpty()))
+        return caption;
+    return hintLine;
 }
 
 } // namespace
@@ -193,13 +199,25 @@ public:
 
 class ButtonBinding : public ControlBinding {
 public:
-    ButtonBinding(Control& c, QPushButton* w) : ControlBinding(c, w), button_(w) {
+    ButtonBinding(Button& c, QPushButton* w) : ControlBinding(c, w), button_(w) {
         w->setAutoDefault(false);
-        connect(w, &QPushButton::clicked, this, [this] { dispatch([this] { control_.click(); }); });
+        connect(w, &QPushButton::clicked, this, [this] {
+            // A grouped button stays down when clicked again: the model says how it shows.
+            // (Only grouped buttons are looked at afterwards: another may close its form.)
+            bool grouped = button_->isCheckable();
+            dispatch([this] { control_.click(); });
+            if (grouped)
+                apply(Property::Checked);
+        });
     }
     void apply(Property p) override {
+        auto& model = static_cast<Button&>(control_);
         if (p == Property::Caption)
             button_->setText(qs(control_.caption()));
+        if (p == Property::Style)
+            button_->setCheckable(model.groupIndex() != 0);
+        if ((p == Property::Checked || p == Property::Style) && button_->isCheckable())
+            button_->setChecked(model.down());
     }
     QPushButton* button_;
 };
@@ -269,6 +287,8 @@ public:
     ComboBoxBinding(ComboBox& c, QComboBox* w) : ControlBinding(c, w), combo_(c), box_(w) {
         w->setEditable(true);
         w->setInsertPolicy(QComboBox::NoInsert);
+        // No inline completion: what the user typed is what Enter takes.
+        w->setCompleter(nullptr);
         w->setMaxVisibleItems(20);
         connect(w, qOverload<int>(&QComboBox::activated), this, [this](int index) {
             if (!applying_)
@@ -442,7 +462,7 @@ std::unique_ptr<ControlBinding> bindControl(Control& c, QWidget* parent) {
         switch (c.kind()) {
         case ControlKind::Label: b = make<LabelBinding, ClickLabel, Control>(c, parent); break;
         case ControlKind::Picture: b = make<PictureBinding, PictureWidget, Picture>(c, parent); break;
-        case ControlKind::Button: b = make<ButtonBinding, QPushButton, Control>(c, parent); break;
+        case ControlKind::Button: b = make<ButtonBinding, QPushButton, Button>(c, parent); break;
         case ControlKind::CheckBox: b = make<CheckBoxBinding, QCheckBox, CheckBox>(c, parent); break;
         case ControlKind::Edit: b = make<EditBinding, QLineEdit, Edit>(c, parent); break;
         case ControlKind::Memo: b = make<MemoBinding, QPlainTextEdit, Memo>(c, parent); break;

@@ -3,10 +3,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <type_traits>
 
+#include "qt/form_window.h"
+#include "qt/item_view_accessible.h"
 #include "qt/pictures.h"
 
 namespace qtui {
@@ -14,6 +18,21 @@ namespace qtui {
 namespace {
 bool releasedInside(QWidget* w, QMouseEvent* e) {
     return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
+}
+
+// Where the keyboard is: a dotted frame just inside the widget.
+void drawFocusFrame(QWidget* w) {
+    if (!w->hasFocus())
+        return;
+    QPainter p(w);
+    QPen pen(w->palette().color(QPalette::Highlight), 2, Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(w->rect().adjusted(1, 1, -2, -2));
+}
+
+bool isPressKey(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 // A label or a picture as assistive tools see it: a push button with the press action when
@@ -50,7 +69,81 @@ private:
     QAccessible::Role still_;
 };
 
+// Panels and labels that carry no text, and pictures that neither say nor do anything, are
+// only looks: assistive tools see what is on them in their place.
+bool onlyLooks(QWidget* w) {
+    if (w->isWindow())
+        return false;
+    if (auto* p = qobject_cast<PictureWidget*>(w))
+        return !p->pressable() && p->accessibleName().isEmpty();
+    if (auto* c = qobject_cast<ClickLabel*>(w); c && c->pressable())
+        return false;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text().trimmed().isEmpty() && l->accessibleName().isEmpty();
+    return false;
+}
+
+void accessibleChildren(QWidget* w, QList<QWidget*>& out) {
+    for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c->isWindow() || qobject_cast<QMenu*>(c) || c->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (onlyLooks(c))
+            accessibleChildren(c, out);
+        else
+            out.append(c);
+    }
+}
+
+// A window or a panel as assistive tools see it: its children without the panels that are
+// only looks. A window is a frame, or a dialog while it runs modally.
+class ContainerAccessible : public QAccessibleWidget {
+public:
+    ContainerAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    QAccessible::Role role() const override {
+        if (auto* f = qobject_cast<FormWindow*>(widget()))
+            return f->form() && (f->form()->inModalRun() || f->isModal()) ? QAccessible::Dialog : QAccessible::Window;
+        return QAccessibleWidget::role();
+    }
+    QString text(QAccessible::Text t) const override {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty()) {
+            if (widget()->isWindow())
+                s = widget()->windowTitle();
+            else if (auto* l = qobject_cast<QLabel*>(widget()))
+                s = l->text();
+        }
+        return s;
+    }
+    int childCount() const override { return children().size(); }
+    QAccessibleInterface* child(int index) const override {
+        QList<QWidget*> c = children();
+        return index >= 0 && index < c.size() ? QAccessible::queryAccessibleInterface(c[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() ? children().indexOf(qobject_cast<QWidget*>(child->object())) : -1;
+    }
+
+private:
+    QList<QWidget*> children() const {
+        QList<QWidget*> out;
+        accessibleChildren(widget(), out);
+        return out;
+    }
+};
+
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
+    if (className == QLatin1String(FormWindow::staticMetaObject.className()))
+        if (auto* w = qobject_cast<FormWindow*>(object))
+            return new ContainerAccessible(w, QAccessible::Window);
+    // Panels (labels that hold controls), tab sheets and page controls.
+    if (object->metaObject() == &QLabel::staticMetaObject && className == QLatin1String("QLabel"))
+        return new ContainerAccessible(static_cast<QWidget*>(object), QAccessible::StaticText);
+    if ((object->metaObject() == &QFrame::staticMetaObject && className == QLatin1String("QFrame")) ||
+        (object->metaObject() == &StatusBarWidget::staticMetaObject && className == QLatin1String(StatusBarWidget::staticMetaObject.className())) ||
+        (object->metaObject() == &QWidget::staticMetaObject && className == QLatin1String("QWidget")))
+        if (auto* w = static_cast<QWidget*>(object); !w->isWindow())
+            return new ContainerAccessible(w, QAccessible::Pane);
     if (className == QLatin1String(PictureWidget::staticMetaObject.className()))
         if (auto* w = qobject_cast<PictureWidget*>(object))
             return new PressableAccessible<PictureWidget>(w, QAccessible::Graphic);
@@ -63,10 +156,52 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
 
 void installAccessibleWidgets() {
     static const bool installed = [] {
+        installItemViewAccessible();
         QAccessible::installFactory(&accessibleFor);
         return true;
     }();
     (void)installed;
+}
+
+bool pressWidget(QWidget* w) {
+    if (auto* p = qobject_cast<PictureWidget*>(w); p && p->pressable()) {
+        p->press();
+        return true;
+    }
+    if (auto* l = qobject_cast<ClickLabel*>(w); l && l->pressable()) {
+        l->press();
+        return true;
+    }
+    return false;
+}
+
+void ClickLabel::setPressable(bool b) {
+    pressable_ = b;
+    setFocusPolicy(b ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* e) {
+    QLabel::paintEvent(e);
+    drawFocusFrame(this);
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* e) {
+    if (pressable_ && isPressKey(e))
+        press();
+    else
+        QLabel::keyPressEvent(e);
+}
+
+void PictureWidget::setPressable(bool b) {
+    pressable_ = b;
+    setFocusPolicy(b ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void PictureWidget::keyPressEvent(QKeyEvent* e) {
+    if (pressable_ && isPressKey(e))
+        press();
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
@@ -89,6 +224,8 @@ void PictureWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     drawPicture(p, rect(), image_);
+    p.end();
+    drawFocusFrame(this);
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {

@@ -15,7 +15,8 @@ class ClickLabel : public QLabel {
 public:
     using QLabel::QLabel;
     bool pressable() const { return pressable_; }
-    void setPressable(bool b) { pressable_ = b; }
+    // A pressable label takes the focus (Tab reaches it) and Enter or Space press it.
+    void setPressable(bool b);
     // What a click does, for the press action.
     void press() { emit clicked(); }
 signals:
@@ -23,6 +24,8 @@ signals:
     void doubleClicked();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
@@ -39,7 +42,8 @@ public:
     void setImage(const std::string& key);
     const std::string& image() const { return image_; }
     bool pressable() const { return pressable_; }
-    void setPressable(bool b) { pressable_ = b; }
+    // A pressable picture (a launcher) takes the focus and Enter or Space press it.
+    void setPressable(bool b);
     void press() { emit clicked(); }
 signals:
     void clicked();
@@ -47,6 +51,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
@@ -54,6 +59,9 @@ private:
     std::string image_;
     bool pressable_ = false;
 };
+
+// Presses a pressable label or picture as a click would; false for any other widget.
+bool pressWidget(QWidget* w);
 
 // Makes assistive tools (through Qt's accessibility) see pressable labels and pictures as
 // push buttons with the press action. Safe to call more than once.

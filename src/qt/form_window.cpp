@@ -11,10 +11,12 @@
 #include <functional>
 
 #include "qt/control_binding.h"
+#include "qt/control_widgets.h"
 #include "qt/qt_text.h"
 #include "qt/qt_toolkit.h"
 #include "toolkit/control.h"
 #include "toolkit/menu.h"
+#include "toolkit/page_control.h"
 #include "toolkit/toolkit.h"
 
 namespace qtui {
@@ -54,6 +56,8 @@ FormWindow::FormWindow(Form& form, QtToolkit& toolkit)
                            (form.stayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
       form_(&form), toolkit_(toolkit) {
     setObjectName(qs(form.name()));
+    // Before anything asks: a window without controls is a frame or a dialog too.
+    installAccessibleWidgets();
     applyCaption();
     applyGeometry();
     applyColor();
@@ -293,10 +297,21 @@ bool FormWindow::previewKey(QKeyEvent& e) {
     // Enter presses the default button and ESC the cancel button, unless the focus is in a
     // multi-line text that wants the key.
     QWidget* focus = QApplication::focusWidget();
-    // Enter on a button presses that button, as Space does.
-    if (key == VK_RETURN)
-        if (auto* button = qobject_cast<QPushButton*>(focus); button && button->window() == this && button->isEnabled()) {
+    // Enter on a button presses that button, as Space does; so it does on a launcher.
+    if (key == VK_RETURN && focus && focus->window() == this && focus->isEnabled()) {
+        if (auto* button = qobject_cast<QPushButton*>(focus)) {
             button->click();
+            return true;
+        }
+        if (pressWidget(focus))
+            return true;
+    }
+    // Ctrl+Tab and Ctrl+Shift+Tab go round the tabs of the page control the focus is on,
+    // else of the form's one page control with tabs.
+    if (key == VK_TAB && (e.modifiers() & Qt::ControlModifier))
+        if (PageControl* pages = pageControlFor(focus)) {
+            bool forward = !(e.modifiers() & Qt::ShiftModifier) && e.key() != Qt::Key_Backtab;
+            dispatch([pages, forward] { pages->userSelectNext(forward); });
             return true;
         }
     bool wantsReturn = qobject_cast<QPlainTextEdit*>(focus) != nullptr;
@@ -311,7 +326,37 @@ bool FormWindow::previewKey(QKeyEvent& e) {
             }
         }
     }
+    // ESC closes a tool window as its close box does; not while a run of the window is
+    // going on (ESC may be that run's stop key), nor a window that has no close box.
+    if (key == VK_ESCAPE && form_->inModalRun() && form_->systemMenu && !toolkit_.inRun()) {
+        Form* f = form_;
+        dispatch([f] { f->close(); });
+        return true;
+    }
     return false;
+}
+
+PageControl* FormWindow::pageControlFor(QWidget* focus) const {
+    PageControl* only = nullptr;
+    int withTabs = 0;
+    for (Control* c : form_->controls()) {
+        if (c->kind() != ControlKind::PageControl || !c->visible() || !c->enabled())
+            continue;
+        auto* pages = static_cast<PageControl*>(c);
+        QWidget* w = widgetFor(*c);
+        if (!w || !w->isVisible())
+            continue;
+        if (focus && w->isAncestorOf(focus))
+            return pages;
+        int tabs = 0;
+        for (TabSheet* s : pages->pages())
+            tabs += s->tabVisible();
+        if (tabs > 1) {
+            only = pages;
+            ++withTabs;
+        }
+    }
+    return withTabs == 1 ? only : nullptr;
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {

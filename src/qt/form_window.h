@@ -14,6 +14,10 @@
 
 class QKeyEvent;
 
+namespace toolkit {
+class PageControl;
+}
+
 namespace qtui {
 
 class ControlBinding;
@@ -51,6 +55,7 @@ protected:
 
 private:
     void buildMenuBar();
+    toolkit::PageControl* pageControlFor(QWidget* focus) const;
     QPointer<QWidget> menuBar_;
     void bindControls();
     void applyCaption();

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
 
 #include "qt/pictures.h"
 #include "qt/qt_text.h"
@@ -134,9 +136,12 @@ const ListItem* ListViewModel::fetch(int row) const {
     if (!list_ || r < 0 || r >= list_->count())
         return nullptr;
     // A view asks for every column and role of a row in turn: one data event serves them.
-    if (r != cachedRow_) {
+    // A hint since it was read may have fetched the row's details: then it is read again.
+    if (r != cachedRow_ || cachedSerial_ != list_->hintSerial()) {
+        cachedRow_ = -1;
         cached_ = list_->item(r);
         cachedRow_ = r;
+        cachedSerial_ = list_->hintSerial();
     }
     return &cached_;
 }
@@ -265,64 +270,157 @@ ListViewWidget::ListViewWidget(ListView& list, QWidget* parent) : QTreeView(pare
     header()->setStretchLastSection(false);
 }
 
-void ListViewWidget::paintEvent(QPaintEvent* e) {
-    // The rows about to be drawn are announced first, so a virtual list can fetch them at once.
-    if (list_ && list_->onDataHint && model() && model()->rowCount() > 0) {
-        QModelIndex top = indexAt(QPoint(0, 0));
-        QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
-        int from = top.isValid() ? top.row() : 0;
-        int to = bottom.isValid() ? bottom.row() : model()->rowCount() - 1;
-        if (from != hintFrom_ || to != hintTo_) {
-            hintFrom_ = from;
-            hintTo_ = to;
-            ListView* list = list_;
-            dispatch([list, from, to] { list->onDataHint(from, to); });
-        }
+namespace {
+
+// What the report view and the icon views do alike.
+
+// The rows about to be drawn are announced first, so a virtual list can fetch them at once.
+// The rows in sight run from the one at the top left to the one at the bottom right.
+void hintRowsInSight(QAbstractItemView* view, ListView* list) {
+    if (!list || !list->onDataHint || !view->model() || view->model()->rowCount() == 0)
+        return;
+    QRect area = view->viewport()->rect();
+    QModelIndex top = view->indexAt(area.topLeft());
+    QModelIndex bottom = view->indexAt(area.bottomLeft());
+    if (!qobject_cast<QTreeView*>(view)) {
+        QModelIndex right = view->indexAt(area.bottomRight());
+        if (right.isValid())
+            bottom = right;
     }
-    QTreeView::paintEvent(e);
+    int from = top.isValid() ? top.row() : 0;
+    int to = bottom.isValid() ? bottom.row() : view->model()->rowCount() - 1;
+    dispatch([list, from, to] { list->hintRows(from, to); });
 }
 
-void ListViewWidget::keyboardSearch(const QString& search) {
-    if (auto* m = qobject_cast<ListViewModel*>(model()))
+void typeAhead(QAbstractItemView* view, ListView* list, const QString& search) {
+    if (auto* m = qobject_cast<ListViewModel*>(view->model()))
         m->flush();
-    if (!list_ || !model() || model()->rowCount() == 0)
+    if (!list || !view->model() || view->model()->rowCount() == 0)
         return;
     // The list model builds the search text from the keys and their times.
     qint64 now = QDateTime::currentMSecsSinceEpoch();
-    int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    int current = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
     int found = -1;
-    ListView* list = list_;
     std::string text = us(search);
     dispatch([&] { found = list->userTypeAhead(text, now, QApplication::keyboardInputInterval(), current); });
-    if (found >= 0 && found < model()->rowCount()) {
-        QModelIndex i = model()->index(found, 0);
-        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(i);
+    if (found >= 0 && found < view->model()->rowCount()) {
+        QModelIndex i = view->model()->index(found, 0);
+        view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(i);
     }
 }
 
-void ListViewWidget::keyPressEvent(QKeyEvent* e) {
-    if (list_ && list_->onKeyDown) {
-        int key = virtualKey(*e);
-        if (key != 0) {
-            ListView* list = list_;
-            bool taken = false;
-            dispatch([&] { taken = list->userKeyDown(key); });
-            if (taken)
-                return;
-        }
+// True when the list's key handler took the key.
+bool listTookKey(ListView* list, QKeyEvent* e) {
+    if (!list || !list->onKeyDown)
+        return false;
+    int key = virtualKey(*e);
+    if (key == 0)
+        return false;
+    bool taken = false;
+    dispatch([&] { taken = list->userKeyDown(key); });
+    return taken;
+}
+
+bool popupListMenu(ListView* list, QContextMenuEvent* e) {
+    if (!list || !list->popupMenu)
+        return false;
+    PopupMenu* menu = list->popupMenu;
+    QPoint at = e->globalPos() + QPoint(list->popupOffset.x, list->popupOffset.y);
+    dispatch([menu, at] { menu->popup({at.x(), at.y()}); });
+    return true;
+}
+
+} // namespace
+
+void ListViewWidget::paintEvent(QPaintEvent* e) {
+    hintRowsInSight(this, list_);
+    QTreeView::paintEvent(e);
+}
+
+ListViewIcons::ListViewIcons(ListView& list, QWidget* parent) : QListView(parent), list_(&list) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setResizeMode(QListView::Adjust);
+    setMovement(QListView::Static);
+    setUniformItemSizes(true);
+    hide();
+}
+
+void ListViewIcons::applyStyle(ViewStyle style) {
+    switch (style) {
+    case ViewStyle::Icon: // large icons with the name below, in rows
+        setViewMode(QListView::IconMode);
+        setFlow(QListView::LeftToRight);
+        setIconSize(QSize(32, 32));
+        setGridSize(QSize(96, 72));
+        setWordWrap(true);
+        break;
+    case ViewStyle::SmallIcon: // small icons with the name beside, in rows
+        setViewMode(QListView::ListMode);
+        setFlow(QListView::LeftToRight);
+        setIconSize(QSize(16, 16));
+        setGridSize(QSize(180, 22));
+        setWordWrap(false);
+        break;
+    case ViewStyle::List: // small icons with the name beside, in columns
+    case ViewStyle::Report:
+        setViewMode(QListView::ListMode);
+        setFlow(QListView::TopToBottom);
+        setIconSize(QSize(16, 16));
+        setGridSize(QSize());
+        setWordWrap(false);
+        break;
     }
-    QTreeView::keyPressEvent(e);
+    setMovement(QListView::Static);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+}
+
+void ListViewIcons::paintEvent(QPaintEvent* e) {
+    hintRowsInSight(this, list_);
+    QListView::paintEvent(e);
+}
+
+void ListViewIcons::keyboardSearch(const QString& search) { typeAhead(this, list_, search); }
+
+void ListViewIcons::keyPressEvent(QKeyEvent* e) {
+    if (!listTookKey(list_, e))
+        QListView::keyPressEvent(e);
+}
+
+void ListViewIcons::contextMenuEvent(QContextMenuEvent* e) {
+    if (!popupListMenu(list_, e))
+        QListView::contextMenuEvent(e);
+}
+
+void ListViewWidget::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QTreeView::drawRow(painter, option, index);
+    if (!list_ || !list_->gridLines() || list_->viewStyle() != ViewStyle::Report)
+        return;
+    painter->save();
+    painter->setPen(QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
+    const QRect& r = option.rect;
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    for (int c = 0; c < header()->count(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int x = header()->sectionViewportPosition(c) + header()->sectionSize(c) - 1;
+        painter->drawLine(x, r.top(), x, r.bottom());
+    }
+    painter->restore();
+}
+
+void ListViewWidget::keyboardSearch(const QString& search) { typeAhead(this, list_, search); }
+
+void ListViewWidget::keyPressEvent(QKeyEvent* e) {
+    if (!listTookKey(list_, e))
+        QTreeView::keyPressEvent(e);
 }
 
 void ListViewWidget::contextMenuEvent(QContextMenuEvent* e) {
-    if (list_ && list_->popupMenu) {
-        PopupMenu* menu = list_->popupMenu;
-        QPoint at = e->globalPos();
-        dispatch([menu, at] { menu->popup({at.x(), at.y()}); });
-        return;
-    }
-    QTreeView::contextMenuEvent(e);
+    if (!popupListMenu(list_, e))
+        QTreeView::contextMenuEvent(e);
 }
 
 namespace {
@@ -336,11 +434,27 @@ public:
                 [this](int column) { dispatch([this, column] { list_.userColumnClick(column); }); });
         connect(w->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { userSelection(); });
         connect(w->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { userSelection(); });
-        connect(w, &QAbstractItemView::clicked, this, [this] { dispatch([this] { list_.click(); }); });
-        connect(w, &QAbstractItemView::doubleClicked, this, [this] { dispatch([this] { list_.dblClick(); }); });
+        icons_ = new ListViewIcons(list, w->parentWidget());
+        icons_->setObjectName(QString::fromStdString(list.name() + "_icons"));
+        icons_->setModel(model_);
+        QItemSelectionModel* own = icons_->selectionModel();
+        icons_->setSelectionModel(w->selectionModel());
+        delete own;
+        // A reset clears the views' selection; the list keeps its own (a virtual list's rows
+        // are redrawn, not replaced): the views show it again, so a key acts on what is seen.
+        // Connected after both views, whose own handlers of the reset clear it.
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] { showSelection(); });
+        for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(w), static_cast<QAbstractItemView*>(icons_)}) {
+            connect(v, &QAbstractItemView::clicked, this, [this] { dispatch([this] { list_.click(); }); });
+            connect(v, &QAbstractItemView::doubleClicked, this, [this] { dispatch([this] { list_.dblClick(); }); });
+        }
     }
     ~ListViewBinding() override {
+        disconnect(model_, nullptr, this, nullptr);
         view_->detach();
+        icons_->detach();
+        icons_->hide();
+        icons_->deleteLater();
         model_->detach(!dying_);
     }
 
@@ -359,19 +473,47 @@ public:
                 view_->setColumnHidden(i, !report);
             view_->setSelectionMode(list_.multiSelect() ? QAbstractItemView::ExtendedSelection
                                                       : QAbstractItemView::SingleSelection);
+            icons_->setSelectionMode(view_->selectionMode());
+            showStyle();
             break;
         }
+        case Property::Bounds:
+        case Property::Visible:
+        case Property::Enabled: showStyle(); break;
         case Property::Selection: showSelection(); break;
         case Property::ScrollTo:
             model_->flush();
             if (list_.scrollTarget() >= 0 && list_.scrollTarget() < model_->rowCount())
-                view_->scrollTo(model_->index(list_.scrollTarget(), 0));
+                shown()->scrollTo(model_->index(list_.scrollTarget(), 0));
             break;
         default: break;
         }
     }
 
 private:
+    QAbstractItemView* shown() const {
+        return list_.viewStyle() == ViewStyle::Report ? static_cast<QAbstractItemView*>(view_) : icons_;
+    }
+    // The report view, or the icon view in its place for the other styles.
+    void showStyle() {
+        bool report = list_.viewStyle() == ViewStyle::Report;
+        bool focused = view_->hasFocus() || icons_->hasFocus();
+        icons_->setGeometry(view_->geometry());
+        icons_->setEnabled(list_.enabled());
+        icons_->setToolTip(view_->toolTip());
+        icons_->setAccessibleName(view_->accessibleName());
+        if (!report && style_ != list_.viewStyle())
+            icons_->applyStyle(list_.viewStyle());
+        style_ = list_.viewStyle();
+        view_->setVisible(list_.visible() && report);
+        icons_->setVisible(list_.visible() && !report);
+        if (focused)
+            shown()->setFocus();
+        QModelIndex current = view_->selectionModel()->currentIndex();
+        if (current.isValid())
+            shown()->scrollTo(current);
+    }
+
     void showSelection() {
         model_->flush();
         syncing_ = true;
@@ -418,6 +560,8 @@ private:
 
     ListView& list_;
     ListViewWidget* view_;
+    ListViewIcons* icons_;
+    ViewStyle style_ = ViewStyle::Report; // the style the icon view is laid out for
     ListViewModel* model_;
     bool syncing_ = false;
 };

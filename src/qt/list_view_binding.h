@@ -4,6 +4,7 @@
 // copied into one widget item per row.
 #include <QAbstractItemModel>
 #include <QTimer>
+#include <QListView>
 #include <QTreeView>
 #include <memory>
 
@@ -54,6 +55,7 @@ private:
     bool announcing_ = false;
     QTimer appendTimer_;
     mutable int cachedRow_ = -1;
+    mutable unsigned cachedSerial_ = 0; // the list's hint serial when the row was read
     mutable toolkit::ListItem cached_;
     int rowListener_ = 0, listener_ = 0;
 };
@@ -69,12 +71,33 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // Grid lines under each row and between the columns, when the list asks for them.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     toolkit::ListView* list_;
-    int hintFrom_ = -1, hintTo_ = -1;
+};
+
+// The same rows in the icon, small-icon and list styles: a list view beside the report view
+// (which the binding hides meanwhile), over the same model and the same selection.
+class ListViewIcons : public QListView {
+    Q_OBJECT
+public:
+    ListViewIcons(toolkit::ListView& list, QWidget* parent);
+    void detach() { list_ = nullptr; }
+    // Lays the rows out as the style says.
+    void applyStyle(toolkit::ViewStyle style);
+    void keyboardSearch(const QString& search) override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    toolkit::ListView* list_;
 };
 
 std::unique_ptr<ControlBinding> bindListView(toolkit::ListView& list, QWidget* parent);

@@ -176,7 +176,14 @@ int QtToolkit::showModal(Form& form) {
     return form.modalResult();
 }
 
-void QtToolkit::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtToolkit::processMessages() {
+    ++pumping_;
+    struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done{pumping_};
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 bool QtToolkit::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
     QWidget* over = nullptr;

@@ -32,6 +32,8 @@ public:
     void run(toolkit::Form& mainForm) override;
     int showModal(toolkit::Form& form) override;
     void processMessages() override;
+    // True while a long run pumps messages from inside an event handler.
+    bool inRun() const { return pumping_ > 0; }
     int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
     void setCursor(toolkit::Cursor c) override;
@@ -79,6 +81,7 @@ private:
     Toolkit* previous_;
     QEventLoop* mainLoop_ = nullptr;
     bool mainClosed_ = false;
+    int pumping_ = 0;
     std::map<const toolkit::Form*, std::unique_ptr<FormWindow>> windows_;
     std::map<const toolkit::Timer*, QTimer*> timers_;
     std::map<const toolkit::Form*, std::unique_ptr<QSystemTrayIcon>> trayIcons_;

@@ -49,7 +49,20 @@ void Control::changed(Property p) { listeners_.notify(*this, p); }
 
 void Picture::setImage(const std::string& key) { set(image_, key, Property::Picture); }
 
+void Button::setDown(bool b) {
+    if (b && groupIndex_ != 0 && owner())
+        for (Control* c : owner()->controls())
+            if (c != this && c->kind() == ControlKind::Button) {
+                auto* other = static_cast<Button*>(c);
+                if (other->groupIndex_ == groupIndex_)
+                    other->set(other->down_, false, Property::Checked);
+            }
+    set(down_, b, Property::Checked);
+}
+
 void Button::click() {
+    if (groupIndex_ != 0)
+        setDown(true);
     if (modalResult != mrNone && owner())
         owner()->setModalResult(modalResult);
     Control::click();

@@ -197,7 +197,17 @@ public:
     int modalResult = mrNone;
     bool isDefault = false;
     bool isCancel = false;
+    // Grouped toggle buttons (a group index other than 0): a click puts the button down
+    // and lifts the others of its group on the same form, so one is down at a time.
+    int groupIndex() const { return groupIndex_; }
+    void setGroupIndex(int g) { set(groupIndex_, g, Property::Style); }
+    bool down() const { return down_; }
+    void setDown(bool b);
     void click() override;
+
+private:
+    int groupIndex_ = 0;
+    bool down_ = false;
 };
 
 // Setting the state from code fires the click event when the state changes.

@@ -77,11 +77,26 @@ ListItem ListView::item(int index) const {
         it.index = index;
         return it;
     }
+    if (index < hintFrom_ || index > hintTo_)
+        hintRows(index, index);
     ListItem it;
     it.index = index;
     if (onData)
         onData(it);
     return it;
+}
+
+void ListView::hintRows(int from, int to) const {
+    if (!ownerData_ || !onDataHint)
+        return;
+    from = std::max(from, 0);
+    to = std::min(to, count() - 1);
+    if (from > to || (from >= hintFrom_ && to <= hintTo_))
+        return;
+    hintFrom_ = from;
+    hintTo_ = to;
+    ++hintSerial_;
+    onDataHint(from, to);
 }
 
 int ListView::addItem(ListItem it) {
@@ -322,6 +337,11 @@ int ListView::subscribeRows(RowListener l) { return rowListeners_.add(std::move(
 
 void ListView::unsubscribeRows(int id) { rowListeners_.remove(id); }
 
-void ListView::rowsChanged(RowChange c, int first, int n) { rowListeners_.notify(c, first, n); }
+void ListView::rowsChanged(RowChange c, int first, int n) {
+    // Other rows, or the same rows with other data: the next drawing announces them again.
+    hintFrom_ = hintTo_ = -1;
+    ++hintSerial_;
+    rowListeners_.notify(c, first, n);
+}
 
 } // namespace toolkit

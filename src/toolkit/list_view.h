@@ -66,6 +66,7 @@ public:
     bool gridLines() const { return gridLines_; }
     void setGridLines(bool b) { set(gridLines_, b, Property::Style); }
     PopupMenu* popupMenu = nullptr; // read when the user asks for a context menu
+    Point popupOffset;              // from the pointer to where that menu opens
 
     // Rows. In virtual mode (ownerData) the list stores none: count() is set with
     // setItemCount() and item(i) asks the data event for row i.
@@ -76,7 +77,14 @@ public:
     // Virtual mode: the owner's data gained `n` rows at `index`. The selection and the
     // focus stay on the rows they were on, as they do when an owned row is inserted.
     void insertRows(int index, int n = 1);
+    // In virtual mode a row's data is asked for only after a cache hint has announced it:
+    // a row outside the range announced since the rows last changed is announced alone.
     ListItem item(int index) const;
+    // The view is about to draw rows `from` to `to`: the data hint fires unless this range
+    // was already announced since the rows last changed (a listing, a sort, an invalidation).
+    void hintRows(int from, int to) const;
+    // Grows each time the data hint fires: a view that keeps a row it read must read it again.
+    unsigned hintSerial() const { return hintSerial_; }
 
     // Owned rows (not in virtual mode). Changing a row's check box from code fires nothing.
     int addItem(ListItem it);
@@ -172,6 +180,8 @@ private:
     bool gridLines_ = false;
     std::string typed_;
     std::int64_t typedAt_ = 0;
+    mutable int hintFrom_ = -1, hintTo_ = -1;
+    mutable unsigned hintSerial_ = 0;
     ListenerList<RowChange, int, int> rowListeners_;
 };
 

@@ -107,4 +107,15 @@ void PageControl::userSelect(int index) {
         onChange();
 }
 
+void PageControl::userSelectNext(bool forward) {
+    int n = int(pages_.size());
+    for (int step = 1; step < n; ++step) {
+        int i = ((active_ < 0 ? (forward ? -1 : 0) : active_) + (forward ? step : -step) % n + n) % n;
+        if (pages_[std::size_t(i)]->tabVisible()) {
+            userSelect(i);
+            return;
+        }
+    }
+}
+
 } // namespace toolkit

@@ -52,6 +52,9 @@ public:
 
     // The user's click on the tab of page `index`: onChanging may refuse, onChange follows.
     void userSelect(int index);
+    // The user's Ctrl+Tab (forward) or Ctrl+Shift+Tab: the next page with a visible tab,
+    // going round; chosen as a click on its tab would choose it.
+    void userSelectNext(bool forward);
     std::function<void(bool& allow)> onChanging;
     std::function<void()> onChange;
 

@@ -258,7 +258,12 @@ TEST_F(Analyzer, SizesOfEntriesAreKilobytesRoundedUpAndNeverBelowOne) {
     machine.writeFile("C:\\s\\kilo", std::string(1025, 'x'));
     TFrm_Main& f = open();
     f.BrowseToPath("C:\\s");
-    EXPECT_EQ(f.ListView.item(row("empty")).subItems.at(0), "0KB") << "no details fetched before the hint";
+    toolkit::ListItem unfetched;
+    unfetched.index = row("empty");
+    f.ListViewData(unfetched);
+    EXPECT_EQ(unfetched.subItems.at(0), "0KB") << "no details fetched before the hint";
+    // The list announces a row before it asks for it: what it shows has the details.
+    EXPECT_EQ(f.ListView.item(row("empty")).subItems.at(0), "1KB");
     f.CheckShellItems(0, 2);
     EXPECT_EQ(f.ShellItem(row("empty"))->SizeKB, 1);
     EXPECT_EQ(f.ShellItem(row("one"))->SizeKB, 1);
@@ -576,4 +581,48 @@ TEST_F(Analyzer, WithoutANotificationAreaTheWindowCannotBeMinimizedToIt) {
     TFrm_Main& f = open(false);
     EXPECT_FALSE(f.Minilize1.enabled());
     EXPECT_TRUE(tk.notificationIcons.empty());
+}
+
+// Once the chart has measured the subfolders of the listed folder, their rows show those
+// sizes and sort by them; a folder row is still a folder for the commands.
+TEST_F(Analyzer, FoldersTheChartMeasuredShowAndSortByTheirSize) {
+    machine.writeFile("C:\\s\\big\\a.bin", std::string(300000, 'x'));
+    machine.writeFile("C:\\s\\small\\a.bin", std::string(5000, 'x'));
+    machine.writeFile("C:\\s\\file.txt", std::string(100000, 'x'));
+    machine.makeDir("C:\\s\\empty");
+    TFrm_Main& f = open();
+    f.BrowseToPath("C:\\s");
+    EXPECT_EQ(rowData(row("big")).subItems.at(0), "") << "not measured yet: the empty cell";
+    f.ShowFolderPie("C:\\s\\");
+    struct Case {
+        const char* name;
+        const char* size;
+    } cases[] = {
+        {"big", "293KB"},     // 0.286 MB as the chart measured it
+        {"small", "5KB"},     // 0.004 MB, rounded up
+        {"empty", "0KB"},     // measured: nothing in it
+        {"file.txt", "98KB"}, // a file as ever
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowData(row(c.name)).subItems.at(0), c.size) << c.name;
+    f.ListView.userColumnClick(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"big", "file.txt", "small", "empty"})) << "largest first";
+
+    // The chart of another folder leaves these rows as they are; a new listing of this
+    // folder takes the sizes again.
+    f.ShowFolderPie("C:\\s\\big\\");
+    EXPECT_EQ(rowData(row("big")).subItems.at(0), "293KB");
+    f.ShowFolderPie("C:\\s\\");
+    f.BrowseToPath("C:\\");
+    f.BrowseToPath("C:\\s");
+    EXPECT_EQ(rowData(row("small")).subItems.at(0), "5KB");
+
+    std::vector<std::string> scanned;
+    tk.onModal("TfrmCleaning", [&](toolkit::Form&) {
+        for (const TDirectory& d : Setting->Directorys)
+            scanned.push_back(d.Path);
+    });
+    f.ListView.setItemIndex(row("big"));
+    f.ClearUpGarbage1Click();
+    EXPECT_EQ(scanned, std::vector<std::string>{"C:\\s\\big"}) << "the measured folder is still a folder";
 }

@@ -4,68 +4,7 @@
 # the bus opens the cleaning window.
 source "$(dirname "$0")/e2e_lib.bash"
 
-# Nothing of the user's: a home, a runtime folder and a session bus of the check's own, and
-# the accessibility bus started by its launcher on that session bus.
-export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/home/.config"
-export XDG_CACHE_HOME="$WORK/home/.cache" XDG_DATA_HOME="$WORK/home/.local/share" GSETTINGS_BACKEND=memory
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
-# The Debian packages' Python, which has the GObject bindings: not another one first on PATH.
-SYSTEM_PYTHON=/usr/bin/python3
-"$SYSTEM_PYTHON" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
-    fail "$SYSTEM_PYTHON has no AT-SPI bindings (packages python3-pyatspi, gir1.2-atspi-2.0)"
-
-BUS_GROUPS=()
-stop_buses() {
-    # Each bus runs in a process group of its own: the daemons it started go with it.
-    for group in "${BUS_GROUPS[@]}"; do
-        kill -TERM -- "-$group" 2>/dev/null || true
-    done
-    sleep 0.2
-    for group in "${BUS_GROUPS[@]}"; do
-        kill -KILL -- "-$group" 2>/dev/null || true
-    done
-    cleanup
-}
-trap stop_buses EXIT
-
-# Starts "$@" as the leader of a new process group; its pid is in GROUP_PID.
-start_group() {
-    setsid "$@" >>"$WORK/out.bus" 2>&1 &
-    GROUP_PID=$!
-    BUS_GROUPS+=("$GROUP_PID")
-}
-
-start_group dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus"
-deadline=$((SECONDS + 10))
-until [ -S "$XDG_RUNTIME_DIR/bus" ]; do
-    kill -0 "$GROUP_PID" 2>/dev/null || fail "the session bus did not start"
-    [ $SECONDS -lt "$deadline" ] || fail "the session bus did not start within 10 s"
-    sleep 0.1
-done
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-
-LAUNCHER=/usr/libexec/at-spi-bus-launcher
-[ -x "$LAUNCHER" ] || LAUNCHER=/usr/lib/at-spi2-core/at-spi-bus-launcher
-[ -x "$LAUNCHER" ] || fail "at-spi-bus-launcher is not installed (package at-spi2-core)"
-start_group "$LAUNCHER" --launch-immediately
-"$SYSTEM_PYTHON" - <<'PY' || fail "the accessibility bus did not start within 15 s"
-import time
-from gi.repository import Gio, GLib
-session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-deadline = time.monotonic() + 15
-while True:
-    try:
-        reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                                  GLib.VariantType("(s)"), Gio.DBusCallFlags.NO_AUTO_START, 2000, None)
-        if reply.unpack()[0]:
-            break
-    except GLib.Error:
-        pass
-    if time.monotonic() > deadline:
-        raise SystemExit(1)
-    time.sleep(0.2)
-PY
+start_accessibility_bus
 
 # Qt speaks on the bus only when asked to.
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -93,7 +32,9 @@ wait_for_window "$BOX_TITLE" 30 >/dev/null || fail "no summary box after the sca
 for _ in $(seq 1 50); do
     box="$(xdotool search --onlyvisible --name "^$BOX_TITLE\$" 2>/dev/null | head -n1 || true)"
     [ -n "$box" ] || break
-    xdotool key --window "$box" Return 2>/dev/null || true
+    # Closed as a window manager closes it: a key sent as it goes could reach the start
+    # window behind, whose focused launcher it would press.
+    close_window "$box" || true
     sleep 0.3
 done
 [ -z "$(xdotool search --onlyvisible --name "^$BOX_TITLE\$" 2>/dev/null || true)" ] || fail "the summary box stayed"

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QListView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +19,9 @@
 #include "qt/control_widgets.h"
 #include "qt/list_view_binding.h"
 #include "qt_app.h"
+#include "toolkit/combo_box.h"
 #include "toolkit/list_view.h"
+#include "toolkit/menu.h"
 
 using namespace toolkit;
 using qtui::FormWindow;
@@ -439,5 +446,198 @@ TEST_F(Binder, AssistiveToolsNameControlsAndPressLaunchers) {
     EXPECT_EQ(f.labelClicks, 1);
     QAccessibleActionInterface* text = access(f.lInside)->actionInterface();
     EXPECT_TRUE(!text || !text->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    f.hide();
+}
+
+// Every row the view shows has the details its hint fetched: after a new listing, after a
+// sort, and also a row the view read before it drew (its one-row cache).
+TEST_F(Binder, EveryRowInSightShowsItsDetailsAfterEachListingAndSort) {
+    ListForm f;
+    f.lv.setCheckBoxes(false);
+    f.lv.setOwnerData(true);
+    std::vector<bool> details;
+    f.lv.onDataHint = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            details[std::size_t(i)] = true;
+    };
+    f.lv.onData = [&](ListItem& it) {
+        it.caption = "第" + std::to_string(it.index) + "行";
+        it.subItems = {details[std::size_t(it.index)] ? "12KB" : "0KB", "文件"};
+    };
+    auto list = [&](int n) {
+        details.assign(std::size_t(n), false);
+        f.lv.setItemCount(n);
+        f.lv.invalidate();
+    };
+    list(200);
+    f.show();
+    auto* view = as<qtui::ListViewWidget>(tk, f, f.lv);
+    QAbstractItemModel* m = view->model();
+    auto rowsInSight = [&] {
+        std::vector<std::string> wrong;
+        int shown = 0;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (!view->visualRect(m->index(r, 0)).intersects(view->viewport()->rect()))
+                continue;
+            ++shown;
+            if (m->index(r, 1).data().toString() != "12KB")
+                wrong.push_back(std::to_string(r));
+        }
+        EXPECT_GT(shown, 5);
+        return wrong;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the first listing", [] {}},
+        {"a second listing of as many rows", [&] { list(200); }},
+        {"a listing after the first row was read", [&] {
+             list(200);
+             (void)m->index(0, 1).data(); // e.g. an assistive tool, before the view draws
+         }},
+        {"a sort", [&] {
+             details.assign(details.size(), false);
+             f.lv.invalidate();
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        view->grab();
+        EXPECT_EQ(rowsInSight(), std::vector<std::string>{}) << c.what;
+    }
+    f.hide();
+}
+
+// The view shows the list's selection after every change of style or of its rows: a key
+// that acts on the selected row acts on the row the user sees selected.
+TEST_F(Binder, TheSelectionStaysInSightAcrossViewStyles) {
+    ListForm f;
+    f.lv.setOwnerData(true);
+    f.lv.onData = [&](ListItem& it) { it.caption = "行" + std::to_string(it.index); };
+    f.lv.setItemCount(10);
+    f.show();
+    auto* view = as<qtui::ListViewWidget>(tk, f, f.lv);
+    f.lv.setItemIndex(3);
+    for (ViewStyle s : {ViewStyle::Icon, ViewStyle::SmallIcon, ViewStyle::List, ViewStyle::Report}) {
+        f.lv.setViewStyle(s);
+        f.lv.invalidate();
+        QModelIndexList rows = view->selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), 1) << int(s);
+        EXPECT_EQ(rows[0].row(), 3) << int(s);
+        EXPECT_EQ(view->selectionModel()->currentIndex().row(), 3) << int(s);
+        EXPECT_EQ(f.lv.itemIndex(), 3) << int(s);
+    }
+    f.hide();
+}
+
+namespace {
+
+// Records where a popup menu was asked for instead of showing it.
+struct MenuAt : QtToolkit {
+    Point at{-1, -1};
+    void popupMenu(PopupMenu&, Point screen) override { at = screen; }
+};
+
+struct ViewsForm : Form {
+    ViewsForm() : Form("TViews"), lv(this, "lvFiles"), cbPath(this, "cbPath"), btnA(this, "btnA"), btnB(this, "btnB"), PM(this, "PM") {
+        setClientSize(420, 300);
+        lv.setBounds(0, 30, 400, 200);
+        lv.setColumns({{"名称", 120}, {"大小", 60}});
+        lv.setOwnerData(true);
+        lv.onData = [](ListItem& it) {
+            it.caption = "文件" + std::to_string(it.index);
+            it.subItems = {"1KB"};
+        };
+        lv.setItemCount(30);
+        lv.popupMenu = &PM;
+        lv.popupOffset = {5, 5};
+        cbPath.setBounds(0, 0, 200, 24);
+        cbPath.insertItem(0, {"C:\\Windows", {}});
+        btnA.setBounds(210, 0, 40, 24);
+        btnB.setBounds(260, 0, 40, 24);
+        btnA.setCaption("大图标");
+        btnB.setCaption("详细");
+        btnA.setGroupIndex(1);
+        btnB.setGroupIndex(1);
+        btnB.setDown(true);
+    }
+    ListView lv;
+    ComboBox cbPath;
+    Button btnA, btnB;
+    PopupMenu PM;
+};
+
+} // namespace
+
+// The four view styles look different: the report view with its columns, and an icon view
+// laid out as large icons in rows, small icons in rows, or small icons in columns.
+TEST(ListViews, FourStylesGridLinesGroupedButtonsMenuOffsetAndAPathBoxThatDoesNotComplete) {
+    qttest::app();
+    MenuAt tk;
+    ViewsForm f;
+    f.show();
+    FormWindow& w = tk.windowOf(f);
+    auto* tree = qobject_cast<qtui::ListViewWidget*>(w.widgetFor(f.lv));
+    auto* icons = w.findChild<qtui::ListViewIcons*>();
+    ASSERT_TRUE(tree && icons);
+    struct Case {
+        ViewStyle style;
+        bool report;
+        QListView::ViewMode mode;
+        QListView::Flow flow;
+        int icon;
+    } cases[] = {
+        {ViewStyle::Icon, false, QListView::IconMode, QListView::LeftToRight, 32},
+        {ViewStyle::SmallIcon, false, QListView::ListMode, QListView::LeftToRight, 16},
+        {ViewStyle::List, false, QListView::ListMode, QListView::TopToBottom, 16},
+        {ViewStyle::Report, true, QListView::ListMode, QListView::TopToBottom, 16},
+    };
+    for (const Case& c : cases) {
+        f.lv.setViewStyle(c.style);
+        EXPECT_EQ(tree->isVisible(), c.report) << int(c.style);
+        EXPECT_EQ(icons->isVisible(), !c.report) << int(c.style);
+        if (c.report)
+            continue;
+        EXPECT_EQ(icons->geometry(), tree->geometry()) << int(c.style);
+        EXPECT_EQ(icons->viewMode(), c.mode) << int(c.style);
+        EXPECT_EQ(icons->flow(), c.flow) << int(c.style);
+        EXPECT_EQ(icons->iconSize().width(), c.icon) << int(c.style);
+        EXPECT_EQ(icons->model(), tree->model());
+        EXPECT_EQ(icons->selectionModel(), tree->selectionModel());
+    }
+
+    // Grid lines are drawn where the list asks for them.
+    f.lv.setGridLines(false);
+    QImage plain = tree->viewport()->grab().toImage();
+    f.lv.setGridLines(true);
+    tree->viewport()->update();
+    QImage lined = tree->viewport()->grab().toImage();
+    EXPECT_NE(plain, lined);
+
+    // The context menu opens at the offset the list gives from the pointer.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20), QPoint(300, 200));
+    QApplication::sendEvent(tree->viewport(), &menu);
+    EXPECT_EQ(tk.at, (Point{305, 205}));
+
+    // Grouped buttons show which one is down.
+    auto* a = qobject_cast<QPushButton*>(w.widgetFor(f.btnA));
+    auto* b = qobject_cast<QPushButton*>(w.widgetFor(f.btnB));
+    EXPECT_TRUE(a->isCheckable() && b->isCheckable());
+    EXPECT_TRUE(b->isChecked());
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_FALSE(b->isChecked());
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_TRUE(a->isChecked()) << "clicked again it stays down";
+
+    // Typed text is not completed to a longer entry.
+    auto* box = qobject_cast<QComboBox*>(w.widgetFor(f.cbPath));
+    ASSERT_NE(box, nullptr);
+    box->lineEdit()->clear();
+    box->lineEdit()->setFocus();
+    QTest::keyClicks(box->lineEdit(), "C:\\W");
+    EXPECT_EQ(box->currentText().toStdString(), "C:\\W");
+    EXPECT_EQ(f.cbPath.text(), "C:\\W");
     f.hide();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QPieSeries>
@@ -225,4 +226,42 @@ TEST_F(Charts, PaintBoxSpinEditAndFileDialogFollowTheirModels) {
     EXPECT_TRUE(f.Dlg_OpenDialog.execute());
     EXPECT_EQ(f.Dlg_OpenDialog.fileName, "C:\\out.bmp");
     EXPECT_FALSE(f.Dlg_OpenDialog.execute());
+}
+
+// A screen reader reads a chart as a list of what it draws: each slice or bar named by its
+// label, with its size and its share of the whole.
+TEST_F(Charts, AssistiveToolsReadTheSlicesAndBarsAsAList) {
+    f.show();
+    f.Chart_Disk.setVisible(true);
+    struct Case {
+        const char* what;
+        Chart& chart;
+        std::vector<std::pair<std::string, std::string>> items; // name, size and share
+    } cases[] = {
+        {"the pie: its slices with the small ones grouped", f.Chart_Dir,
+         {{"a", "50 (50.0%)"}, {"b", "30 (30.0%)"}, {"Other", "20 (20.0%)"}}},
+        {"the bars of both series", f.Chart_Disk, {{"C:\\", "40000 (100.0%)"}, {"C:\\", "10000 (100.0%)"}}},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(tk.windowOf(f).widgetFor(c.chart));
+        ASSERT_NE(a, nullptr) << c.what;
+        EXPECT_EQ(a->role(), QAccessible::List) << c.what;
+        ASSERT_EQ(a->childCount(), int(c.items.size())) << c.what;
+        for (int i = 0; i < a->childCount(); ++i) {
+            QAccessibleInterface* item = a->child(i);
+            ASSERT_NE(item, nullptr) << c.what;
+            EXPECT_EQ(item->role(), QAccessible::ListItem) << c.what;
+            EXPECT_EQ(item->text(QAccessible::Name).toStdString(), c.items[std::size_t(i)].first) << c.what;
+            EXPECT_EQ(item->text(QAccessible::Description).toStdString(), c.items[std::size_t(i)].second) << c.what;
+            EXPECT_EQ(item->parent(), a) << c.what;
+            EXPECT_EQ(a->indexOfChild(item), i) << c.what;
+        }
+    }
+    // The list follows the chart.
+    f.Series1.clear();
+    f.Series1.add(5, "only");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view());
+    ASSERT_EQ(a->childCount(), 1);
+    EXPECT_EQ(a->child(0)->text(QAccessible::Name).toStdString(), "only");
+    f.hide();
 }

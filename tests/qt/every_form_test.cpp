@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -107,8 +108,16 @@ TEST(EveryForm, WhatTheUserCanClickHasAnAccessibleNameAndTheRoleOfWhatItDoes) {
             if (!pressable && c->kind() != ControlKind::Button && c->kind() != ControlKind::CheckBox)
                 continue;
             EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << what;
+            bool toggle = c->kind() == ControlKind::Button && static_cast<toolkit::Button*>(c)->groupIndex() != 0;
             if (c->kind() == ControlKind::CheckBox) {
                 EXPECT_EQ(a->role(), QAccessible::CheckBox) << what;
+            } else if (toggle) {
+                // A grouped toggle button: checked while it is down, toggled by its action.
+                EXPECT_TRUE(a->state().checkable) << what;
+                EXPECT_EQ(bool(a->state().checked), static_cast<toolkit::Button*>(c)->down()) << what;
+                ASSERT_NE(a->actionInterface(), nullptr) << what;
+                EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+                    << what;
             } else {
                 EXPECT_EQ(a->role(), QAccessible::Button) << what;
                 ASSERT_NE(a->actionInterface(), nullptr) << what;
@@ -165,4 +174,79 @@ TEST(EveryForm, TheCheckFindsAControlWithoutAWidget) {
     drawn.setBounds(1, 2, 30, 40);
     EXPECT_TRUE(tk.windowOf(g).unboundControls().empty());
     EXPECT_EQ(tk.windowOf(g).widgetFor(drawn)->geometry(), QRect(1, 2, 30, 40));
+}
+
+namespace {
+
+// Every node under `a`, with the path of names that leads to it.
+void walk(QAccessibleInterface* a, const std::string& path, int depth,
+          const std::function<void(QAccessibleInterface*, const std::string&)>& visit) {
+    if (!a || depth > 12)
+        return;
+    for (int i = 0; i < a->childCount(); ++i) {
+        QAccessibleInterface* c = a->child(i);
+        if (!c)
+            continue;
+        std::string here = path + "/" + (c->object() ? c->object()->objectName().toStdString() : std::string("?"));
+        visit(c, here);
+        // A table's cells are read through the table.
+        if (!c->tableInterface())
+            walk(c, here, depth + 1, visit);
+    }
+}
+
+} // namespace
+
+// What a screen reader meets in every window: a frame (a dialog while it runs modally) named
+// by its caption; texts and pictures that say something, not panels that only look; buttons
+// of signs alone named by their hints.
+TEST(EveryForm, AScreenReaderMeetsAFrameAndOnlyThingsThatSaySomething) {
+    qttest::app();
+    testsupport::TempMachine machine{"C"};
+    testsupport::ProgramFolderAt folder{"C:\\Quor"};
+    qtui::QtToolkit tk;
+    for (const auto& [name, makeForm] : programForms()) {
+        std::unique_ptr<toolkit::Form> form = makeForm();
+        qtui::FormWindow& w = tk.windowOf(*form);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_EQ(window->role(), QAccessible::Window) << name;
+        EXPECT_EQ(window->text(QAccessible::Name), w.windowTitle()) << name;
+        walk(window, name, 0, [&, name = name](QAccessibleInterface* a, const std::string& path) {
+            QAccessible::Role r = a->role();
+            EXPECT_NE(r, QAccessible::Client) << path << ": a filler";
+            if (r == QAccessible::StaticText || r == QAccessible::Graphic) {
+                // A text view says what it holds, when it holds something.
+                EXPECT_TRUE(a->textInterface() || !a->text(QAccessible::Name).trimmed().isEmpty())
+                    << path << ": says nothing";
+            }
+        });
+        for (toolkit::Control* c : form->controls()) {
+            if (c->kind() != toolkit::ControlKind::Button || c->hint().empty() || !w.widgetFor(*c))
+                continue;
+            QString caption = QString::fromStdString(c->caption());
+            if (std::any_of(caption.begin(), caption.end(), [](QChar ch) { return ch.isLetterOrNumber(); }))
+                continue;
+            std::string hint = c->hint().substr(0, c->hint().find_first_of("\r\n"));
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(w.widgetFor(*c))->text(QAccessible::Name).toStdString(), hint)
+                << name << "." << c->name() << ": a button of signs alone";
+        }
+    }
+}
+
+TEST(EveryForm, AWindowRunningModallyIsADialog) {
+    qttest::app();
+    qtui::QtToolkit tk;
+    toolkit::Form f("TTool");
+    f.setCaption("工具");
+    QAccessible::Role during = QAccessible::NoRole;
+    qttest::soon([&] {
+        during = QAccessible::queryAccessibleInterface(&tk.windowOf(f))->role();
+        f.close();
+    });
+    f.showModal();
+    EXPECT_EQ(during, QAccessible::Dialog);
+    f.show();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&tk.windowOf(f))->role(), QAccessible::Window);
+    f.hide();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -254,4 +255,93 @@ TEST(ListViewModel, TheSelectionAndTheFocusStayOnTheirRowsWhenRowsAreInsertedAbo
     Form f("TF");
     ListView owned(&f, "owned");
     EXPECT_THROW(owned.insertRows(0), std::logic_error);
+}
+
+// A virtual list announces the rows it is about to show before it asks for them: once per
+// set of rows, and again after every change of the rows, so details fetched on the hint
+// are never missing from a row that is read.
+TEST(ListViewModel, EveryNewSetOfRowsIsAnnouncedBeforeItsDataIsAskedFor) {
+    Form f("TF");
+    ListView lv(&f, "lv");
+    lv.setOwnerData(true);
+    std::vector<bool> details;
+    std::vector<std::pair<int, int>> hints;
+    lv.onDataHint = [&](int from, int to) {
+        hints.emplace_back(from, to);
+        for (int i = from; i <= to; ++i)
+            details[std::size_t(i)] = true;
+    };
+    lv.onData = [&](ListItem& it) { it.caption = details[std::size_t(it.index)] ? "详细" : "0KB"; };
+    auto list = [&](int n) {
+        details.assign(std::size_t(n), false);
+        lv.setItemCount(n);
+        lv.invalidate();
+    };
+    list(50);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool hintedAgain;
+    } cases[] = {
+        {"the same rows drawn again", [] {}, false},
+        {"a new listing of as many rows", [&] { list(50); }, true},
+        {"a sort", [&] {
+             details.assign(details.size(), false);
+             lv.invalidate();
+         },
+         true},
+        {"one row changed", [&] {
+             details[0] = false;
+             lv.rowChanged(0);
+         },
+         true},
+    };
+    lv.hintRows(0, 19);
+    for (const Case& c : cases) {
+        hints.clear();
+        c.change();
+        lv.hintRows(0, 19);
+        EXPECT_EQ(hints.size(), c.hintedAgain ? 1u : 0u) << c.what;
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(lv.item(i).caption, "详细") << c.what << ", row " << i;
+    }
+    // A part of the announced range is not announced again; a row outside it is, alone,
+    // before it is read.
+    hints.clear();
+    lv.hintRows(5, 10);
+    EXPECT_TRUE(hints.empty());
+    EXPECT_EQ(lv.item(40).caption, "详细");
+    EXPECT_EQ(hints, (std::vector<std::pair<int, int>>{{40, 40}}));
+    // Ranges past the rows are cut to them.
+    hints.clear();
+    lv.hintRows(45, 99);
+    EXPECT_EQ(hints, (std::vector<std::pair<int, int>>{{45, 49}}));
+}
+
+// Grouped toggle buttons: one down at a time within a group of a form.
+TEST(Headless, AGroupedButtonStaysDownAndLiftsTheOthersOfItsGroup) {
+    Form f("TF");
+    Button a(&f, "a"), b(&f, "b"), c(&f, "c"), other(&f, "other"), plain(&f, "plain");
+    for (Button* x : {&a, &b, &c})
+        x->setGroupIndex(1);
+    other.setGroupIndex(2);
+    other.setDown(true);
+    int clicks = 0;
+    b.onClick = [&] { ++clicks; };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<bool> down; // a, b, c, other, plain
+    } cases[] = {
+        {"a from code", [&] { a.setDown(true); }, {true, false, false, true, false}},
+        {"a click on b", [&] { b.click(); }, {false, true, false, true, false}},
+        {"b clicked again stays down", [&] { b.click(); }, {false, true, false, true, false}},
+        {"c", [&] { c.click(); }, {false, false, true, true, false}},
+        {"a button of no group", [&] { plain.click(); }, {false, false, true, true, false}},
+    };
+    for (const Case& x : cases) {
+        x.act();
+        EXPECT_EQ((std::vector<bool>{a.down(), b.down(), c.down(), other.down(), plain.down()}), x.down) << x.what;
+    }
+    EXPECT_EQ(clicks, 2) << "a grouped button's click event fires on each click";
 }
