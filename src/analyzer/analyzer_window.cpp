@@ -659,7 +659,7 @@ void TFrm_Main::TakeFolderSizes() {
             p += '\\';
         return AsciiUpper(p);
     };
-    if (FShellItems.empty() || PathBoxText() == kMyComputer || withSlash(Charts.pie().folder()) != withSlash(PathBoxText()))
+    if (FShellItems.empty() || ListedFolder() == kMyComputer || withSlash(Charts.pie().folder()) != withSlash(ListedFolder()))
         return;
     std::unordered_map<std::string, double> sizes;
     for (auto& [name, megabytes] : Charts.pie().folderSizes())
