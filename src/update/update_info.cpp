@@ -96,10 +96,11 @@ std::string InfoBlock(const std::string& text, const std::string& key) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::vector<std::string> InfoFileList(const std::string& text) {
-    // One pass over the text: the first value of every "#url<digits>=" and "#url=", keyed by
-    // its digits as written, so a list of any length costs one reading of the file.
-    std::map<std::string, std::string> urls;
+namespace {
+
+// Calls `visit(digits, value, key)` for every "#url<digits>=" entry in text order, in one
+// pass; `key` is the entry's "#url<digits>=" as written.
+template <typename Visit> void ForEachUrlEntry(const std::string& text, Visit&& visit) {
     for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
         if (text.size() - at < 5 || AsciiUpper(text[at + 1]) != 'U' || AsciiUpper(text[at + 2]) != 'R' ||
             AsciiUpper(text[at + 3]) != 'L')
@@ -108,8 +109,19 @@ std::vector<std::string> InfoFileList(const std::string& text) {
         while (p < text.size() && text[p] >= '0' && text[p] <= '9')
             ++p;
         if (p < text.size() && text[p] == '=')
-            urls.emplace(text.substr(at + 4, p - at - 4), lineValue(text, p + 1));
+            visit(text.substr(at + 4, p - at - 4), lineValue(text, p + 1), text.substr(at, p - at + 1));
     }
+}
+
+} // namespace
+
+std::vector<std::string> InfoFileList(const std::string& text) {
+    // One pass over the text: the first value of every "#url<digits>=" and "#url=", keyed by
+    // its digits as written, so a list of any length costs one reading of the file.
+    std::map<std::string, std::string> urls;
+    ForEachUrlEntry(text, [&](const std::string& digits, const std::string& value, const std::string&) {
+        urls.emplace(digits, value);
+    });
     auto value = [&](const std::string& digits) {
         auto it = urls.find(digits);
         return it == urls.end() ? std::string() : it->second;
@@ -141,22 +153,12 @@ std::vector<std::string> UnreadFileEntries(const std::string& text) {
         read.insert(std::to_string(k));
     std::vector<std::string> unread;
     std::set<std::string> seen;
-    for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
-        if (text.size() - at < 5 || AsciiUpper(text[at + 1]) != 'U' || AsciiUpper(text[at + 2]) != 'R' ||
-            AsciiUpper(text[at + 3]) != 'L')
-            continue;
-        std::size_t p = at + 4;
-        while (p < text.size() && text[p] >= '0' && text[p] <= '9')
-            ++p;
-        if (p >= text.size() || text[p] != '=')
-            continue;
-        const std::string digits = text.substr(at + 4, p - at - 4);
-        const std::string v = lineValue(text, p + 1);
+    ForEachUrlEntry(text, [&](const std::string& digits, const std::string& v, const std::string& key) {
         // Only the first entry of a key is read; a later one is unread too.
         const bool first = seen.insert(digits).second;
         if (!v.empty() && (!first || !read.count(digits)))
-            unread.push_back(text.substr(at, p - at + 1) + v);
-    }
+            unread.push_back(key + v);
+    });
     return unread;
 }
 

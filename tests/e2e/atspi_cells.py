@@ -15,6 +15,7 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
+from atspi_windows import window_named  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--window", action="append", required=True)
@@ -48,19 +49,6 @@ def descendants(node, depth=0):
             yield from descendants(child, depth + 1)
 
 
-def find_window():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is None:
-            continue
-        for j in range(app.get_child_count()):
-            frame = app.get_child_at_index(j)
-            if frame is not None and frame.get_name() in args.window:
-                return frame
-    return None
-
-
 def shown(cell):
     states = cell.get_state_set()
     return states.contains(Atspi.StateType.VISIBLE) and states.contains(Atspi.StateType.SHOWING)
@@ -69,7 +57,7 @@ def shown(cell):
 window, last_error = None, None
 while window is None and time.monotonic() < deadline:
     try:
-        window = find_window()
+        window = window_named(args.window)
     except GLib.Error as e:
         last_error = e
     if window is None:

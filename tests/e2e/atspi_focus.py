@@ -12,6 +12,7 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
+from atspi_windows import window_named  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--window", required=True)
@@ -19,19 +20,6 @@ parser.add_argument("--timeout", type=float, default=20)
 args = parser.parse_args()
 deadline = time.monotonic() + args.timeout
 Atspi.set_timeout(5000, 15000)
-
-
-def find_window():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is None:
-            continue
-        for j in range(app.get_child_count()):
-            frame = app.get_child_at_index(j)
-            if frame is not None and frame.get_name() == args.window:
-                return frame
-    return None
 
 
 def focused(node, depth=0):
@@ -53,7 +41,7 @@ def focused(node, depth=0):
 window = None
 while window is None and time.monotonic() < deadline:
     try:
-        window = find_window()
+        window = window_named(args.window)
     except GLib.Error:
         pass
     if window is None:

@@ -15,6 +15,7 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+from atspi_windows import window_named  # noqa: E402
 
 # get_action_name is the only binding of the action's name (its replacement clashes with
 # the accessible's own get_name); it says so on every call.
@@ -50,23 +51,10 @@ def descendants(node, depth=0):
         yield from descendants(child, depth + 1)
 
 
-def start_window():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is None:
-            continue
-        for j in range(app.get_child_count()):
-            frame = app.get_child_at_index(j)
-            if frame is not None and frame.get_name() == title:
-                return frame
-    return None
-
-
 window, last_error = None, None
 while window is None and time.monotonic() < deadline:
     try:
-        window = start_window()
+        window = window_named(title)
     except gi.repository.GLib.Error as e:  # the program is still connecting
         last_error = e
     if window is None:
