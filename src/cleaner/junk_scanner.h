@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "analyzer/size_engine.h"
+#include "walk/tree_listing.h"
 #include "platform/file_system.h"
 
 class TSetting;

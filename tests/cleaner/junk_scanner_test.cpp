@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analyzer/size_engine.h"
+#include "walk/size_engine.h"
 #include "cleaner/junk_scanner.h"
 #include "support/temp_machine.h"
 

@@ -9,9 +9,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
-#include "analyzer/size_engine.h"
+#include "walk/tree_listing.h"
 #include "platform/file_system.h"
 #include "services/folder_sizes.h"
 
@@ -85,18 +86,27 @@ public:
 private:
     struct Walk;
     struct SizeWalk;
-    struct Task {
-        Walk* walk;
-        TreeListing::Node* node; // a folder of an ordered walk, else nullptr
-        std::string folder;      // a folder of a sizing walk
-        std::size_t root = 0;    // which of the sizing walk's folders it lies below
+    // A folder of a sizing walk.
+    struct SizeTask {
+        SizeWalk* walk;
+        std::string folder;
+        std::size_t root = 0; // which of the walk's folders it lies below
     };
+    // A folder of an ordered walk.
+    struct ListTask {
+        Ahead* walk;
+        TreeListing::Node* node;
+    };
+    using Task = std::variant<SizeTask, ListTask>;
+    static Walk* walkOf(const Task& task);
 
     void work();
     // The index of the task a thread may take now, from the top; -1 for none.
     long takeable() const;
     // Runs a task taken off the stack, the mutex held by `lock` on entry and on exit.
     void run(Task& task, std::unique_lock<std::mutex>& lock, bool byWorker);
+    void run(SizeTask& task, std::unique_lock<std::mutex>& lock, bool byWorker);
+    void run(ListTask& task, std::unique_lock<std::mutex>& lock, bool byWorker);
     // Stops a walk and waits (the mutex held by `lock`) until no task of it is left.
     void abandon(Walk& walk, std::unique_lock<std::mutex>& lock);
 
