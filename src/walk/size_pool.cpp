@@ -50,8 +50,12 @@ void listNode(TreeListing::Node& node, const TreeListing::Lister& lister) {
     try {
         node.folder = lister(node.path, subfolders);
         node.children.reserve(subfolders.size());
-        for (std::string& s : subfolders)
-            node.children.push_back(std::make_unique<TreeListing::Node>(std::move(s)));
+        std::string order = node.order + std::string(4, '\0');
+        for (std::size_t k = 0; k < subfolders.size(); ++k) {
+            for (std::size_t b = 0; b < 4; ++b)
+                order[order.size() - 1 - b] = char((k >> (8 * b)) & 0xFF);
+            node.children.push_back(std::make_unique<TreeListing::Node>(std::move(subfolders[k]), order));
+        }
     } catch (...) {
         // Anything: the lister is the walk owner's code, and this may run on a worker,
         // where an exception that got out would end the program. Its contract says a
@@ -129,10 +133,21 @@ void SizePool::run(ListTask& task, std::unique_lock<std::mutex>& lock, bool byWo
         listNode(node, walk.lister);
     lock.lock();
     if (!walk.stopped) {
-        // The first subfolder on top: the workers take them in the order the walk
-        // enters them.
-        for (auto c = node.children.rbegin(); c != node.children.rend(); ++c)
-            tasks_.push_back(ListTask{&walk, c->get()});
+        // The workers take folders from the top, so the folders of a walk lie there in the
+        // order the walk reaches them, the first on top: those of folders listed meanwhile
+        // by others go below these, unless the walk reaches them first. Else the listing
+        // ahead runs off into folders the walk wants late while the ones it wants next wait.
+        if (!node.children.empty()) {
+            const std::string& first = node.children.front()->order;
+            std::size_t at = tasks_.size();
+            for (; at > 0; --at) {
+                const auto* above = std::get_if<ListTask>(&tasks_[at - 1]);
+                if (!above || above->walk != &walk || !(above->node->order < first))
+                    break;
+            }
+            for (const auto& c : node.children)
+                tasks_.insert(tasks_.begin() + std::ptrdiff_t(at), ListTask{&walk, c.get()});
+        }
         walk.pending += node.children.size();
         if (node.folder)
             walk.buffered += node.ahead = node.folder->weight;
@@ -365,7 +380,7 @@ struct TreeListing::State {
 
 TreeListing::TreeListing(const std::string& root, Lister lister, std::size_t aheadEntries)
     : state_(std::make_unique<State>(std::move(lister), std::max<std::size_t>(aheadEntries, 1))) {
-    state_->root = std::make_unique<Node>(root);
+    state_->root = std::make_unique<Node>(root, std::string());
     state_->pool = SizePoolForWalk();
     if (state_->pool) {
         try {

@@ -22,8 +22,11 @@
 struct TreeListing::Node {
     enum class State { Queued, Listing, Done };
 
-    explicit Node(std::string p) : path(std::move(p)) {}
+    Node(std::string p, std::string o) : path(std::move(p)), order(std::move(o)) {}
     std::string path;
+    // Where the walk reaches it: the indexes of the subfolders down to it, four bytes each,
+    // most significant first, so that an earlier folder compares less.
+    std::string order;
     State state = State::Queued;
     bool waited = false;     // the walk sleeps until it is done
     std::size_t ahead = 0;   // its entries while it counts as listed ahead of the walk
