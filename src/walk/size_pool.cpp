@@ -297,7 +297,7 @@ std::vector<std::int64_t> SizePool::folderBytes(const std::vector<std::string>& 
 void SizePool::begin(Ahead& walk, TreeListing::Node& root) {
     std::lock_guard<std::mutex> lock(mutex_);
     walk.pending = 1;
-    tasks_.push_back(ListTask{&walk, &root});
+    tasks_.emplace_back(std::in_place_type<ListTask>, &walk, &root);
     wake_.notify_one();
 }
 
