@@ -32,6 +32,7 @@
 #include "support/temp_machine.h"
 #include "toolkit/list_view.h"
 #include "update/updater_forms.h"
+#include "wipe/wipe_window.h"
 
 namespace {
 
@@ -251,6 +252,21 @@ TEST_F(TextsFit, TheOptionsWindowWithItsLists) {
     form.show();
     QTest::qWait(300);
     EXPECT_EQ(textsCut(*tk, form), kNone);
+}
+
+// The privacy wipe's report after a preview: each place with its count and size.
+TEST_F(TextsFit, TheWipeReportAfterAPreview) {
+    machine.writeFile("C:\\WINDOWS\\Temp\\一份很长的临时文件名称.tmp", std::string(97788, 'x'));
+    machine.setEnvironment("TMPDIR", machine.native("C:\\WINDOWS\\Temp").string());
+    setting();
+    TfrmWipe form;
+    AnswerBoxes boxes;
+    form.show();
+    form.btnPreview.click();
+    ASSERT_TRUE(waitFor([&] { return form.Lv_WipeReport.count() > 0; }));
+    QTest::qWait(300);
+    EXPECT_EQ(textsCut(*tk, form), kNone);
+    form.close();
 }
 
 // The update question, its final note and the password request wrap their texts.
