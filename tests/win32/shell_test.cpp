@@ -1,0 +1,156 @@
+// The Windows shell layer: programs started from an argument vector, what is refused as
+// no program, the permanent delete of a tree.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_text.h"
+#include "win32_fixture.h"
+
+using namespace platform;
+using platform::win32::widen;
+
+namespace {
+
+// The probe program, built beside the test program.
+std::string probe() {
+    const std::string self = testsupport::ownExecutable();
+    return self.substr(0, self.rfind('\\') + 1) + "args_probe.exe";
+}
+
+// Waits for a file the started program writes; its bytes, or nothing after a while.
+std::string awaitFile(const std::string& path) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!testsupport::exists(path) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return testsupport::readBytes(path);
+}
+
+std::vector<std::string> zeroEnded(const std::string& bytes) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\0', start);
+        out.push_back(bytes.substr(start, end - start));
+        start = end == std::string::npos ? bytes.size() : end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Win32Shell, AStartedProgramGetsExactlyItsArguments) {
+    testsupport::Win32TempFolder folder;
+    // A program whose own path has blanks and Chinese in it.
+    const std::string dir = folder / "程序 目录";
+    ASSERT_TRUE(::CreateDirectoryW(widen(dir).c_str(), nullptr));
+    const std::string program = dir + "\\probe app.exe";
+    ASSERT_TRUE(::CopyFileW(widen(probe()).c_str(), widen(program).c_str(), FALSE)) << probe();
+
+    const std::vector<std::string> arguments = {
+        "plain", "two words", "", "say \"hi\"", "\"", "a\\\"b", "C:\\My Dir\\", "C:\\x y\\\\",
+        "C:\\dir\\", "\\\\server\\share x", "中文 目录", "tab\there", "+/afterupgrade0",
+    };
+    const std::string out = folder / "arguments.out";
+    std::vector<std::string> all{out};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const ProgramStart start = win32::Win32Shell().runProgram({program, all});
+    ASSERT_TRUE(start.started) << start.error;
+    EXPECT_EQ(zeroEnded(awaitFile(out)), arguments);
+}
+
+TEST(Win32Shell, OnlyAnExecutableImageRuns) {
+    testsupport::Win32TempFolder folder;
+    win32::Win32Shell shell;
+    const std::string out = folder / "ran.out";
+    // A batch file would go to the command interpreter with its arguments as a command line.
+    const std::string batch = folder / "run.bat";
+    ASSERT_TRUE(testsupport::writeBytes(batch, "@echo ran > \"" + out + "\"\r\n"));
+    const std::string text = folder / "notes.exe";
+    ASSERT_TRUE(testsupport::writeBytes(text, "just text"));
+
+    struct Case {
+        const char* label;
+        std::string program, says;
+    };
+    const Case cases[] = {
+        {"batch file", batch, "not a program"},
+        {"text named as a program", text, "not a program"},
+        {"folder", folder.path(), "not a file"},
+        {"missing file", folder / "missing.exe", ""},
+        {"no name", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ProgramStart start = shell.runProgram({c.program, {"x & echo y"}});
+        EXPECT_FALSE(start.started);
+        EXPECT_NE(start.error.find("Cannot run \"" + c.program + "\". "), std::string::npos) << start.error;
+        EXPECT_NE(start.error.find(c.says), std::string::npos) << start.error;
+        EXPECT_GT(start.error.size(), ("Cannot run \"" + c.program + "\". ").size()) << start.error;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(testsupport::exists(out));
+}
+
+TEST(Win32Shell, DeletesATreeWholeButNeverADriveRoot) {
+    testsupport::Win32TempFolder folder;
+    win32::Win32Shell shell;
+    const std::string tree = folder / "tree";
+    for (const std::string& d : {tree, tree + "\\a", tree + "\\a\\b", tree + "\\空 文件夹"})
+        ASSERT_TRUE(::CreateDirectoryW(widen(d).c_str(), nullptr)) << d;
+    for (const std::string& f : {tree + "\\1.txt", tree + "\\a\\2.tmp", tree + "\\a\\b\\3.log"})
+        ASSERT_TRUE(testsupport::writeBytes(f, "x"));
+    const std::string readOnly = tree + "\\a\\locked.dat";
+    ASSERT_TRUE(testsupport::writeBytes(readOnly, "x"));
+    ASSERT_TRUE(::SetFileAttributesW(widen(readOnly).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+
+    EXPECT_TRUE(shell.deleteTree(tree + "\\"));
+    EXPECT_FALSE(testsupport::exists(tree));
+    EXPECT_TRUE(testsupport::exists(folder.path()));
+
+    const std::string file = folder / "single.txt";
+    ASSERT_TRUE(testsupport::writeBytes(file, "x"));
+    EXPECT_TRUE(shell.deleteTree(file));
+    EXPECT_FALSE(testsupport::exists(file));
+    EXPECT_FALSE(shell.deleteTree(file)); // gone already
+
+    for (const char* root : {"C:\\", "C:", "c:/"})
+        EXPECT_FALSE(shell.deleteTree(root)) << root;
+}
+
+TEST(Win32Shell, ALinkInsideATreeGoesItselfAndIsNeverEntered) {
+    testsupport::Win32TempFolder folder;
+    const std::string outside = folder / "outside", tree = folder / "tree", link = tree + "\\link";
+    ASSERT_TRUE(::CreateDirectoryW(widen(outside).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(widen(tree).c_str(), nullptr));
+    ASSERT_TRUE(testsupport::writeBytes(outside + "\\keep.txt", "kept"));
+    ::CreateSymbolicLinkW(widen(link).c_str(), widen(outside).c_str(),
+                          SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */);
+    const DWORD attributes = ::GetFileAttributesW(widen(link).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "this system makes no folder links";
+    EXPECT_TRUE(win32::Win32Shell().deleteTree(tree));
+    EXPECT_FALSE(testsupport::exists(tree));
+    EXPECT_EQ(testsupport::readBytes(outside + "\\keep.txt"), "kept");
+}
+
+TEST(Win32Shell, NamesAndRequestsForPathsThatAreNotThere) {
+    testsupport::Win32TempFolder folder;
+    win32::Win32Shell shell;
+    const std::string file = folder / "名字.txt";
+    ASSERT_TRUE(testsupport::writeBytes(file, "x"));
+    const auto name = shell.displayName(file);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->rfind("名字", 0), 0u) << *name; // the shell may hide a known ending
+    EXPECT_FALSE(shell.displayName(folder / "missing.txt"));
+    // Nothing is handed to the shell for a path that is not there or a verb it has not.
+    EXPECT_FALSE(shell.execute({"open", folder / "missing.txt", "", 1}));
+    EXPECT_FALSE(shell.execute({"properties", folder / "missing.txt", "", 1}));
+    EXPECT_FALSE(shell.execute({"delete", file, "", 1}));
+    EXPECT_FALSE(shell.execute({"properties", "http://127.0.0.1/", "", 1}));
+    EXPECT_FALSE(shell.isBrokenShortcut(file));
+    EXPECT_FALSE(shell.isBrokenShortcut(folder / "missing.lnk"));
+}

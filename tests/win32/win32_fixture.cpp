@@ -1,0 +1,79 @@
+#include "win32_fixture.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_text.h"
+
+using platform::win32::narrow;
+using platform::win32::widen;
+
+namespace testsupport {
+
+bool underWine() {
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
+Win32TempFolder::Win32TempFolder() {
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
+    if (!n)
+        throw std::runtime_error("no temporary folder");
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring folder = std::wstring(temp, n) + L"quor-win32-test-" +
+                                    std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+        if (::CreateDirectoryW(folder.c_str(), nullptr)) {
+            path_ = narrow(folder);
+            return;
+        }
+    }
+    throw std::runtime_error("no test folder");
+}
+
+Win32TempFolder::~Win32TempFolder() {
+    // Links inside are removed, never followed.
+    platform::win32::Win32Shell().deleteTree(path_);
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes) {
+    HANDLE f = ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+    ::CloseHandle(f);
+    return ok;
+}
+
+std::string readBytes(const std::string& path) {
+    HANDLE f = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return {};
+    std::string out;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got)
+        out.append(buffer, got);
+    ::CloseHandle(f);
+    return out;
+}
+
+bool exists(const std::string& path) { return ::GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string ownExecutable() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (n < buffer.size())
+            return narrow(std::wstring_view(buffer.data(), n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace testsupport
