@@ -3,12 +3,15 @@
 // by another program, in the system's own format.
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
+// The registry's value types are macros of the system's headers too: ours come first.
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_text.h"
 #include "win32_fixture.h"
+
+#include <windows.h>
+
+#include <algorithm>
 
 using namespace platform;
 using platform::win32::widen;

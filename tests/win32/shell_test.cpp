@@ -16,20 +16,6 @@ using platform::win32::widen;
 
 namespace {
 
-// The probe program, built beside the test program.
-std::string probe() {
-    const std::string self = testsupport::ownExecutable();
-    return self.substr(0, self.rfind('\\') + 1) + "args_probe.exe";
-}
-
-// Waits for a file the started program writes; its bytes, or nothing after a while.
-std::string awaitFile(const std::string& path) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!testsupport::exists(path) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return testsupport::readBytes(path);
-}
-
 std::vector<std::string> zeroEnded(const std::string& bytes) {
     std::vector<std::string> out;
     for (std::size_t start = 0; start < bytes.size();) {
@@ -48,18 +34,16 @@ TEST(Win32Shell, AStartedProgramGetsExactlyItsArguments) {
     const std::string dir = folder / "程序 目录";
     ASSERT_TRUE(::CreateDirectoryW(widen(dir).c_str(), nullptr));
     const std::string program = dir + "\\probe app.exe";
-    ASSERT_TRUE(::CopyFileW(widen(probe()).c_str(), widen(program).c_str(), FALSE)) << probe();
+    ASSERT_TRUE(::CopyFileW(widen(testsupport::probeProgram()).c_str(), widen(program).c_str(), FALSE)) << testsupport::probeProgram();
 
     const std::vector<std::string> arguments = {
         "plain", "two words", "", "say \"hi\"", "\"", "a\\\"b", "C:\\My Dir\\", "C:\\x y\\\\",
         "C:\\dir\\", "\\\\server\\share x", "中文 目录", "tab\there", "+/afterupgrade0",
     };
-    const std::string out = folder / "arguments.out";
-    std::vector<std::string> all{out};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    const ProgramStart start = win32::Win32Shell().runProgram({program, all});
+    const testsupport::ProbeOutput out(folder / "arguments.out");
+    const ProgramStart start = win32::Win32Shell().runProgram({program, arguments});
     ASSERT_TRUE(start.started) << start.error;
-    EXPECT_EQ(zeroEnded(awaitFile(out)), arguments);
+    EXPECT_EQ(zeroEnded(testsupport::awaitFile(out.path)), arguments);
 }
 
 TEST(Win32Shell, OnlyAnExecutableImageRuns) {

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_text.h"
@@ -35,8 +37,10 @@ Win32TempFolder::Win32TempFolder() {
 }
 
 Win32TempFolder::~Win32TempFolder() {
-    // Links inside are removed, never followed.
-    platform::win32::Win32Shell().deleteTree(path_);
+    // Links inside are removed, never followed. A program started from the folder may
+    // still be ending and hold its file a moment.
+    for (int attempt = 0; attempt < 40 && !platform::win32::Win32Shell().deleteTree(path_); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 bool writeBytes(const std::string& path, const std::string& bytes) {
@@ -74,6 +78,24 @@ std::string ownExecutable() {
             return narrow(std::wstring_view(buffer.data(), n));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::string probeProgram() {
+    const std::string self = ownExecutable();
+    return self.substr(0, self.rfind('\\') + 1) + "args_probe.exe";
+}
+
+ProbeOutput::ProbeOutput(std::string file) : path(std::move(file)) {
+    ::SetEnvironmentVariableW(L"QUOR_PROBE_OUT", widen(path).c_str());
+}
+
+ProbeOutput::~ProbeOutput() { ::SetEnvironmentVariableW(L"QUOR_PROBE_OUT", nullptr); }
+
+std::string awaitFile(const std::string& path) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!exists(path) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return readBytes(path);
 }
 
 } // namespace testsupport

@@ -32,5 +32,18 @@ std::string readBytes(const std::string& path);
 bool exists(const std::string& path);
 // The path of the running test program.
 std::string ownExecutable();
+// The probe program built beside it: it writes the arguments it was started with to the
+// file QUOR_PROBE_OUT names.
+std::string probeProgram();
+// Points the probe at a file for as long as it lives.
+struct ProbeOutput {
+    explicit ProbeOutput(std::string file);
+    ~ProbeOutput();
+    ProbeOutput(const ProbeOutput&) = delete;
+    ProbeOutput& operator=(const ProbeOutput&) = delete;
+    const std::string path;
+};
+// Waits (up to 20 seconds) for a file a started program writes; its bytes.
+std::string awaitFile(const std::string& path);
 
 } // namespace testsupport

@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/ascii_text.h"
@@ -16,6 +21,11 @@
 namespace platform::win32 {
 
 namespace {
+
+// The connection states are WinINet's own numbers. (The system's headers take the name
+// HTTP_STATUS_REDIRECT for the answer code 302: WinINet's names are used here.)
+static_assert(INTERNET_STATUS_HANDLE_CREATED == 60 && INTERNET_STATUS_SENDING_REQUEST == 30 &&
+              INTERNET_STATUS_RESPONSE_RECEIVED == 41 && INTERNET_STATUS_REDIRECT == 110);
 
 // A transfer that stops with one of these ran out of time: WinINet reports a receive
 // timeout as 12002 on some systems and as 12030 (connection aborted) on others.
@@ -52,6 +62,30 @@ struct Cracked {
     }
     std::string text(const wchar_t* field, DWORD length) const { return narrow(std::wstring_view(field, length)); }
 };
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "%41" becomes "A"; a "%" not followed by two hex digits stays as it is.
+std::string percentDecoded(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+            out += char(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
 
 // The address without its user name, password and fragment: "scheme://host..." as written.
 std::string addressWithoutCredentials(const std::string& url) {
@@ -98,15 +132,79 @@ void setText(HINTERNET h, DWORD option, const std::string& text) {
     ::InternetSetOptionW(h, option, w.data(), DWORD(w.size()));
 }
 
+// Runs the blocking WinINet calls of one request on a thread of its own. A cancel returns
+// to the caller at once even where closing the handles does not end a call in progress
+// (Wine's WinINet finishes a blocked read first): the call then ends alone, on buffers it
+// holds itself. The state outlives the request for as long as its thread needs it.
+class BlockingCalls {
+public:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::function<bool()> call;
+        bool done = false, result = false, cancelled = false, quit = false;
+        // Redirects WinINet reports during a send, told from the caller's thread afterwards.
+        std::mutex redirectsMutex;
+        std::vector<std::string> redirects;
+    };
+
+    BlockingCalls() : state_(std::make_shared<State>()) {
+        std::thread([s = state_] { loop(*s); }).detach();
+    }
+    ~BlockingCalls() {
+        std::lock_guard g(state_->mutex);
+        state_->quit = true;
+        state_->changed.notify_all();
+    }
+    BlockingCalls(const BlockingCalls&) = delete;
+    BlockingCalls& operator=(const BlockingCalls&) = delete;
+
+    State& state() { return *state_; }
+
+    // Runs `call` on the thread and waits for its result; false at once after a cancel.
+    bool run(std::function<bool()> call) {
+        State& s = *state_;
+        std::unique_lock g(s.mutex);
+        if (s.cancelled)
+            return false;
+        s.call = std::move(call);
+        s.done = false;
+        s.changed.notify_all();
+        s.changed.wait(g, [&] { return s.done || s.cancelled; });
+        return s.done && s.result && !s.cancelled;
+    }
+
+    void cancel() {
+        std::lock_guard g(state_->mutex);
+        state_->cancelled = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    static void loop(State& s) {
+        std::unique_lock g(s.mutex);
+        for (;;) {
+            s.changed.wait(g, [&] { return s.quit || s.call; });
+            if (s.quit)
+                return;
+            std::function<bool()> call = std::move(s.call);
+            s.call = nullptr;
+            g.unlock();
+            const bool result = call();
+            g.lock();
+            s.result = result;
+            s.done = true;
+            s.changed.notify_all();
+        }
+    }
+
+    std::shared_ptr<State> state_;
+};
+
 class WinInetRequest : public HttpRequest {
 public:
     explicit WinInetRequest(const HttpRequestOptions& o) : options_(o) {}
-    ~WinInetRequest() override {
-        std::lock_guard g(handles_);
-        request_.reset();
-        connection_.reset();
-        session_.reset();
-    }
+    ~WinInetRequest() override { closeHandles(); }
     WinInetRequest(const WinInetRequest&) = delete;
     WinInetRequest& operator=(const WinInetRequest&) = delete;
 
@@ -171,7 +269,7 @@ public:
             if (!::HttpAddRequestHeadersW(request_.get(), w.c_str(), DWORD(w.size()), HTTP_ADDREQ_FLAG_ADD))
                 return false;
         }
-        report(HTTP_STATUS_HANDLE_CREATED, "");
+        report(INTERNET_STATUS_HANDLE_CREATED, "");
         return true;
     }
 
@@ -186,10 +284,13 @@ public:
             return false;
         if (sent_) {
             // What is left of the last answer goes before the request is sent again.
-            char sink[4096];
-            DWORD got = 0;
-            while (::InternetReadFile(request, sink, sizeof sink, &got) && got) {
-            }
+            calls_.run([request] {
+                char sink[4096];
+                DWORD got = 0;
+                while (::InternetReadFile(request, sink, sizeof sink, &got) && got) {
+                }
+                return true;
+            });
         }
         sent_ = true;
         if (!user_.empty() || !password_.empty()) {
@@ -200,9 +301,10 @@ public:
             setText(request, INTERNET_OPTION_PROXY_USERNAME, proxyUser_);
             setText(request, INTERNET_OPTION_PROXY_PASSWORD, proxyPassword_);
         }
-        report(HTTP_STATUS_SENDING, "");
-        const bool ok = options_.method == "POST" ? sendBody(request)
-                                                  : ::HttpSendRequestW(request, nullptr, 0, nullptr, 0) != 0;
+        report(INTERNET_STATUS_SENDING_REQUEST, "");
+        const bool ok = options_.method == "POST"
+                            ? sendBody(request)
+                            : calls_.run([request] { return ::HttpSendRequestW(request, nullptr, 0, nullptr, 0) != 0; });
         reportRedirects();
         if (!ok || cancelled_)
             return false;
@@ -216,7 +318,7 @@ public:
             raw_.erase(raw_.size() - 2);
         if (!raw_.empty() && raw_.back() != '\n')
             raw_ += "\r\n";
-        report(HTTP_STATUS_RECEIVED, "");
+        report(INTERNET_STATUS_RESPONSE_RECEIVED, "");
         return true;
     }
 
@@ -253,16 +355,22 @@ public:
         std::size_t got = 0;
         while (got < n && !failed_) {
             HINTERNET request = current();
-            DWORD piece = 0;
-            const DWORD ask = DWORD(std::min<std::size_t>(n - got, 1u << 20));
-            if (!request || !::InternetReadFile(request, out + got, ask, &piece) || cancelled_) {
+            // Read into a buffer the call holds itself: after a cancel it may still write.
+            auto piece = std::make_shared<std::string>(std::min<std::size_t>(n - got, 1u << 20), '\0');
+            if (!request || !calls_.run([request, piece] {
+                    DWORD read = 0;
+                    const bool ok = ::InternetReadFile(request, piece->data(), DWORD(piece->size()), &read) != 0;
+                    piece->resize(ok ? read : 0);
+                    return ok;
+                }) || cancelled_) {
                 failed_ = true;
                 break;
             }
-            if (piece == 0)
+            if (piece->empty())
                 break;
-            got += piece;
-            if (tooSlow(piece))
+            std::memcpy(out + got, piece->data(), piece->size());
+            got += piece->size();
+            if (tooSlow(DWORD(piece->size())))
                 failed_ = true;
         }
         if (failed_)
@@ -272,15 +380,22 @@ public:
 
     void cancel() override {
         cancelled_ = true;
-        // Closing the handles ends a call blocked on them; the sending thread finds them gone.
+        // The caller waiting for a call returns now; closing the handles ends the call
+        // itself where the system can.
+        calls_.cancel();
+        closeHandles();
+    }
+
+private:
+    // The callback's context lives as long as a call that can report through it.
+    DWORD_PTR context() { return reinterpret_cast<DWORD_PTR>(&calls_.state()); }
+
+    void closeHandles() {
         std::lock_guard g(handles_);
         request_.reset();
         connection_.reset();
         session_.reset();
     }
-
-private:
-    DWORD_PTR context() { return reinterpret_cast<DWORD_PTR>(this); }
 
     HINTERNET current() {
         std::lock_guard g(handles_);
@@ -317,19 +432,22 @@ private:
         INTERNET_BUFFERSW buffers{};
         buffers.dwStructSize = sizeof buffers;
         buffers.dwBufferTotal = DWORD(body.size());
-        if (!::HttpSendRequestExW(request, &buffers, nullptr, 0, 0))
+        if (!calls_.run([request, buffers]() mutable { return ::HttpSendRequestExW(request, &buffers, nullptr, 0, 0) != 0; }))
             return false;
         const std::size_t chunk = std::max<std::size_t>(options_.chunkSize, 1);
         for (std::size_t sent = 0; sent < body.size();) {
-            const DWORD n = DWORD(std::min(chunk, body.size() - sent));
-            DWORD written = 0;
-            if (cancelled_ || !::InternetWriteFile(request, body.data() + sent, n, &written) || written == 0)
+            auto piece = std::make_shared<std::string>(body.substr(sent, chunk));
+            auto written = std::make_shared<DWORD>(0);
+            if (!calls_.run([request, piece, written] {
+                    return ::InternetWriteFile(request, piece->data(), DWORD(piece->size()), written.get()) &&
+                           *written != 0;
+                }))
                 return false;
-            sent += written;
+            sent += *written;
             if (options_.onChunkSent)
                 options_.onChunkSent(std::int64_t(sent), std::int64_t(body.size()));
         }
-        return ::HttpEndRequestW(request, nullptr, 0, 0) != 0;
+        return calls_.run([request] { return ::HttpEndRequestW(request, nullptr, 0, 0) != 0; });
     }
 
     static std::string query(HINTERNET request, DWORD what) {
@@ -354,17 +472,18 @@ private:
     void reportRedirects() {
         std::vector<std::string> redirects;
         {
-            std::lock_guard g(redirectsMutex_);
-            redirects.swap(redirects_);
+            BlockingCalls::State& s = calls_.state();
+            std::lock_guard g(s.redirectsMutex);
+            redirects.swap(s.redirects);
         }
         for (const std::string& r : redirects)
-            report(HTTP_STATUS_REDIRECT, r);
+            report(INTERNET_STATUS_REDIRECT, r);
     }
 
     static void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
         if (status != INTERNET_STATUS_REDIRECT || !context || !info || length == 0)
             return;
-        auto* self = reinterpret_cast<WinInetRequest*>(context);
+        auto* calls = reinterpret_cast<BlockingCalls::State*>(context);
         const auto* bytes = static_cast<const char*>(info);
         // The new address comes as wide text from the wide callback on some systems and as
         // 8-bit text on others; an address begins with an ASCII letter either way.
@@ -375,11 +494,12 @@ private:
             address.assign(bytes, length);
         while (!address.empty() && address.back() == '\0')
             address.pop_back();
-        std::lock_guard g(self->redirectsMutex_);
-        self->redirects_.push_back(address);
+        std::lock_guard g(calls->redirectsMutex);
+        calls->redirects.push_back(address);
     }
 
     HttpRequestOptions options_;
+    BlockingCalls calls_;
     std::mutex handles_;
     Handle session_, connection_, request_;
     std::atomic<bool> cancelled_{false};
@@ -387,8 +507,6 @@ private:
     int status_ = -1;
     std::string raw_;
     std::string user_, password_, proxyUser_, proxyPassword_;
-    std::mutex redirectsMutex_;
-    std::vector<std::string> redirects_;
     std::chrono::steady_clock::time_point lowSpeedStart_;
     std::uint64_t lowSpeedBytes_ = 0;
 };
@@ -396,32 +514,37 @@ private:
 } // namespace
 
 bool WinInetHttp::crackUrl(const std::string& url, UrlParts& parts) {
-    const std::wstring w = widen(url);
-    Cracked raw, decoded;
-    if (!raw.crack(w, 0) || !decoded.crack(w, ICU_DECODE) || raw.c.dwSchemeLength == 0)
+    // Split first, decoded after: an escaped ":" or "@" in a user name stays in the name.
+    Cracked raw;
+    if (!raw.crack(widen(url), 0) || raw.c.dwSchemeLength == 0)
         return false;
     parts = UrlParts();
-    parts.scheme = decoded.text(decoded.scheme, decoded.c.dwSchemeLength);
+    parts.scheme = raw.text(raw.scheme, raw.c.dwSchemeLength);
     for (char& c : parts.scheme)
         c = AsciiLower(c);
-    parts.host = decoded.text(decoded.host, decoded.c.dwHostNameLength);
-    parts.port = decoded.c.nPort;
-    parts.user = decoded.text(decoded.user, decoded.c.dwUserNameLength);
-    parts.password = decoded.text(decoded.password, decoded.c.dwPasswordLength);
-    parts.path = decoded.text(decoded.path, decoded.c.dwUrlPathLength);
-    if (parts.path.empty())
-        parts.path = "/";
-    std::string extra = decoded.text(decoded.extra, decoded.c.dwExtraInfoLength);
-    parts.extra = extra.substr(0, extra.find('#'));
-    std::string rawPath = raw.text(raw.path, raw.c.dwUrlPathLength);
-    std::string rawExtra = raw.text(raw.extra, raw.c.dwExtraInfoLength);
-    parts.target = (rawPath.empty() ? "/" : rawPath) + rawExtra.substr(0, rawExtra.find('#'));
+    parts.host = percentDecoded(raw.text(raw.host, raw.c.dwHostNameLength));
+    parts.port = raw.c.nPort;
+    parts.user = percentDecoded(raw.text(raw.user, raw.c.dwUserNameLength));
+    parts.password = percentDecoded(raw.text(raw.password, raw.c.dwPasswordLength));
+    std::string path = raw.text(raw.path, raw.c.dwUrlPathLength);
+    std::string extra = raw.text(raw.extra, raw.c.dwExtraInfoLength);
+    extra = extra.substr(0, extra.find('#'));
+    if (path.empty())
+        path = "/";
+    parts.path = percentDecoded(path);
+    parts.extra = percentDecoded(extra);
+    parts.target = path + extra;
     parts.address = addressWithoutCredentials(url);
     return true;
 }
 
 std::unique_ptr<HttpRequest> WinInetHttp::openRequest(const HttpRequestOptions& options) {
-    auto r = std::make_unique<WinInetRequest>(options);
+    std::unique_ptr<WinInetRequest> r;
+    try {
+        r = std::make_unique<WinInetRequest>(options);
+    } catch (const std::system_error&) {
+        return nullptr; // no thread for its calls
+    }
     if (!r->open())
         return nullptr;
     return r;
