@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <chrono>
 #include <thread>
@@ -26,7 +29,42 @@ std::vector<std::string> zeroEnded(const std::string& bytes) {
     return out;
 }
 
+// Saves a shell link to `target`; false when the system cannot make one.
+bool makeShortcut(const std::string& link, const std::string& target) {
+    const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool saved = false;
+    IShellLinkW* shellLink = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                     reinterpret_cast<void**>(&shellLink)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(shellLink->SetPath(widen(target).c_str())) &&
+            SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            saved = SUCCEEDED(file->Save(widen(link).c_str(), TRUE));
+            file->Release();
+        }
+        shellLink->Release();
+    }
+    if (SUCCEEDED(init))
+        ::CoUninitialize();
+    return saved;
+}
+
 } // namespace
+
+TEST(Win32Shell, AShortcutIsBrokenWhenItsTargetIsGone) {
+    testsupport::Win32TempFolder folder;
+    win32::Win32Shell shell;
+    // An ASCII target: Wine's links keep their path in the 8-bit code page.
+    const std::string target = folder / "target.txt", link = folder / "目标.lnk";
+    ASSERT_TRUE(testsupport::writeBytes(target, "x"));
+    if (!makeShortcut(link, target))
+        GTEST_SKIP() << "this system makes no shell links";
+    EXPECT_FALSE(shell.isBrokenShortcut(link));
+    ASSERT_TRUE(::DeleteFileW(widen(target).c_str()));
+    EXPECT_TRUE(shell.isBrokenShortcut(link));
+    EXPECT_FALSE(shell.isBrokenShortcut(target)); // gone, and no shortcut anyway
+    EXPECT_FALSE(shell.isBrokenShortcut(folder.path()));
+}
 
 TEST(Win32Shell, AStartedProgramGetsExactlyItsArguments) {
     testsupport::Win32TempFolder folder;
