@@ -22,8 +22,8 @@ namespace platform::win32 {
 
 namespace {
 
-// The connection states are WinINet's own numbers. (The system's headers take the name
-// HTTP_STATUS_REDIRECT for the answer code 302: WinINet's names are used here.)
+// The connection states are WinINet's own, passed on as they come. (The system's headers
+// take the name HTTP_STATUS_REDIRECT for the answer code 302: WinINet's names are used here.)
 static_assert(INTERNET_STATUS_HANDLE_CREATED == 60 && INTERNET_STATUS_SENDING_REQUEST == 30 &&
               INTERNET_STATUS_RESPONSE_RECEIVED == 41 && INTERNET_STATUS_REDIRECT == 110);
 
@@ -143,9 +143,10 @@ public:
         std::condition_variable changed;
         std::function<bool()> call;
         bool done = false, result = false, cancelled = false, quit = false;
-        // Redirects WinINet reports during a send, told from the caller's thread afterwards.
-        std::mutex redirectsMutex;
-        std::vector<std::string> redirects;
+        // The connection states WinINet reports during a call, told from the caller's thread
+        // afterwards: with the new address for a redirect, else with no text.
+        std::mutex statesMutex;
+        std::vector<std::pair<unsigned, std::string>> states;
     };
 
     BlockingCalls() : state_(std::make_shared<State>()) {
@@ -269,7 +270,7 @@ public:
             if (!::HttpAddRequestHeadersW(request_.get(), w.c_str(), DWORD(w.size()), HTTP_ADDREQ_FLAG_ADD))
                 return false;
         }
-        report(INTERNET_STATUS_HANDLE_CREATED, "");
+        reportStates();
         return true;
     }
 
@@ -301,11 +302,9 @@ public:
             setText(request, INTERNET_OPTION_PROXY_USERNAME, proxyUser_);
             setText(request, INTERNET_OPTION_PROXY_PASSWORD, proxyPassword_);
         }
-        report(INTERNET_STATUS_SENDING_REQUEST, "");
         const bool ok = options_.method == "POST"
                             ? sendBody(request)
-                            : calls_.run([request] { return ::HttpSendRequestW(request, nullptr, 0, nullptr, 0) != 0; });
-        reportRedirects();
+                            : call([request] { return ::HttpSendRequestW(request, nullptr, 0, nullptr, 0) != 0; });
         if (!ok || cancelled_)
             return false;
 
@@ -318,7 +317,6 @@ public:
             raw_.erase(raw_.size() - 2);
         if (!raw_.empty() && raw_.back() != '\n')
             raw_ += "\r\n";
-        report(INTERNET_STATUS_RESPONSE_RECEIVED, "");
         return true;
     }
 
@@ -357,7 +355,7 @@ public:
             HINTERNET request = current();
             // Read into a buffer the call holds itself: after a cancel it may still write.
             auto piece = std::make_shared<std::string>(std::min<std::size_t>(n - got, 1u << 20), '\0');
-            if (!request || !calls_.run([request, piece] {
+            if (!request || !call([request, piece] {
                     DWORD read = 0;
                     const bool ok = ::InternetReadFile(request, piece->data(), DWORD(piece->size()), &read) != 0;
                     piece->resize(ok ? read : 0);
@@ -432,13 +430,13 @@ private:
         INTERNET_BUFFERSW buffers{};
         buffers.dwStructSize = sizeof buffers;
         buffers.dwBufferTotal = DWORD(body.size());
-        if (!calls_.run([request, buffers]() mutable { return ::HttpSendRequestExW(request, &buffers, nullptr, 0, 0) != 0; }))
+        if (!call([request, buffers]() mutable { return ::HttpSendRequestExW(request, &buffers, nullptr, 0, 0) != 0; }))
             return false;
         const std::size_t chunk = std::max<std::size_t>(options_.chunkSize, 1);
         for (std::size_t sent = 0; sent < body.size();) {
             auto piece = std::make_shared<std::string>(body.substr(sent, chunk));
             auto written = std::make_shared<DWORD>(0);
-            if (!calls_.run([request, piece, written] {
+            if (!call([request, piece, written] {
                     return ::InternetWriteFile(request, piece->data(), DWORD(piece->size()), written.get()) &&
                            *written != 0;
                 }))
@@ -447,7 +445,7 @@ private:
             if (options_.onChunkSent)
                 options_.onChunkSent(std::int64_t(sent), std::int64_t(body.size()));
         }
-        return calls_.run([request] { return ::HttpEndRequestW(request, nullptr, 0, 0) != 0; });
+        return call([request] { return ::HttpEndRequestW(request, nullptr, 0, 0) != 0; });
     }
 
     static std::string query(HINTERNET request, DWORD what) {
@@ -467,35 +465,45 @@ private:
             options_.onStatus(status, info);
     }
 
-    // Redirects are noted inside WinINet's callback and told from our own code, so no
-    // handler of the caller's runs while WinINet holds its state (or while cancel closes).
-    void reportRedirects() {
-        std::vector<std::string> redirects;
+    // A blocking call on the calls' thread; then the states it went through.
+    bool call(std::function<bool()> blocking) {
+        const bool ok = calls_.run(std::move(blocking));
+        reportStates();
+        return ok;
+    }
+
+    // States are noted inside WinINet's callback and told from our own code, so no handler
+    // of the caller's runs while WinINet holds its state (or while a cancel closes).
+    void reportStates() {
+        std::vector<std::pair<unsigned, std::string>> states;
         {
             BlockingCalls::State& s = calls_.state();
-            std::lock_guard g(s.redirectsMutex);
-            redirects.swap(s.redirects);
+            std::lock_guard g(s.statesMutex);
+            states.swap(s.states);
         }
-        for (const std::string& r : redirects)
-            report(INTERNET_STATUS_REDIRECT, r);
+        for (const auto& [state, info] : states)
+            report(state, info);
     }
 
     static void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
-        if (status != INTERNET_STATUS_REDIRECT || !context || !info || length == 0)
+        // A closing handle is told nobody: it comes when the request is gone or going.
+        if (status == INTERNET_STATUS_HANDLE_CLOSING || !context)
             return;
         auto* calls = reinterpret_cast<BlockingCalls::State*>(context);
-        const auto* bytes = static_cast<const char*>(info);
-        // The new address comes as wide text from the wide callback on some systems and as
-        // 8-bit text on others; an address begins with an ASCII letter either way.
         std::string address;
-        if (length >= 2 && bytes[1] == '\0')
-            address = narrow(std::wstring_view(static_cast<const wchar_t*>(info), length / sizeof(wchar_t)));
-        else
-            address.assign(bytes, length);
-        while (!address.empty() && address.back() == '\0')
-            address.pop_back();
-        std::lock_guard g(calls->redirectsMutex);
-        calls->redirects.push_back(address);
+        if (status == INTERNET_STATUS_REDIRECT && info && length) {
+            // The new address comes as wide text from the wide callback on some systems and
+            // as 8-bit text on others; an address begins with an ASCII letter either way.
+            const auto* bytes = static_cast<const char*>(info);
+            if (length >= 2 && bytes[1] == '\0')
+                address = narrow(std::wstring_view(static_cast<const wchar_t*>(info), length / sizeof(wchar_t)));
+            else
+                address.assign(bytes, length);
+            while (!address.empty() && address.back() == '\0')
+                address.pop_back();
+        }
+        std::lock_guard g(calls->statesMutex);
+        calls->states.emplace_back(unsigned(status), std::move(address));
     }
 
     HttpRequestOptions options_;
