@@ -6,7 +6,7 @@
 // The registry's value types are macros of the system's headers too: ours come first.
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_registry.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
 #include "win32_fixture.h"
 
 #include <windows.h>
@@ -14,18 +14,20 @@
 #include <algorithm>
 
 using namespace platform;
-using platform::win32::widen;
+using platform::win32::toWide;
 
 namespace {
 
-const std::string kUserKey = "Software\\QuorCleaner Registry Test";
 const std::string kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-const std::string kProgram = "QuorCleaner Registry Test Program";
 
 class RealRegistry : public ::testing::Test {
 protected:
     testsupport::Win32TempFolder folder;
     win32::Win32Registry registry;
+    // Keys of this test's own: the tests may run side by side in one prefix.
+    const std::string testName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string kUserKey = "Software\\QuorCleaner Registry Test\\" + testName;
+    const std::string kProgram = "QuorCleaner Registry Test " + testName;
 
     void SetUp() override {
         if (!testsupport::underWine())
@@ -41,26 +43,26 @@ protected:
 
     // Imports sections of the export format with the system's registry editor.
     void import(const std::string& sections) {
-        const std::wstring text = widen("Windows Registry Editor Version 5.00\r\n\r\n" + sections);
+        const std::wstring text = toWide("Windows Registry Editor Version 5.00\r\n\r\n" + sections);
         std::string bytes = "\xFF\xFE";
         bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
         const std::string file = folder / "import.reg";
         ASSERT_TRUE(testsupport::writeBytes(file, bytes));
         wchar_t windows[MAX_PATH];
         ASSERT_GT(::GetWindowsDirectoryW(windows, MAX_PATH), 0u);
-        const std::string regedit = win32::narrow(windows) + "\\regedit.exe";
+        const std::string regedit = win32::toUtf8(windows) + "\\regedit.exe";
         ASSERT_EQ(win32::startProgram({regedit, "/S", file}, true), 0ul);
     }
 
-    std::optional<RegistryValue> user(const std::string& name, const std::string& key = kUserKey) {
-        return registry.readValue(RegistryRoot::CurrentUser, key, name);
+    std::optional<RegistryValue> user(const std::string& name, const std::string& key = "") {
+        return registry.readValue(RegistryRoot::CurrentUser, key.empty() ? kUserKey : key, name);
     }
 };
 
 // Whether a key exists in the registry itself, past any of the program's own.
 bool realKey(HKEY root, const std::string& key) {
     HKEY h;
-    if (::RegOpenKeyExW(root, widen(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(root, toWide(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
         return false;
     ::RegCloseKey(h);
     return true;

@@ -2,17 +2,17 @@
 // checked by their digest are moved into place and the program is started again.
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
 #include <chrono>
 #include <thread>
 
 #include "platform/signing.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
-#include "platform/win32/win32_text.h"
 #include "win32_fixture.h"
 
-using platform::win32::widen;
+#include <windows.h>
+
+using platform::win32::toWide;
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string digestOf(const std::string& bytes) {
     return hex;
 }
 
-DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(widen(path).c_str()); }
+DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(toWide(path).c_str()); }
 
 class Replacer : public ::testing::Test {
 protected:
@@ -43,7 +43,7 @@ protected:
 
     void SetUp() override {
         ASSERT_FALSE(probe.empty());
-        ASSERT_TRUE(::CreateDirectoryW(widen(folder).c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW(toWide(folder).c_str(), nullptr));
         ASSERT_TRUE(testsupport::writeBytes(program, probe));
     }
 
@@ -86,7 +86,7 @@ TEST_F(Replacer, MovesTheCheckedCopiesAndStartsTheProgramAgain) {
 TEST_F(Replacer, WaitsWhileTheProgramsFileIsHeld) {
     const std::string dataDigest = copy("data.dat", "new data");
     // Held as a running program holds its file: nobody may write it.
-    HANDLE held = ::CreateFileW(widen(program).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE held = ::CreateFileW(toWide(program).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     ASSERT_EQ(platform::win32::startProgram(

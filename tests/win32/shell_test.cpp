@@ -2,20 +2,21 @@
 // no program, the permanent delete of a tree.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_shell.h"
+#include "win32_fixture.h"
+
+// Last: its macros bear the names of our own constants.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <chrono>
-#include <thread>
-
-#include "platform/win32/win32_shell.h"
-#include "platform/win32/win32_text.h"
-#include "win32_fixture.h"
-
 using namespace platform;
-using platform::win32::widen;
+using platform::win32::toWide;
 
 namespace {
 
@@ -37,9 +38,9 @@ bool makeShortcut(const std::string& link, const std::string& target) {
     if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                      reinterpret_cast<void**>(&shellLink)))) {
         IPersistFile* file = nullptr;
-        if (SUCCEEDED(shellLink->SetPath(widen(target).c_str())) &&
+        if (SUCCEEDED(shellLink->SetPath(toWide(target).c_str())) &&
             SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            saved = SUCCEEDED(file->Save(widen(link).c_str(), TRUE));
+            saved = SUCCEEDED(file->Save(toWide(link).c_str(), TRUE));
             file->Release();
         }
         shellLink->Release();
@@ -53,14 +54,14 @@ bool makeShortcut(const std::string& link, const std::string& target) {
 
 TEST(Win32Shell, AShortcutIsBrokenWhenItsTargetIsGone) {
     testsupport::Win32TempFolder folder;
-    win32::Win32Shell shell;
+    win32::Win32Shell shell(testsupport::machineDrives());
     // An ASCII target: Wine's links keep their path in the 8-bit code page.
     const std::string target = folder / "target.txt", link = folder / "目标.lnk";
     ASSERT_TRUE(testsupport::writeBytes(target, "x"));
     if (!makeShortcut(link, target))
         GTEST_SKIP() << "this system makes no shell links";
     EXPECT_FALSE(shell.isBrokenShortcut(link));
-    ASSERT_TRUE(::DeleteFileW(widen(target).c_str()));
+    ASSERT_TRUE(::DeleteFileW(toWide(target).c_str()));
     EXPECT_TRUE(shell.isBrokenShortcut(link));
     EXPECT_FALSE(shell.isBrokenShortcut(target)); // gone, and no shortcut anyway
     EXPECT_FALSE(shell.isBrokenShortcut(folder.path()));
@@ -70,23 +71,23 @@ TEST(Win32Shell, AStartedProgramGetsExactlyItsArguments) {
     testsupport::Win32TempFolder folder;
     // A program whose own path has blanks and Chinese in it.
     const std::string dir = folder / "程序 目录";
-    ASSERT_TRUE(::CreateDirectoryW(widen(dir).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(toWide(dir).c_str(), nullptr));
     const std::string program = dir + "\\probe app.exe";
-    ASSERT_TRUE(::CopyFileW(widen(testsupport::probeProgram()).c_str(), widen(program).c_str(), FALSE)) << testsupport::probeProgram();
+    ASSERT_TRUE(::CopyFileW(toWide(testsupport::probeProgram()).c_str(), toWide(program).c_str(), FALSE)) << testsupport::probeProgram();
 
     const std::vector<std::string> arguments = {
         "plain", "two words", "", "say \"hi\"", "\"", "a\\\"b", "C:\\My Dir\\", "C:\\x y\\\\",
         "C:\\dir\\", "\\\\server\\share x", "中文 目录", "tab\there", "+/afterupgrade0",
     };
     const testsupport::ProbeOutput out(folder / "arguments.out");
-    const ProgramStart start = win32::Win32Shell().runProgram({program, arguments});
+    const ProgramStart start = win32::Win32Shell(testsupport::machineDrives()).runProgram({program, arguments});
     ASSERT_TRUE(start.started) << start.error;
     EXPECT_EQ(zeroEnded(testsupport::awaitFile(out.path)), arguments);
 }
 
 TEST(Win32Shell, OnlyAnExecutableImageRuns) {
     testsupport::Win32TempFolder folder;
-    win32::Win32Shell shell;
+    win32::Win32Shell shell(testsupport::machineDrives());
     const std::string out = folder / "ran.out";
     // A batch file would go to the command interpreter with its arguments as a command line.
     const std::string batch = folder / "run.bat";
@@ -119,15 +120,15 @@ TEST(Win32Shell, OnlyAnExecutableImageRuns) {
 
 TEST(Win32Shell, DeletesATreeWholeButNeverADriveRoot) {
     testsupport::Win32TempFolder folder;
-    win32::Win32Shell shell;
+    win32::Win32Shell shell(testsupport::machineDrives());
     const std::string tree = folder / "tree";
     for (const std::string& d : {tree, tree + "\\a", tree + "\\a\\b", tree + "\\空 文件夹"})
-        ASSERT_TRUE(::CreateDirectoryW(widen(d).c_str(), nullptr)) << d;
+        ASSERT_TRUE(::CreateDirectoryW(toWide(d).c_str(), nullptr)) << d;
     for (const std::string& f : {tree + "\\1.txt", tree + "\\a\\2.tmp", tree + "\\a\\b\\3.log"})
         ASSERT_TRUE(testsupport::writeBytes(f, "x"));
     const std::string readOnly = tree + "\\a\\locked.dat";
     ASSERT_TRUE(testsupport::writeBytes(readOnly, "x"));
-    ASSERT_TRUE(::SetFileAttributesW(widen(readOnly).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(toWide(readOnly).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
 
     EXPECT_TRUE(shell.deleteTree(tree + "\\"));
     EXPECT_FALSE(testsupport::exists(tree));
@@ -146,22 +147,22 @@ TEST(Win32Shell, DeletesATreeWholeButNeverADriveRoot) {
 TEST(Win32Shell, ALinkInsideATreeGoesItselfAndIsNeverEntered) {
     testsupport::Win32TempFolder folder;
     const std::string outside = folder / "outside", tree = folder / "tree", link = tree + "\\link";
-    ASSERT_TRUE(::CreateDirectoryW(widen(outside).c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW(widen(tree).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(toWide(outside).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(toWide(tree).c_str(), nullptr));
     ASSERT_TRUE(testsupport::writeBytes(outside + "\\keep.txt", "kept"));
-    ::CreateSymbolicLinkW(widen(link).c_str(), widen(outside).c_str(),
+    ::CreateSymbolicLinkW(toWide(link).c_str(), toWide(outside).c_str(),
                           SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */);
-    const DWORD attributes = ::GetFileAttributesW(widen(link).c_str());
+    const DWORD attributes = ::GetFileAttributesW(toWide(link).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         GTEST_SKIP() << "this system makes no folder links";
-    EXPECT_TRUE(win32::Win32Shell().deleteTree(tree));
+    EXPECT_TRUE(win32::Win32Shell(testsupport::machineDrives()).deleteTree(tree));
     EXPECT_FALSE(testsupport::exists(tree));
     EXPECT_EQ(testsupport::readBytes(outside + "\\keep.txt"), "kept");
 }
 
 TEST(Win32Shell, NamesAndRequestsForPathsThatAreNotThere) {
     testsupport::Win32TempFolder folder;
-    win32::Win32Shell shell;
+    win32::Win32Shell shell(testsupport::machineDrives());
     const std::string file = folder / "名字.txt";
     ASSERT_TRUE(testsupport::writeBytes(file, "x"));
     const auto name = shell.displayName(file);

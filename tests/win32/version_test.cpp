@@ -8,7 +8,7 @@
 using namespace platform;
 
 TEST(Win32VersionInfo, TheProgramsResourceAsTheAboutWindowQueriesIt) {
-    win32::Win32VersionInfo info;
+    win32::Win32VersionInfo info(testsupport::machineDrives());
     const std::string self = testsupport::ownExecutable();
     const std::uint32_t size = info.infoSize(self);
     ASSERT_GT(size, 0u);
@@ -39,7 +39,7 @@ TEST(Win32VersionInfo, TheProgramsResourceAsTheAboutWindowQueriesIt) {
 
 TEST(Win32VersionInfo, FilesWithoutOne) {
     testsupport::Win32TempFolder folder;
-    win32::Win32VersionInfo info;
+    win32::Win32VersionInfo info(testsupport::machineDrives());
     const std::string text = folder / "plain.exe";
     ASSERT_TRUE(testsupport::writeBytes(text, "MZ but nothing more"));
     VersionResource resource;

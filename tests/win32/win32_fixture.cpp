@@ -1,18 +1,24 @@
 #include "win32_fixture.h"
 
-#include <windows.h>
-
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_shell.h"
-#include "platform/win32/win32_text.h"
 
-using platform::win32::narrow;
-using platform::win32::widen;
+#include <windows.h>
+
+using platform::win32::toUtf8;
+using platform::win32::toWide;
 
 namespace testsupport {
+
+const platform::DriveMap& machineDrives() {
+    static const platform::DriveMap map = platform::win32::driveMapOfMachine();
+    return map;
+}
 
 bool underWine() {
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -29,7 +35,7 @@ Win32TempFolder::Win32TempFolder() {
         const std::wstring folder = std::wstring(temp, n) + L"quor-win32-test-" +
                                     std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
         if (::CreateDirectoryW(folder.c_str(), nullptr)) {
-            path_ = narrow(folder);
+            path_ = toUtf8(folder);
             return;
         }
     }
@@ -39,12 +45,12 @@ Win32TempFolder::Win32TempFolder() {
 Win32TempFolder::~Win32TempFolder() {
     // Links inside are removed, never followed. A program started from the folder may
     // still be ending and hold its file a moment.
-    for (int attempt = 0; attempt < 40 && !platform::win32::Win32Shell().deleteTree(path_); ++attempt)
+    for (int attempt = 0; attempt < 40 && !platform::win32::Win32Shell(machineDrives()).deleteTree(path_); ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 bool writeBytes(const std::string& path, const std::string& bytes) {
-    HANDLE f = ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return false;
@@ -55,7 +61,7 @@ bool writeBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string readBytes(const std::string& path) {
-    HANDLE f = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return {};
@@ -68,14 +74,14 @@ std::string readBytes(const std::string& path) {
     return out;
 }
 
-bool exists(const std::string& path) { return ::GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool exists(const std::string& path) { return ::GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string ownExecutable() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
         if (n < buffer.size())
-            return narrow(std::wstring_view(buffer.data(), n));
+            return toUtf8(std::wstring(buffer.data(), n));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -86,7 +92,7 @@ std::string probeProgram() {
 }
 
 ProbeOutput::ProbeOutput(std::string file) : path(std::move(file)) {
-    ::SetEnvironmentVariableW(L"QUOR_PROBE_OUT", widen(path).c_str());
+    ::SetEnvironmentVariableW(L"QUOR_PROBE_OUT", toWide(path).c_str());
 }
 
 ProbeOutput::~ProbeOutput() { ::SetEnvironmentVariableW(L"QUOR_PROBE_OUT", nullptr); }

@@ -4,7 +4,12 @@
 // only registry a test may write to).
 #include <string>
 
+#include "platform/drive_map.h"
+
 namespace testsupport {
+
+// The machine's own drives, as the Windows layer maps them.
+const platform::DriveMap& machineDrives();
 
 // True under Wine, whose prefix the test scripts make for the run and throw away.
 bool underWine();

@@ -6,8 +6,11 @@
 #include "platform/portable/drive_shell_namespace.h"
 #include "platform/portable/machine_hives.h"
 #include "platform/win32/stub_kernel_services.h"
-#include "platform/win32/stub_shell_services.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_version_info.h"
+#include "platform/win32/wininet_http.h"
 
 // Last: its macros (DRIVE_FIXED, REG_SZ, EWX_...) bear the names of our own constants.
 #include <windows.h>
@@ -82,9 +85,9 @@ Win32Platform::Win32Platform(std::optional<std::string> machineRoot) : machineRo
     text_ = std::make_unique<StubTextCodec>();
     junkAreas_ = std::make_unique<WindowsLayoutJunkAreas>();
 
-    shell_ = std::make_unique<StubShell>();
-    http_ = std::make_unique<StubHttp>();
-    version_ = std::make_unique<StubVersionInfo>();
+    shell_ = std::make_unique<Win32Shell>(map_);
+    http_ = std::make_unique<WinInetHttp>();
+    version_ = std::make_unique<Win32VersionInfo>(map_);
 
     namespace_ = std::make_unique<portable::DriveShellNamespace>(map_, *files_);
     // A machine root's registry is its hive files: a test never reaches the real one.
@@ -93,7 +96,7 @@ Win32Platform::Win32Platform(std::optional<std::string> machineRoot) : machineRo
         problems_ = portable::loadMachineHives(*machineRoot_, *files_, *hives);
         registry_ = std::move(hives);
     } else {
-        registry_ = std::make_unique<HiveRegistry>(text_.get());
+        registry_ = std::make_unique<Win32Registry>();
     }
 }
 

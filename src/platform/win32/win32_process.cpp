@@ -1,9 +1,9 @@
 #include "platform/win32/win32_process.h"
 
-#include <windows.h>
-
 #include "platform/command_line.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
 
 namespace platform::win32 {
 
@@ -11,8 +11,8 @@ unsigned long startProgram(const std::vector<std::string>& argv, bool wait) {
     const std::optional<std::string> line = commandLineOf(argv);
     if (!line)
         return argv.empty() || argv[0].empty() ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_NAME;
-    const std::wstring program = widen(argv[0]);
-    std::wstring commandLine = widen(*line); // CreateProcessW may write into it
+    const std::wstring program = toWide(argv[0]);
+    std::wstring commandLine = toWide(*line); // CreateProcessW may write into it
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -1,11 +1,12 @@
 #include "platform/win32/win32_registry.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
 #include "common/ascii_text.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
+
+// Last: its macros (REG_SZ, ...) bear the names of our own constants.
+#include <windows.h>
 
 namespace platform::win32 {
 
@@ -30,7 +31,7 @@ public:
         while (!p.empty() && p.front() == '\\')
             p.erase(0, 1);
         // The 64-bit view: what the machine's own programs registered, whatever our build.
-        if (::RegOpenKeyExW(rootKey(root), widen(p).c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &h_) != ERROR_SUCCESS)
+        if (::RegOpenKeyExW(rootKey(root), toWide(p).c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &h_) != ERROR_SUCCESS)
             h_ = nullptr;
     }
     ~Key() {
@@ -47,7 +48,7 @@ private:
 };
 
 std::optional<RegistryValue> queryValue(HKEY key, const std::string& name) {
-    const std::wstring wname = widen(name);
+    const std::wstring wname = toWide(name);
     DWORD type = 0, size = 0;
     std::string raw;
     LONG rc = ::RegQueryValueExW(key, wname.c_str(), nullptr, &type, nullptr, &size);
@@ -81,14 +82,14 @@ std::optional<RegistryValue> queryValue(HKEY key, const std::string& name) {
                 std::size_t end = text.find(L'\0', start);
                 if (end == std::wstring::npos)
                     end = text.size();
-                v.data += narrow(std::wstring_view(text).substr(start, end - start));
+                v.data += toUtf8(text.substr(start, end - start));
                 v.data += '\0';
                 start = end + 1;
             }
         } else {
             // Stored with a terminator, or without one by a careless writer: the text ends at the first.
             const std::size_t end = text.find(L'\0');
-            v.data = narrow(std::wstring_view(text).substr(0, end));
+            v.data = toUtf8(text.substr(0, end));
         }
     } else {
         v.data = std::move(raw);
@@ -108,7 +109,7 @@ template <class Enumerate> std::vector<std::string> names(Enumerate next) {
         }
         if (rc != ERROR_SUCCESS)
             break;
-        out.push_back(narrow(std::wstring_view(buffer.data(), n)));
+        out.push_back(toUtf8(std::wstring(buffer.data(), n)));
         ++i;
     }
     return out;

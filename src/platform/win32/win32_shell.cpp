@@ -1,27 +1,24 @@
 #include "platform/win32/win32_shell.h"
 
+#include <cstring>
+#include <vector>
+
+#include "common/ascii_text.h"
+#include "platform/command_line.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_process.h"
+
+// Last: its macros bear the names of our own constants.
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <cstring>
-#include <vector>
-
-#include "platform/command_line.h"
-#include "platform/win32/win32_process.h"
-#include "platform/win32/win32_text.h"
-
 namespace platform::win32 {
 
 namespace {
-
-bool isDriveRoot(const std::string& p) {
-    return p.size() >= 2 && p.size() <= 3 && p[1] == ':' &&
-           ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) &&
-           (p.size() == 2 || p[2] == '\\' || p[2] == '/');
-}
 
 bool isDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 bool isReparsePoint(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
@@ -122,6 +119,7 @@ std::wstring linkTarget(const std::wstring& link) {
 }
 
 bool endsWithFolded(const std::string& s, const char* end) {
+    // (ASCII letters folded, as every name rule of the program.)
     const std::size_t n = std::strlen(end);
     if (s.size() < n)
         return false;
@@ -135,26 +133,46 @@ bool endsWithFolded(const std::string& s, const char* end) {
     return true;
 }
 
+// The shell's own calls take no "\\?\" path: a path that fits without goes without it.
+std::wstring shellPath(const std::wstring& api) {
+    if (api.rfind(L"\\\\?\\", 0) == 0 && api.size() - 4 < MAX_PATH && api.size() > 6 && api[5] == L':')
+        return api.substr(4);
+    return api;
+}
+
 } // namespace
 
-std::wstring apiPath(const std::string& path) {
-    std::wstring w = widen(path);
-    if (w.size() >= MAX_PATH - 12 && w.size() > 2 && w[1] == L':' && (w[2] == L'\\' || w[2] == L'/')) {
-        for (wchar_t& c : w)
-            if (c == L'/')
-                c = L'\\';
+std::wstring apiPath(const std::string& native) {
+    std::wstring w = toWidePath(native);
+    if (w.size() >= MAX_PATH - 12 && w.size() > 2 && w[1] == L':' && w[2] == L'\\')
         w.insert(0, L"\\\\?\\");
-    }
     return w;
 }
 
+std::wstring Win32Shell::apiPathOf(const std::string& path) const {
+    const std::string native = map_.toNative(path);
+    return native.empty() ? std::wstring() : apiPath(native);
+}
+
+bool Win32Shell::isDriveRoot(const std::string& path) const {
+    std::string native = map_.toNative(path);
+    while (native.size() > 2 && (native.back() == '/' || native.back() == '\\'))
+        native.pop_back();
+    for (const Drive& d : map_.drives())
+        if (SameText(native, d.nativeRoot))
+            return true;
+    // Any drive's root, mapped or not.
+    return native.size() == 2 && native[1] == ':';
+}
+
 bool Win32Shell::deleteTree(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 3 && (p.back() == '\\' || p.back() == '/'))
-        p.pop_back();
-    if (p.empty() || isDriveRoot(p))
+    if (path.empty() || isDriveRoot(path))
         return false; // a drive root is never deleted
-    const std::wstring w = apiPath(p);
+    std::wstring w = apiPathOf(path);
+    while (w.size() > 3 && w.back() == L'\\')
+        w.pop_back();
+    if (w.empty())
+        return false;
     const DWORD attributes = ::GetFileAttributesW(w.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
@@ -200,7 +218,9 @@ bool Win32Shell::moveToRecycleBin(const std::string& path) {
     if (path.empty() || isDriveRoot(path))
         return false;
     // The operation takes a list of names, each ended by a zero, the list by another.
-    std::wstring from = widen(path);
+    std::wstring from = shellPath(apiPathOf(path));
+    if (from.empty())
+        return false;
     from.push_back(L'\0');
     SHFILEOPSTRUCTW op{};
     op.wFunc = FO_DELETE;
@@ -213,13 +233,15 @@ std::string Win32Shell::desktopFolder() {
     wchar_t* folder = nullptr;
     std::string out;
     if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &folder)) && folder)
-        out = narrow(folder);
+        out = toUtf8(folder);
     ::CoTaskMemFree(folder);
     return out;
 }
 
 bool Win32Shell::isBrokenShortcut(const std::string& path) {
-    const std::wstring w = apiPath(path);
+    const std::wstring w = apiPathOf(path);
+    if (w.empty())
+        return false;
     const DWORD attributes = ::GetFileAttributesW(w.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
@@ -242,36 +264,47 @@ bool Win32Shell::isBrokenShortcut(const std::string& path) {
 }
 
 std::optional<std::string> Win32Shell::displayName(const std::string& path) {
-    const std::wstring w = widen(path);
-    if (path.empty() || ::GetFileAttributesW(apiPath(path).c_str()) == INVALID_FILE_ATTRIBUTES)
+    const std::wstring w = apiPathOf(path);
+    if (w.empty() || ::GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES)
         return std::nullopt;
+    // A drive by the program's own words for its kind, as every drive list shows it.
+    if (DriveMap::isDrivePath(path) && isDriveRoot(path))
+        if (const Drive* d = map_.find(char(path[0] & ~0x20)))
+            return driveDisplayName(d->letter, d->type);
     SHFILEINFOW info{};
-    if (!::SHGetFileInfoW(w.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) || !info.szDisplayName[0])
-        return std::nullopt;
-    return narrow(info.szDisplayName);
+    if (::SHGetFileInfoW(shellPath(w).c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) && info.szDisplayName[0])
+        return toUtf8(info.szDisplayName);
+    // A path the shell does not name (a long one): its last part.
+    std::wstring name = w;
+    while (name.size() > 1 && name.back() == L'\\')
+        name.pop_back();
+    return toUtf8(name.substr(name.find_last_of(L'\\') + 1));
 }
 
 bool Win32Shell::execute(const ShellRequest& request) {
     const std::string& file = request.file;
-    const bool drivePath = file.size() >= 2 && file[1] == ':' && ((file[0] >= 'A' && file[0] <= 'Z') || (file[0] >= 'a' && file[0] <= 'z'));
-    const bool address = !drivePath && file.find(':') != std::string::npos;
-    if (file.empty() || (!address && ::GetFileAttributesW(apiPath(file).c_str()) == INVALID_FILE_ATTRIBUTES))
+    // An address ("http://...", "mailto:...") goes to the shell as written.
+    const bool address = !DriveMap::isDrivePath(file) && file.find(':') != std::string::npos &&
+                         file.rfind("//?/", 0) != 0;
+    const std::wstring target = address ? toWide(file) : apiPathOf(file);
+    if (target.empty() || (!address && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES))
         return false;
     if (request.verb != "open" && !(request.verb == "properties" && !address))
         return false;
-    const std::wstring verb = widen(request.verb), target = widen(file);
+    const std::wstring verb = toWide(request.verb);
     // What goes to the program a file names is one argument, quoted whole: its text can
     // never add arguments of its own.
     std::wstring parameters;
     if (!request.parameters.empty() && request.verb == "open" && endsWithFolded(file, ".exe")) {
         if (auto line = commandLineOf({"-", request.parameters}))
-            parameters = widen(line->substr(4));
+            parameters = toWide(line->substr(4));
     }
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC | (request.verb == "properties" ? SEE_MASK_INVOKEIDLIST : 0);
     info.lpVerb = verb.c_str();
-    info.lpFile = target.c_str();
+    const std::wstring shellTarget = address ? target : shellPath(target);
+    info.lpFile = shellTarget.c_str();
     info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     info.nShow = request.show;
     ComScope com;
@@ -282,12 +315,13 @@ ProgramStart Win32Shell::runProgram(const ProgramRun& run) {
     auto refused = [&](const std::string& why) {
         return ProgramStart{false, "Cannot run \"" + run.program + "\". " + why};
     };
-    if (run.program.empty())
+    const std::wstring program = run.program.empty() ? std::wstring() : apiPathOf(run.program);
+    if (program.empty())
         return refused(systemErrorText(ERROR_FILE_NOT_FOUND));
     std::string why;
-    if (!isProgramImage(apiPath(run.program), why))
+    if (!isProgramImage(program, why))
         return refused(why);
-    std::vector<std::string> argv{run.program};
+    std::vector<std::string> argv{toUtf8(program)};
     argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
     if (const unsigned long error = startProgram(argv))
         return refused(error == ERROR_INVALID_NAME ? "Its name cannot be passed on a command line."

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/drive_map.h"
 #include "platform/shell.h"
 
 namespace platform::win32 {
@@ -7,6 +8,9 @@ namespace platform::win32 {
 // from an argument vector through CreateProcessW.
 class Win32Shell : public Shell {
 public:
+    // Drive paths reach the system through `map`: the machine's drives, or a machine root's.
+    explicit Win32Shell(const DriveMap& map) : map_(map) {}
+
     bool deleteTree(const std::string& path) override;
     RecycleBinResult emptyRecycleBins() override;
     bool queryRecycleBins(RecycleBinContent& content) override;
@@ -16,10 +20,17 @@ public:
     std::optional<std::string> displayName(const std::string& path) override;
     bool execute(const ShellRequest& request) override;
     ProgramStart runProgram(const ProgramRun& run) override;
+
+private:
+    // The path as the API takes it; empty for a drive the map does not have.
+    std::wstring apiPathOf(const std::string& path) const;
+    bool isDriveRoot(const std::string& path) const;
+
+    const DriveMap& map_;
 };
 
-// A path as the wide-character API takes it: a long drive path gets the "\\?\" prefix, so
+// A native path as the wide-character API takes it: a long one gets the "\\?\" prefix, so
 // a deep tree is reached whole.
-std::wstring apiPath(const std::string& path);
+std::wstring apiPath(const std::string& native);
 
 } // namespace platform::win32

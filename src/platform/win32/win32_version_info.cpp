@@ -1,9 +1,11 @@
 #include "platform/win32/win32_version_info.h"
 
-#include <windows.h>
+#include <algorithm>
 
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_shell.h"
-#include "platform/win32/win32_text.h"
+
+#include <windows.h>
 
 namespace platform::win32 {
 
@@ -77,13 +79,13 @@ bool parseVersionResource(const std::string& bytes, VersionResource& out) {
             if (!r.block(c, info.end, child))
                 break;
             if (sameKey(info.key, L"StringFileInfo")) {
-                auto& table = out.stringTables[narrow(child.key)];
+                auto& table = out.stringTables[toUtf8(child.key)];
                 for (std::size_t s = child.children; s < child.end;) {
                     Block str;
                     if (!r.block(s, child.end, str))
                         break;
                     // Some tools count the value in bytes: the text ends at its zero either way.
-                    table[narrow(str.key)] = str.valueLength ? narrow(r.text(str.value, str.end)) : std::string();
+                    table[toUtf8(str.key)] = str.valueLength ? toUtf8(r.text(str.value, str.end)) : std::string();
                     s = Reader::aligned(str.end);
                 }
             } else if (sameKey(info.key, L"VarFileInfo") && sameKey(child.key, L"Translation")) {
@@ -98,12 +100,16 @@ bool parseVersionResource(const std::string& bytes, VersionResource& out) {
 }
 
 std::uint32_t Win32VersionInfo::infoSize(const std::string& path) {
+    const std::string native = map_.toNative(path);
     DWORD unused = 0;
-    return ::GetFileVersionInfoSizeW(apiPath(path).c_str(), &unused);
+    return native.empty() ? 0 : ::GetFileVersionInfoSizeW(apiPath(native).c_str(), &unused);
 }
 
 bool Win32VersionInfo::loadInfo(const std::string& path, std::uint32_t size, VersionResource& out) {
-    const std::wstring w = apiPath(path);
+    const std::string native = map_.toNative(path);
+    if (native.empty())
+        return false;
+    const std::wstring w = apiPath(native);
     DWORD unused = 0;
     const DWORD needed = ::GetFileVersionInfoSizeW(w.c_str(), &unused);
     if (needed == 0 || size < needed)

@@ -1,8 +1,5 @@
 #include "platform/win32/wininet_http.h"
 
-#include <windows.h>
-#include <wininet.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,7 +13,11 @@
 #include <vector>
 
 #include "common/ascii_text.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
+
+// Last: its macros bear the names of our own constants.
+#include <windows.h>
+#include <wininet.h>
 
 namespace platform::win32 {
 
@@ -60,7 +61,7 @@ struct Cracked {
         c.dwExtraInfoLength = DWORD(std::size(extra));
         return !url.empty() && ::InternetCrackUrlW(url.c_str(), DWORD(url.size()), flags, &c) != 0;
     }
-    std::string text(const wchar_t* field, DWORD length) const { return narrow(std::wstring_view(field, length)); }
+    std::string text(const wchar_t* field, DWORD length) const { return toUtf8(std::wstring(field, length)); }
 };
 
 int hexValue(char c) {
@@ -128,7 +129,7 @@ void setTimeout(HINTERNET h, DWORD option, unsigned ms) {
 }
 
 void setText(HINTERNET h, DWORD option, const std::string& text) {
-    std::wstring w = widen(text);
+    std::wstring w = toWide(text);
     ::InternetSetOptionW(h, option, w.data(), DWORD(w.size()));
 }
 
@@ -212,7 +213,7 @@ public:
     bool open() {
         const HttpRequestOptions& o = options_;
         Cracked url;
-        if (!url.crack(widen(o.url), 0))
+        if (!url.crack(toWide(o.url), 0))
             return false;
         const bool secure = url.c.nScheme == INTERNET_SCHEME_HTTPS;
         if (url.c.nScheme != INTERNET_SCHEME_HTTP && !secure)
@@ -224,11 +225,11 @@ public:
             access = INTERNET_OPEN_TYPE_DIRECT;
         } else if (o.access == HttpAccess::Proxy) {
             access = INTERNET_OPEN_TYPE_PROXY;
-            proxy = widen(o.proxy);
+            proxy = toWide(o.proxy);
             for (char c : o.bypass)
                 bypass += c == ',' ? L';' : wchar_t(static_cast<unsigned char>(c));
         }
-        const std::wstring agent = widen(o.userAgent);
+        const std::wstring agent = toWide(o.userAgent);
         session_.reset(::InternetOpenW(agent.c_str(), access, proxy.empty() ? nullptr : proxy.c_str(),
                                        bypass.empty() ? nullptr : bypass.c_str(),
                                        o.offline ? INTERNET_FLAG_OFFLINE : 0));
@@ -236,7 +237,7 @@ public:
             return false;
         ::InternetSetStatusCallbackW(session_.get(), &WinInetRequest::onStatus);
 
-        const std::wstring user = widen(o.user), password = widen(o.password);
+        const std::wstring user = toWide(o.user), password = toWide(o.password);
         connection_.reset(::InternetConnectW(session_.get(), std::wstring(url.host, url.c.dwHostNameLength).c_str(),
                                              url.c.nPort, user.empty() ? nullptr : user.c_str(),
                                              user.empty() && password.empty() ? nullptr : password.c_str(),
@@ -254,7 +255,7 @@ public:
             flags |= INTERNET_FLAG_NO_COOKIES;
         if (secure)
             flags |= INTERNET_FLAG_SECURE;
-        const std::wstring verb = widen(o.method), referrer = widen(o.referrer), accept = widen(o.acceptTypes);
+        const std::wstring verb = toWide(o.method), referrer = toWide(o.referrer), accept = toWide(o.acceptTypes);
         const std::wstring target = std::wstring(url.path, url.c.dwUrlPathLength) +
                                     std::wstring(url.extra, url.c.dwExtraInfoLength);
         const wchar_t* acceptTypes[] = {accept.c_str(), nullptr};
@@ -266,7 +267,7 @@ public:
         applyTimeouts(request_.get());
 
         if (!o.headers.empty()) {
-            const std::wstring w = widen(o.headers);
+            const std::wstring w = toWide(o.headers);
             if (!::HttpAddRequestHeadersW(request_.get(), w.c_str(), DWORD(w.size()), HTTP_ADDREQ_FLAG_ADD))
                 return false;
         }
@@ -453,7 +454,7 @@ private:
         for (;;) {
             DWORD size = DWORD(buffer.size() * sizeof(wchar_t)), index = 0;
             if (::HttpQueryInfoW(request, what, buffer.data(), &size, &index))
-                return narrow(std::wstring_view(buffer.data(), size / sizeof(wchar_t)));
+                return toUtf8(std::wstring(buffer.data(), size / sizeof(wchar_t)));
             if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
                 return {};
             buffer.assign(size / sizeof(wchar_t) + 1, L'\0');
@@ -496,7 +497,7 @@ private:
             // as 8-bit text on others; an address begins with an ASCII letter either way.
             const auto* bytes = static_cast<const char*>(info);
             if (length >= 2 && bytes[1] == '\0')
-                address = narrow(std::wstring_view(static_cast<const wchar_t*>(info), length / sizeof(wchar_t)));
+                address = toUtf8(std::wstring(static_cast<const wchar_t*>(info), length / sizeof(wchar_t)));
             else
                 address.assign(bytes, length);
             while (!address.empty() && address.back() == '\0')
@@ -524,7 +525,7 @@ private:
 bool WinInetHttp::crackUrl(const std::string& url, UrlParts& parts) {
     // Split first, decoded after: an escaped ":" or "@" in a user name stays in the name.
     Cracked raw;
-    if (!raw.crack(widen(url), 0) || raw.c.dwSchemeLength == 0)
+    if (!raw.crack(toWide(url), 0) || raw.c.dwSchemeLength == 0)
         return false;
     parts = UrlParts();
     parts.scheme = raw.text(raw.scheme, raw.c.dwSchemeLength);

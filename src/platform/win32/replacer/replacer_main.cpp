@@ -1,20 +1,21 @@
 // The replacement program on Windows. Its steps live in replacer/replacement.cpp; this file
 // gives them the system: processes, files, digests.
-#include <windows.h>
-#include <shellapi.h>
-
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/signing.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
-#include "platform/win32/win32_text.h"
 #include "replacer/replacement.h"
+
+#include <windows.h>
+#include <shellapi.h>
 
 namespace {
 
-using platform::win32::narrow;
-using platform::win32::widen;
+using platform::win32::toUtf8;
+using platform::win32::toWide;
 
 class Win32Ops : public replacer::Ops {
 public:
@@ -25,18 +26,18 @@ public:
         if (path.find_first_of("*?") != std::string::npos)
             return false;
         WIN32_FIND_DATAW entry;
-        HANDLE find = ::FindFirstFileW(widen(path).c_str(), &entry);
+        HANDLE find = ::FindFirstFileW(toWide(path).c_str(), &entry);
         if (find == INVALID_HANDLE_VALUE)
             return false;
         ::FindClose(find);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             return false;
-        name = narrow(entry.cFileName);
+        name = toUtf8(entry.cFileName);
         return true;
     }
 
     bool inUse(const std::string& path) override {
-        HANDLE f = ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (f != INVALID_HANDLE_VALUE) {
             ::CloseHandle(f);
@@ -60,7 +61,7 @@ public:
     }
 
     std::string digestOf(const std::string& path) override {
-        HANDLE f = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (f == INVALID_HANDLE_VALUE)
             return {};
@@ -85,17 +86,17 @@ public:
     }
 
     void moveOver(const std::string& from, const std::string& to, bool /*runnable*/, bool hidden) override {
-        const std::wstring target = widen(to);
+        const std::wstring target = toWide(to);
         ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         // One step that replaces the old file: there is no moment without it.
-        if (!::MoveFileExW(widen(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        if (!::MoveFileExW(toWide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
             return;
         ::SetFileAttributesW(target.c_str(),
                              hidden ? FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_ARCHIVE);
     }
 
     void removeFile(const std::string& path) override {
-        const std::wstring w = widen(path);
+        const std::wstring w = toWide(path);
         ::SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(w.c_str());
     }
@@ -109,7 +110,7 @@ public:
     std::int64_t nowMs() override { return std::int64_t(::GetTickCount64()); }
 
     void inform(const std::string& caption, const std::string& text) override {
-        ::MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(), MB_OK | MB_ICONINFORMATION);
+        ::MessageBoxW(nullptr, toWide(text).c_str(), toWide(caption).c_str(), MB_OK | MB_ICONINFORMATION);
     }
 
 private:
@@ -121,6 +122,13 @@ private:
     }
 };
 
+// "C:/..." or "//?/C:/...": a path, never the restart text or a digest.
+bool DriveLike(const std::string& a) {
+    const std::size_t at = a.rfind("//?/", 0) == 0 ? 4 : 0;
+    return a.size() >= at + 3 && ((a[at] >= 'A' && a[at] <= 'Z') || (a[at] >= 'a' && a[at] <= 'z')) &&
+           a[at + 1] == ':' && (a[at + 2] == '/' || a[at + 2] == '\\');
+}
+
 } // namespace
 
 // A program without a window: the arguments come from the command line, split as the C
@@ -129,8 +137,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int argc = 0;
     wchar_t** wargv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
     std::vector<std::string> args;
-    for (int i = 1; wargv && i < argc; ++i)
-        args.push_back(narrow(wargv[i]));
+    for (int i = 1; wargv && i < argc; ++i) {
+        std::string a = toUtf8(wargv[i]);
+        // The program's path may come in the native spelling ("C:/x/app.exe"): its folder
+        // is found by "\".
+        if (DriveLike(a))
+            std::replace(a.begin(), a.end(), '/', '\\');
+        args.push_back(std::move(a));
+    }
     ::LocalFree(wargv);
     Win32Ops ops;
     // The program cannot take its own file away while it runs: the folder it was written
