@@ -5,6 +5,7 @@
 
 #include "common/ascii_text.h"
 #include "platform/command_line.h"
+#include "platform/portable/percent_encoding.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_process.h"
@@ -283,10 +284,11 @@ std::optional<std::string> Win32Shell::displayName(const std::string& path) {
 
 bool Win32Shell::execute(const ShellRequest& request) {
     const std::string& file = request.file;
-    // An address ("http://...", "mailto:...") goes to the shell as written.
+    // An address ("http://...", "mailto:...") goes to the shell as written, with what an
+    // address cannot carry escaped (the mail requests hold blanks and line ends).
     const bool address = !DriveMap::isDrivePath(file) && file.find(':') != std::string::npos &&
                          file.rfind("//?/", 0) != 0;
-    const std::wstring target = address ? toWide(file) : apiPathOf(file);
+    const std::wstring target = address ? toWide(portable::percentEncodeAddress(file)) : apiPathOf(file);
     if (target.empty() || (!address && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES))
         return false;
     if (request.verb != "open" && !(request.verb == "properties" && !address))
