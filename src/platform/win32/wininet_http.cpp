@@ -28,12 +28,6 @@ namespace {
 static_assert(INTERNET_STATUS_HANDLE_CREATED == 60 && INTERNET_STATUS_SENDING_REQUEST == 30 &&
               INTERNET_STATUS_RESPONSE_RECEIVED == 41 && INTERNET_STATUS_REDIRECT == 110);
 
-// A transfer that stops with one of these ran out of time: WinINet reports a receive
-// timeout as 12002 on some systems and as 12030 (connection aborted) on others.
-[[maybe_unused]] bool isTimeout(DWORD error) {
-    return error == ERROR_INTERNET_TIMEOUT || error == ERROR_INTERNET_CONNECTION_ABORTED;
-}
-
 std::string trim(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
@@ -245,7 +239,9 @@ public:
         if (!connection_)
             return false;
         // A receive timeout set on the session is not honoured everywhere: the connection
-        // and the request get them.
+        // and the request get them. A call that runs out of time fails with 12002 on some
+        // systems and 12030 (connection aborted) on others: both end the send or the read
+        // as failed, which is what a timeout is to the caller.
         applyTimeouts(connection_.get());
 
         DWORD flags = INTERNET_FLAG_NO_UI;
