@@ -15,7 +15,9 @@ public:
     bool deleteTree(const std::string&) override { return false; }
     std::optional<std::string> displayName(const std::string&) override { return std::nullopt; }
     bool execute(const ShellRequest&) override { return false; }
-    ProgramStart runProgram(const ProgramRun&) override { return {false, "Not available in this build."}; }
+    ProgramStart runProgram(const ProgramRun&) override {
+        return {false, "Not available in this build."};
+    }
 };
 
 class StubHttp : public Http {

@@ -4,10 +4,20 @@
 
 namespace platform {
 
-std::string sha256(const std::string&) { return {}; }
-std::string sha256Of(const std::function<std::int64_t(char*, std::size_t)>&) { return {}; }
-bool verifySignature(const std::string&, const std::string&, const std::string&) { return false; }
-bool makeKeyPair(std::string&, std::string&) { return false; }
-std::string signMessage(const std::string&, const std::string&) { return {}; }
+std::string sha256(const std::string&) {
+    return {};
+}
+std::string sha256Of(const std::function<std::int64_t(char*, std::size_t)>&) {
+    return {};
+}
+bool verifySignature(const std::string&, const std::string&, const std::string&) {
+    return false;
+}
+bool makeKeyPair(std::string&, std::string&) {
+    return false;
+}
+std::string signMessage(const std::string&, const std::string&) {
+    return {};
+}
 
 } // namespace platform
