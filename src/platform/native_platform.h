@@ -35,7 +35,8 @@ public:
 // This system's platform. With a machine root, the drives are that root's and the Windows
 // layout's rules hold: on POSIX its "dosdevices/c:", "dosdevices/d:", ... links, on
 // Windows its folders "drives\c", "drives\d", ...; without one, the machine's own drives.
-std::unique_ptr<NativePlatform> makeNativePlatform(std::optional<std::string> machineRoot = std::nullopt);
+std::unique_ptr<NativePlatform>
+makeNativePlatform(std::optional<std::string> machineRoot = std::nullopt);
 
 // The machine root the user named for the program (QUORCLEANER_MACHINE_ROOT), if any.
 std::optional<std::string> machineRootFromEnvironment();

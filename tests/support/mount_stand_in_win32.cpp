@@ -4,11 +4,17 @@
 
 namespace testsupport {
 
-std::string MountStandIn::lastFailure() { return "this system has no mounts to stand in"; }
+std::string MountStandIn::lastFailure() {
+    return "this system has no mounts to stand in";
+}
 
-MountStandIn MountStandIn::tmpfs(const std::string&) { return MountStandIn(""); }
+MountStandIn MountStandIn::tmpfs(const std::string&) {
+    return MountStandIn("");
+}
 
-MountStandIn MountStandIn::bind(const std::string&, const std::string&) { return MountStandIn(""); }
+MountStandIn MountStandIn::bind(const std::string&, const std::string&) {
+    return MountStandIn("");
+}
 
 MountStandIn::~MountStandIn() = default;
 

@@ -29,8 +29,12 @@ TEST(WideText, Utf8AndUtf16BothWays) {
         EXPECT_EQ(win32::toWide(c.utf8), c.wide) << c.label;
         EXPECT_EQ(win32::toUtf8(c.wide), c.utf8) << c.label;
     }
-    EXPECT_EQ(win32::toWide("a\xFF" "b"), L"a\xFFFD" L"b") << "a byte that is no UTF-8";
-    EXPECT_EQ(win32::toUtf8(std::wstring(L"a\xD800" L"b")), "a\xEF\xBF\xBD" "b") << "an unpaired surrogate";
+    // Escapes end at the next non-hex digit: the letters after them stand apart.
+    const std::string badByte = std::string("a\xFF") + "b";
+    const std::wstring badSurrogate = std::wstring(L"a\xD800") + L"b";
+    EXPECT_EQ(win32::toWide(badByte), std::wstring(L"a\xFFFD") + L"b") << "a byte that is no UTF-8";
+    EXPECT_EQ(win32::toUtf8(badSurrogate), std::string("a\xEF\xBF\xBD") + "b")
+        << "an unpaired surrogate";
 }
 
 TEST(WideText, NativePathsAsTheApiTakesThem) {

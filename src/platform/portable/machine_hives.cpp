@@ -5,7 +5,8 @@
 
 namespace platform::portable {
 
-std::vector<std::string> loadMachineHives(const std::string& root, FileSystem& files, HiveRegistry& registry) {
+std::vector<std::string> loadMachineHives(const std::string& root, FileSystem& files,
+                                          HiveRegistry& registry) {
     std::vector<std::string> problems;
     for (const char* hive : {"system.reg", "user.reg"}) {
         std::string path = root + "/" + hive;
@@ -16,7 +17,8 @@ std::vector<std::string> loadMachineHives(const std::string& root, FileSystem& f
             HiveProblem p;
             if (!registry.load(files.readFile(path), &p))
                 problem = "\"" + path + "\", line " + std::to_string(p.line) + ": " + p.reason;
-        } catch (const std::exception& e) { // the file's open and read errors: their text is the reason
+        } catch (
+            const std::exception& e) { // the file's open and read errors: their text is the reason
             problem = "\"" + path + "\": " + e.what();
         }
         if (!problem.empty()) {

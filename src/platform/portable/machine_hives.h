@@ -12,6 +12,7 @@ namespace platform::portable {
 // into `registry`. A hive that is missing is passed over in silence; one that cannot be
 // read is passed over with one text naming its file and why (also written to the
 // standard error), so the program starts with the other one rather than not at all.
-std::vector<std::string> loadMachineHives(const std::string& root, FileSystem& files, HiveRegistry& registry);
+std::vector<std::string> loadMachineHives(const std::string& root, FileSystem& files,
+                                          HiveRegistry& registry);
 
 } // namespace platform::portable

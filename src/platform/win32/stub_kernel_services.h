@@ -19,14 +19,17 @@ inline const char* const kNotYet = "Not available in this build.";
 
 class StubFileSystem : public FileSystem {
 public:
-    bool listFolder(const std::string&, ListDetail, const std::function<bool(const DirEntry&)>&) override {
+    bool listFolder(const std::string&, ListDetail,
+                    const std::function<bool(const DirEntry&)>&) override {
         return false;
     }
     bool findEntry(const std::string&, DirEntry&) override { return false; }
     bool exists(const std::string&) override { return false; }
     bool isDirectory(const std::string&) override { return false; }
     std::string readFile(const std::string& path) override { throw FileOpenError(path, kNotYet); }
-    void writeFile(const std::string& path, const std::string&) override { throw FileCreateError(path, kNotYet); }
+    void writeFile(const std::string& path, const std::string&) override {
+        throw FileCreateError(path, kNotYet);
+    }
     void writeFileAtomic(const std::string& path, const std::string&) override {
         throw FileCreateError(path, kNotYet);
     }
@@ -35,7 +38,9 @@ public:
     bool renameFile(const std::string&, const std::string&) override { return false; }
     bool createDirectory(const std::string&) override { return false; }
     std::unique_ptr<OpenFile> openFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<OpenFile> createFile(const std::string&, std::uint32_t) override { return nullptr; }
+    std::unique_ptr<OpenFile> createFile(const std::string&, std::uint32_t) override {
+        return nullptr;
+    }
     std::uint8_t driveType(const std::string&) override { return DRIVE_NO_ROOT_DIR; }
     bool diskFreeSpace(const std::string&, std::int64_t&, std::int64_t&) override { return false; }
     std::string lastErrorText() override { return kNotYet; }
@@ -56,7 +61,9 @@ public:
         auto it = vars_->find(name);
         return it == vars_->end() ? std::nullopt : std::optional<std::string>(it->second);
     }
-    void setEnvironment(std::optional<std::map<std::string, std::string>> vars) { vars_ = std::move(vars); }
+    void setEnvironment(std::optional<std::map<std::string, std::string>> vars) {
+        vars_ = std::move(vars);
+    }
 
 private:
     const DriveMap& map_;
@@ -94,7 +101,8 @@ public:
             return bytes;
         std::string out;
         for (char c : bytes)
-            out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : std::string("\xEF\xBF\xBD");
+            out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c)
+                                                        : std::string("\xEF\xBF\xBD");
         return out;
     }
 };

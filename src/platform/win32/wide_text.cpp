@@ -16,9 +16,11 @@ std::wstring toWide(const std::string& utf8) {
 std::string toUtf8(const std::wstring& wide) {
     if (wide.empty())
         return {};
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr,
+                                  nullptr);
     std::string out(std::size_t(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), n, nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), n, nullptr,
+                          nullptr);
     return out;
 }
 

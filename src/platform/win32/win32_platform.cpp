@@ -70,7 +70,8 @@ DriveMap driveMapFromMachineRoot(const std::string& machineRoot) {
     return map;
 }
 
-Win32Platform::Win32Platform(std::optional<std::string> machineRoot) : machineRoot_(std::move(machineRoot)) {
+Win32Platform::Win32Platform(std::optional<std::string> machineRoot)
+    : machineRoot_(std::move(machineRoot)) {
     if (machineRoot_) {
         machineRoot_ = extendedNative(*machineRoot_);
         map_ = driveMapFromMachineRoot(*machineRoot_);
@@ -102,7 +103,9 @@ Win32Platform::Win32Platform(std::optional<std::string> machineRoot) : machineRo
 
 Win32Platform::~Win32Platform() = default;
 
-void Win32Platform::setEnvironment(const std::map<std::string, std::string>& vars) { system_->setEnvironment(vars); }
+void Win32Platform::setEnvironment(const std::map<std::string, std::string>& vars) {
+    system_->setEnvironment(vars);
+}
 
 Services Win32Platform::services() {
     Services s;
