@@ -172,7 +172,7 @@ void PosixPlatform::loadHives() {
         std::string problem;
         try {
             HiveProblem p;
-            if (!registry_->load(files_->readFile(path), &p))
+            if (!registry_->load(files_->readFile(path).value(), &p))
                 problem = "\"" + path + "\", line " + std::to_string(p.line) + ": " + p.reason;
         } catch (const std::exception& e) {
             problem = "\"" + path + "\": " + e.what();
