@@ -1,8 +1,8 @@
-#include "platform/posix/percent_encoding.h"
+#include "platform/portable/percent_encoding.h"
 
 #include <cstring>
 
-namespace platform::posix {
+namespace platform::portable {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string percentEncodeAddress(const std::string& address) {
     });
 }
 
-} // namespace platform::posix
+} // namespace platform::portable

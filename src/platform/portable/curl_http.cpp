@@ -1,4 +1,4 @@
-#include "platform/posix/curl_http.h"
+#include "platform/portable/curl_http.h"
 
 #include <curl/curl.h>
 
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform::posix {
+namespace platform::portable {
 
 namespace {
 
@@ -403,4 +403,4 @@ std::unique_ptr<HttpRequest> CurlHttp::openRequest(const HttpRequestOptions& opt
     return r;
 }
 
-} // namespace platform::posix
+} // namespace platform::portable
