@@ -246,10 +246,26 @@ bool Win32FileSystem::findEntry(const std::string& path, DirEntry& entry) {
     const auto slash = w.find_last_of(L'\\');
     if (slash == std::wstring::npos || slash + 1 == w.size())
         return false; // a drive root has no entry in a folder
-    WIN32_FIND_DATAW d;
-    FindHandle find(::FindFirstFileExW(w.c_str(), FindExInfoBasic, &d, FindExSearchNameMatch, nullptr, 0));
-    if (!find)
+    // The entry itself: a link's own attributes and times, never its target's.
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!::GetFileAttributesExW(w.c_str(), GetFileExInfoStandard, &a))
         return false;
+    WIN32_FIND_DATAW d{};
+    d.dwFileAttributes = a.dwFileAttributes;
+    d.ftCreationTime = a.ftCreationTime;
+    d.ftLastAccessTime = a.ftLastAccessTime;
+    d.ftLastWriteTime = a.ftLastWriteTime;
+    d.nFileSizeHigh = a.nFileSizeHigh;
+    d.nFileSizeLow = a.nFileSizeLow;
+    d.dwReserved0 = IO_REPARSE_TAG_SYMLINK; // a reparse point is a link unless its tag says not
+    if ((a.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        WIN32_FIND_DATAW found;
+        FindHandle find(::FindFirstFileExW(w.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+        if (find)
+            d.dwReserved0 = found.dwReserved0;
+    }
+    const std::wstring name = w.substr(slash + 1);
+    name.copy(d.cFileName, std::min<std::size_t>(name.size(), MAX_PATH - 1));
     entry = entryOf(d);
     return true;
 }
