@@ -241,11 +241,11 @@ Outcome Win32FileSystem::listFolder(const std::string& folder, const ListOptions
 
 bool Win32FileSystem::findEntry(const std::string& path, DirEntry& entry) {
     const std::wstring w = api(path);
-    if (w.empty() || w.find_first_of(L"*?") != std::wstring::npos)
-        return false;
     const auto slash = w.find_last_of(L'\\');
     if (slash == std::wstring::npos || slash + 1 == w.size())
         return false; // a drive root has no entry in a folder
+    if (w.find_first_of(L"*?", slash) != std::wstring::npos)
+        return false; // no name holds a wildcard (the "\\?\" before a long path is no name)
     // The entry itself: a link's own attributes and times, never its target's.
     WIN32_FILE_ATTRIBUTE_DATA a;
     if (!::GetFileAttributesExW(w.c_str(), GetFileExInfoStandard, &a))

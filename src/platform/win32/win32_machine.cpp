@@ -122,7 +122,25 @@ ShortPath Win32Machine::shortPathName(const std::string& path, std::size_t room)
         r.errorText = messageOf(::GetLastError());
         return r;
     }
-    std::string result = map_.toDrivePath(fromWidePath(shortForm));
+    // Only the part below the drive's root is the drive path's: a machine root's own folders
+    // keep their names, so the short form maps back onto the drive.
+    std::string result;
+    const Drive* drive = DriveMap::isDrivePath(path) ? map_.find(path[0]) : nullptr;
+    const std::wstring root = drive ? toWidePath(drive->nativeRoot) : std::wstring();
+    std::wstring shortRoot = root.empty()
+                                 ? std::wstring()
+                                 : filled([&](wchar_t* b, DWORD n) { return ::GetShortPathNameW(root.c_str(), b, n); });
+    while (!shortRoot.empty() && shortRoot.back() == L'\\')
+        shortRoot.pop_back();
+    if (!shortRoot.empty() && shortForm.size() >= shortRoot.size() &&
+        ::CompareStringOrdinal(shortForm.c_str(), int(shortRoot.size()), shortRoot.c_str(), int(shortRoot.size()),
+                               TRUE) == CSTR_EQUAL &&
+        (shortForm.size() == shortRoot.size() || shortForm[shortRoot.size()] == L'\\')) {
+        const std::wstring rest = shortForm.substr(shortRoot.size());
+        result = std::string(1, drive->letter) + ":" + (rest.empty() ? std::string("\\") : toUtf8(rest));
+    } else {
+        result = map_.toDrivePath(fromWidePath(shortForm));
+    }
     if (result.size() + 1 > room) {
         r.status = ShortPath::TooLong;
         return r;
