@@ -43,7 +43,7 @@ void DeleteFolderContents(const std::string& folder, const std::function<void()>
     });
     for (const platform::DirEntry& e : entries) {
         std::string path = JoinPath(folder, e.name);
-        bool ok = e.isDirectory() && !e.isReparsePoint() ? DeleteTree(path) : platform::files().deleteFile(path);
+        bool ok = e.isDirectory() && !e.isReparsePoint() ? DeleteTree(path) : platform::files().deleteFile(path).ok();
         if (!ok && onError)
             onError();
     }

@@ -252,8 +252,9 @@ void TfrmCleaning::Btn_CleanAllClick() {
                             deletedFolders.push_back(path + "\\");
                     }
                 }
-            } catch (const std::exception&) {
-                Sb_status.setPanelText(0, "删除 [" + row.caption + "] 失败 : " + files.lastErrorText());
+            } catch (const std::exception& e) {
+                // What a failure raised (a tree's deletion, the protection rules) says why.
+                Sb_status.setPanelText(0, "删除 [" + row.caption + "] 失败 : " + e.what());
                 kept.push_back({std::move(row), false});
             }
         }
@@ -319,13 +320,13 @@ void TfrmCleaning::DeleteD1Click() {
             reason = "扫描后文件已改变";
         } else {
             // A folder goes only when it is empty; a file alone.
-            ok = isFolder ? files.removeDirectory(path) : files.deleteFile(path);
-            if (!ok)
-                reason = files.lastErrorText();
+            const platform::Outcome removed = isFolder ? files.removeDirectory(path) : files.deleteFile(path);
+            ok = removed.ok();
+            reason = removed.reason();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         ok = false;
-        reason = files.lastErrorText();
+        reason = e.what();
     }
     if (ok)
         RemoveRow(index);

@@ -152,7 +152,7 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
             if (patterns)
                 options.pick = [&](std::string_view name) { return picked = junkName(name); };
         }
-        bool listed = platform::files().listFolder(d, options, [&](const platform::DirEntry& e) {
+        const platform::Outcome listed = platform::files().listFolder(d, options, [&](const platform::DirEntry& e) {
             if (e.isDots())
                 return true;
             JunkFolder::Item item;

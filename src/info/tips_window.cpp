@@ -57,16 +57,13 @@ void TFrm_Tips::LoadTips() {
     platform::FileSystem& files = platform::files();
     if (!files.exists(path))
         return;
-    std::string bytes;
-    try {
-        bytes = files.readFile(path);
-    } catch (const std::exception&) {
-        // A tips file that cannot be read is one without tips: the window still opens.
-        return;
-    }
+    auto bytes = files.readFile(path);
+    if (!bytes)
+        return; // a tips file that cannot be read is one without tips: the window still opens
+
     // Written by hand, the file may be UTF-8 with a byte-order mark, or GBK from an older
     // system; the mark is no part of the first tip.
-    std::string text = platform::text().ansiToUtf8(bytes);
+    std::string text = platform::text().ansiToUtf8(bytes.value());
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
     for (std::string& line : SplitLines(text)) {
@@ -85,9 +82,7 @@ void TFrm_Tips::ShowTip(int n) {
     const std::string& tip = n >= 1 && n <= MaxTips ? TipList[std::size_t(n)] : TipList[0];
     const std::string page = TipPage(tip);
     const std::string path = ProgramFolder + "tips.htm";
-    try {
-        platform::files().writeFileAtomic(path, page);
-    } catch (const std::exception&) {
+    if (!platform::files().writeFileAtomic(path, page)) {
         // The program's folder may be read-only: the tip is shown all the same.
         wbTips.showHtml(page);
         return;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/outcome.h"
+
 namespace platform {
 
 // Attribute bits as the system reports them for folder entries.
@@ -71,26 +73,34 @@ public:
 class OpenFile {
 public:
     virtual ~OpenFile() = default;
-    // Reads up to n bytes at the position: the count, 0 at the end, -1 on failure.
+    // Reads up to n bytes at the position: the count, 0 at the end, -1 on failure (a
+    // stream's reader, like the HTTP body's, stops there and has no use for the reason).
     virtual std::int64_t read(void* into, std::size_t n) = 0;
-    // Writes all n bytes at the position; false on failure.
-    virtual bool write(const void* bytes, std::size_t n) = 0;
-    virtual bool seek(std::int64_t position) = 0;
+    // Writes all n bytes at the position.
+    virtual Outcome write(const void* bytes, std::size_t n) = 0;
+    virtual Outcome seek(std::int64_t position) = 0;
+    // -1 when the system cannot say.
     virtual std::int64_t size() = 0;
 };
+
+// Failures: whatever does something or reads something gives back an Outcome or a Result
+// that carries the system's reason text (there is no "last error" to look up afterwards);
+// questions (exists, isDirectory, findEntry, ownedByUser, refusesDeletion, driveType)
+// answer yes or no. A caller that lets a failure reach the default handler raises it
+// (Outcome::orThrow, Result::value): "Cannot open file ...", "Cannot create file ...".
 
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
     // Lists every entry of a folder ("." and ".." first, then by name with ASCII letters
-    // folded). The callback returns false to stop early. Returns false when the folder
-    // cannot be opened. Safe to call from several threads at once.
-    virtual bool listFolder(const std::string& folder, ListDetail detail,
+    // folded). The callback returns false to stop early. Fails when the folder cannot be
+    // opened or read. Safe to call from several threads at once.
+    virtual Outcome listFolder(const std::string& folder, ListDetail detail,
                             const std::function<bool(const DirEntry&)>& onEntry) = 0;
     // The same with the options above. This one lists picked entries by asking for every
     // field of all, and keeps the name order.
-    virtual bool listFolder(const std::string& folder, const ListOptions& options,
+    virtual Outcome listFolder(const std::string& folder, const ListOptions& options,
                             const std::function<bool(const DirEntry&)>& onEntry) {
         if (!options.pick || options.detail == ListDetail::Full)
             return listFolder(folder, options.detail, onEntry);
@@ -106,58 +116,63 @@ public:
     virtual bool exists(const std::string& path) = 0; // without following a final link
     virtual bool isDirectory(const std::string& path) = 0; // a real folder, not a link to one
 
-    // Whole-file read; throws FileOpenError ("Cannot open file ...") or InOutError.
-    virtual std::string readFile(const std::string& path) = 0;
-    // Creates or truncates and writes; throws FileCreateError or InOutError.
-    virtual void writeFile(const std::string& path, const std::string& data) = 0;
+    // Whole-file read; its failure raises FileOpenError ("Cannot open file ...") or
+    // InOutError.
+    [[nodiscard]] virtual Result<std::string> readFile(const std::string& path) = 0;
+    // Creates or truncates and writes; its failure raises FileCreateError or InOutError.
+    [[nodiscard]] virtual Outcome writeFile(const std::string& path, const std::string& data) = 0;
     // Writes a temporary file beside `path` and renames it over `path`, so a crash or a
-    // full disk never leaves a half-written file. Throws as writeFile; on failure the old
+    // full disk never leaves a half-written file. Fails as writeFile; on failure the old
     // file is left untouched. Temporary copies of `path` that an earlier save left behind
     // (the program killed while it wrote) are removed.
-    virtual void writeFileAtomic(const std::string& path, const std::string& data) = 0;
+    [[nodiscard]] virtual Outcome writeFileAtomic(const std::string& path, const std::string& data) = 0;
 
-    // A file or a link. As the system does, it refuses (false) a file that a running
-    // process holds open, and sockets, named pipes and device files.
-    virtual bool deleteFile(const std::string& path) = 0;
+    // A file or a link. As the system does, it refuses a file that a running process holds
+    // open, and sockets, named pipes and device files.
+    virtual Outcome deleteFile(const std::string& path) = 0;
     // For a loop of deletions (on this thread): keep the result alive while it runs.
     virtual std::unique_ptr<DeletionBatch> beginDeletions() { return nullptr; }
     // True when deleteFile would refuse this entry now for what it is or who holds it (a
     // file a running process holds open, a socket, a pipe): a look ahead for a preview.
     virtual bool refusesDeletion(const std::string&) { return false; }
-    virtual bool removeDirectory(const std::string& path) = 0;  // an empty folder
-    virtual bool renameFile(const std::string& from, const std::string& to) = 0;
-    virtual bool createDirectory(const std::string& path) = 0;
+    virtual Outcome removeDirectory(const std::string& path) = 0; // an empty folder
+    virtual Outcome renameFile(const std::string& from, const std::string& to) = 0;
+    virtual Outcome createDirectory(const std::string& path) = 0;
 
     // True when the entry itself (a link is not followed) belongs to the user running the
     // program; false when it is missing. Where every user has folders of their own, what
     // the user can reach is theirs.
     virtual bool ownedByUser(const std::string& path) { return exists(path); }
-    // An existing file opened for reading; nullptr when it cannot be opened (lastErrorText).
-    virtual std::unique_ptr<OpenFile> openFile(const std::string& path) = 0;
+    // An existing file opened for reading (never null).
+    [[nodiscard]] virtual Result<std::unique_ptr<OpenFile>> openFile(const std::string& path) = 0;
     // A new file opened for reading and writing, with these attributes where the system keeps
-    // them (FA_READONLY, FA_HIDDEN, FA_TEMPORARY); nullptr when the name is taken or the file
+    // them (FA_READONLY, FA_HIDDEN, FA_TEMPORARY); fails when the name is taken or the file
     // cannot be created.
-    virtual std::unique_ptr<OpenFile> createFile(const std::string& path, std::uint32_t attributes) = 0;
+    [[nodiscard]] virtual Result<std::unique_ptr<OpenFile>> createFile(const std::string& path, std::uint32_t attributes) = 0;
 
-    // Marks a file as a program that may be started (by its owner); false when it cannot.
-    virtual bool setRunnable(const std::string&) { return false; }
+    // Marks a file as a program that may be started (by its owner).
+    virtual Outcome setRunnable(const std::string& path) { return unsupported(path); }
     // A new folder inside `parent` under a fresh name beginning with `prefix`, that only the
-    // user may enter, list or change; its path with a trailing separator, or empty when
-    // none could be made (lastErrorText says why).
-    virtual std::string createPrivateFolder(const std::string& /*parent*/, const std::string& /*prefix*/) {
-        return {};
+    // user may enter, list or change; its path with a trailing separator.
+    [[nodiscard]] virtual Result<std::string> createPrivateFolder(const std::string& parent, const std::string& /*prefix*/) {
+        return unsupported(parent);
     }
     // Sets a file's creation and last-write times where the system keeps them (the
-    // last-access time stays); false when it cannot.
-    virtual bool setFileTimes(const std::string&, FileTime /*creation*/, FileTime /*lastWrite*/) { return false; }
+    // last-access time stays).
+    virtual Outcome setFileTimes(const std::string& path, FileTime /*creation*/, FileTime /*lastWrite*/) {
+        return unsupported(path);
+    }
 
     // Drive type of a root "X:\" (DriveType), DRIVE_NO_ROOT_DIR for unmapped letters.
     virtual std::uint8_t driveType(const std::string& root) = 0;
-    // Capacity and free space available to the user; false when the system cannot say.
-    virtual bool diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) = 0;
+    // Capacity and free space available to the user; fails when the system cannot say.
+    virtual Outcome diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) = 0;
 
-    // The system's reason text for the last failure of this thread.
-    virtual std::string lastErrorText() = 0;
+protected:
+    // The failure of a service this system does not offer.
+    static Failure unsupported(const std::string& path) {
+        return {Failure::Kind::InOut, path, "Not supported"};
+    }
 };
 
 } // namespace platform

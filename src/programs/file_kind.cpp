@@ -77,12 +77,10 @@ bool TFileKindList::LoadKindFile(const std::string& path) {
     kinds_.clear();
     for (int i = 1; i <= kKindCount; ++i)
         kinds_.emplace_back(std::to_string(i), std::make_unique<TFileKind>(i));
-    std::string text;
-    try {
-        text = platform::files().readFile(path);
-    } catch (const std::exception&) {
+    auto read = platform::files().readFile(path);
+    if (!read)
         return false;
-    }
+    std::string text = std::move(read.value());
     // A file saved by an editor that marks UTF-8; one written on a Chinese system is GBK.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);

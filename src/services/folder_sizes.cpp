@@ -36,7 +36,7 @@ namespace {
 
 bool holdsNoFile(const std::string& folder) {
     bool empty = true;
-    bool listed = platform::files().listFolder(folder, platform::ListDetail::Names, [&](const platform::DirEntry& e) {
+    const platform::Outcome listed = platform::files().listFolder(folder, platform::ListDetail::Names, [&](const platform::DirEntry& e) {
         if (e.isDots())
             return true;
         if (!e.isDirectory() || e.isReparsePoint())

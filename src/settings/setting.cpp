@@ -54,7 +54,7 @@ void TSetting::LoadFromFile(const std::string& path) {
     std::exception_ptr settingsError;
     if (platform::files().exists(path)) {
         try {
-            TMemoryStream stream(platform::files().readFile(path));
+            TMemoryStream stream(platform::files().readFile(path).value());
             ReadObjectProperties(stream, *this);
         } catch (const std::exception&) {
             unreadable_.insert(path);
@@ -76,7 +76,7 @@ void TSetting::LoadFromFile(const std::string& path) {
 void TSetting::LoadPatterns(const std::string& path) {
     if (!platform::files().exists(path))
         return; // nothing to read: Garbages stays as it is
-    std::vector<std::string> lines = SplitLines(platform::files().readFile(path));
+    std::vector<std::string> lines = SplitLines(platform::files().readFile(path).value());
     Garbages.Clear();
     // Three lines per pattern; a line missing at the end reads as empty.
     for (std::size_t i = 0; i < lines.size(); i += 3) {
@@ -90,16 +90,15 @@ void TSetting::LoadPatterns(const std::string& path) {
 void TSetting::KeepUnreadable(const std::string& path) {
     if (!unreadable_.count(path))
         return;
-    if (platform::files().exists(path)) {
+    auto& files = platform::files();
+    if (files.exists(path)) {
         std::string bad = path + ".bad";
-        try {
-            platform::files().writeFileAtomic(bad, platform::files().readFile(path));
-        } catch (const std::exception&) {
-            // Cannot read it at all: move it aside instead; if that fails too, the save
-            // stops here and the old file stays where it is.
-            if (!platform::files().renameFile(path, bad))
-                throw;
-        }
+        auto bytes = files.readFile(path);
+        const platform::Outcome kept = bytes ? files.writeFileAtomic(bad, bytes.value()) : bytes.outcome();
+        // Cannot copy it at all: move it aside instead; if that fails too, the save stops
+        // here and the old file stays where it is.
+        if (!kept && !files.renameFile(path, bad))
+            kept.orThrow();
     }
     unreadable_.erase(path);
 }
@@ -108,7 +107,7 @@ void TSetting::SaveToFile(const std::string& path) {
     TMemoryStream stream;
     WriteObjectProperties(*this, stream);
     KeepUnreadable(path);
-    platform::files().writeFileAtomic(path, stream.Bytes());
+    platform::files().writeFileAtomic(path, stream.Bytes()).orThrow();
 
     std::vector<std::string> lines;
     lines.reserve(std::size_t(Garbages.Count()) * 3);

@@ -28,12 +28,10 @@ void SeedDataFolder(const std::string& data, const std::string& shipped) {
         const std::string from = inFolder(shipped, name), to = inFolder(data, name);
         if (files.exists(to) || !files.exists(from))
             continue;
-        try {
-            files.writeFileAtomic(to, files.readFile(from));
-        } catch (const std::exception&) {
-            // Not seeded: the program starts as it would without the shipped copy, and a
-            // folder it cannot write is reported when it saves.
-        }
+        // When it fails, not seeded: the program starts as it would without the shipped
+        // copy, and a folder it cannot write is reported when it saves.
+        if (auto bytes = files.readFile(from))
+            (void)files.writeFileAtomic(to, bytes.value());
     }
 }
 
@@ -64,9 +62,9 @@ std::string IgnoreListPath() { return DataFilePath("Option2.CFG"); }
 std::vector<std::string> LoadLinesFromFile(const std::string& path, MissingFile missing) {
     if (missing == MissingFile::Empty && !platform::files().exists(path))
         return {};
-    return SplitLines(platform::files().readFile(path));
+    return SplitLines(platform::files().readFile(path).value());
 }
 
 void SaveLinesToFile(const std::string& path, const std::vector<std::string>& lines) {
-    platform::files().writeFileAtomic(path, JoinLines(lines));
+    platform::files().writeFileAtomic(path, JoinLines(lines)).orThrow();
 }

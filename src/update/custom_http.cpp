@@ -374,7 +374,8 @@ void TupTransfer::Body(TupEventThread& thread) {
         return;
 
     if (sameTextAscii(parts.scheme, "file")) {
-        auto file = platform::files().openFile(localPathOf(parts.path));
+        auto opened = platform::files().openFile(localPathOf(parts.path));
+        std::unique_ptr<platform::OpenFile> file = opened ? std::move(opened.value()) : nullptr;
         r.status = file ? 200 : 404;
         r.contentLength = file ? std::max<std::int64_t>(file->size(), 0) : 0;
         std::lock_guard g(lock);
@@ -392,13 +393,14 @@ void TupTransfer::Body(TupEventThread& thread) {
         std::uint32_t attributes = cfg.hide ? platform::FA_HIDDEN | platform::FA_TEMPORARY : 0;
         auto file = platform::files().createFile(cfg.destination, attributes);
         if (!file) {
+            // The missing file shows as a short body; the reason has no reader here.
             success = r.status == 200;
             return;
         }
         std::lock_guard g(lock);
         if (aborted)
             return;
-        target = std::make_unique<TupFileBody>(std::move(file));
+        target = std::make_unique<TupFileBody>(std::move(file).value());
         fileTarget = true;
     } else {
         std::lock_guard g(lock);

@@ -65,9 +65,10 @@ platform::FileTime toFileTime(TDateTime utc) {
 // The SHA-256 digest and the length of a file, read piece by piece; false when it cannot
 // be read.
 bool digestOfFile(const std::string& path, std::string& digest, std::int64_t& size) {
-    auto file = platform::files().openFile(path);
-    if (!file)
+    auto opened = platform::files().openFile(path);
+    if (!opened)
         return false;
+    const std::unique_ptr<platform::OpenFile>& file = opened.value();
     size = 0;
     digest = platform::sha256Of([&](char* into, std::size_t n) {
         const std::int64_t got = file->read(into, n);
@@ -630,16 +631,22 @@ void TupSelfUpdater::LaunchReplacementHelper(const std::string& argument) {
     for (const std::string& parent : HelperParents()) {
         if (parent.empty())
             continue;
-        const std::string folder = files.createPrivateFolder(parent, kHelperFolderPrefix);
-        if (folder.empty()) {
-            reason = files.lastErrorText();
+        auto made = files.createPrivateFolder(parent, kHelperFolderPrefix);
+        if (!made) {
+            reason = made.reason();
             continue;
         }
+        const std::string folder = made.value();
         const std::string helper = folder + kHelperName;
-        bool written = false;
-        if (auto f = files.createFile(helper, platform::FA_TEMPORARY))
-            written = f->write(EmbeddedReplacer(), EmbeddedReplacerSize());
-        if (written && files.setRunnable(helper)) {
+        platform::Outcome ready;
+        {
+            // Closed before it runs: a file open for writing cannot be started.
+            auto f = files.createFile(helper, platform::FA_TEMPORARY);
+            ready = f ? f.value()->write(EmbeddedReplacer(), EmbeddedReplacerSize()) : f.outcome();
+        }
+        if (ready)
+            ready = files.setRunnable(helper);
+        if (ready) {
             const platform::ProgramStart run = platform::shell().runProgram({helper, ReplacementArguments(argument)});
             if (run.started) {
                 started = true;
@@ -647,7 +654,7 @@ void TupSelfUpdater::LaunchReplacementHelper(const std::string& argument) {
             }
             reason = run.error;
         } else {
-            reason = files.lastErrorText();
+            reason = ready.reason();
         }
         files.deleteFile(helper);
         files.removeDirectory(folder);

@@ -41,7 +41,7 @@ TreeListing::Lister WipeLister(const std::string& top, const platform::Trace& ru
     return [top, rules](const std::string& d, std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
         auto folder = std::make_unique<ListedFolder>();
         const bool atTop = d == top;
-        bool listed = platform::files().listFolder(d, platform::ListDetail::Full, [&](const platform::DirEntry& e) {
+        const platform::Outcome listed = platform::files().listFolder(d, platform::ListDetail::Full, [&](const platform::DirEntry& e) {
             if (e.isDots())
                 return true;
             ListedFolder::Item item;
@@ -277,12 +277,11 @@ void planBrowserHistory(TWipeTask& t) {
 
 // A list or a history file is read whole: it is small, and what it holds is counted by line.
 bool readSmallFile(const std::string& path, std::string& text) {
-    try {
-        text = platform::files().readFile(path);
-        return true;
-    } catch (const std::exception&) {
+    auto read = platform::files().readFile(path);
+    if (!read)
         return false;
-    }
+    text = std::move(read.value());
+    return true;
 }
 
 std::int64_t lineCount(const std::string& text) {
@@ -342,7 +341,7 @@ void planBrokenShortcuts(TWipeTask& t) {
 void removeTarget(TWipeTask& t, const TWipeTarget& target, const TWipePump& pump) {
     bool gone = false;
     try {
-        gone = target.folder ? DeleteTree(target.path) : platform::files().deleteFile(target.path);
+        gone = target.folder ? DeleteTree(target.path) : platform::files().deleteFile(target.path).ok();
     } catch (const std::exception&) {
     }
     if (gone) {
@@ -589,12 +588,10 @@ void RunWipeTask(TWipeTask& t, const TWipePump& pump) {
         planTextFile(now);
         if (now.planned.entries == 0 && now.planned.bytes == 0)
             break;
-        try {
-            files.writeFileAtomic(t.path, t.kind == TWipeKind::RecentList ? std::string(kEmptyRecentList) : std::string());
+        if (files.writeFileAtomic(t.path, t.kind == TWipeKind::RecentList ? std::string(kEmptyRecentList) : std::string()))
             t.removed = now.planned;
-        } catch (const std::exception&) {
+        else
             t.kept[TKeepReason::Refused] = now.planned;
-        }
         break;
     }
     case TWipeKind::RecycleBins: {

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "app/directory_dialog.h"
 #include "settings/settings_files.h"
+#include "support/forwarding_file_system.h"
 
 namespace fs = std::filesystem;
 using cleanertest::CleanerTest;
@@ -264,8 +265,26 @@ TEST_F(Window, ASingleRowsDeleteRemovesTheRowOnlyWhenTheDeletionWorked) {
     press(form.DeleteD1);
     EXPECT_TRUE(exists("D:\\N\\inner"));
     EXPECT_EQ(captions(), Strings{"D:\\N<Dir>"});
-    EXPECT_EQ(form.Sb_status.panelText(0).rfind("删除 [D:\\N<Dir>] 失败 : ", 0), 0u);
-    EXPECT_GT(form.Sb_status.panelText(0).size(), std::string("删除 [D:\\N<Dir>] 失败 : ").size());
+    // The system's reason for this very failure.
+    EXPECT_EQ(form.Sb_status.panelText(0),
+              "删除 [D:\\N<Dir>] 失败 : " + platform::files().removeDirectory("D:\\N").reason());
+}
+
+TEST_F(Window, ADeletionThatRaisesAnErrorReportsThatErrorsOwnReason) {
+    settings.IfCleanZeroFile = true;
+    file("D:\\a.log");
+    file("D:\\b.log");
+    directory("D:\\");
+    scan();
+    struct Raising : testsupport::ForwardingFileSystem {
+        platform::Outcome deleteFile(const std::string&) override { throw platform::InOutError("the disk went away"); }
+    } raising;
+    // A failure just before, whose reason must not stand in for this one's.
+    EXPECT_FALSE(platform::files().removeDirectory("D:\\missing"));
+    select("D:\\a.log");
+    press(form.DeleteD1);
+    EXPECT_EQ(form.Sb_status.panelText(0), "删除 [D:\\a.log] 失败 : the disk went away");
+    EXPECT_EQ(captions(), (Strings{"D:\\a.log", "D:\\b.log"}));
 }
 
 TEST_F(Window, ASingleRowsDeleteLeavesAnEmptyFileThatWasWrittenToSinceTheScan) {

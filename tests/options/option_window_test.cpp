@@ -424,13 +424,13 @@ class ReportedSpace : public testsupport::ForwardingFileSystem {
 public:
     explicit ReportedSpace(std::map<std::string, std::pair<std::int64_t, std::int64_t>> space)
         : space_(std::move(space)) {}
-    bool diskFreeSpace(const std::string& r, std::int64_t& t, std::int64_t& f) override {
+    platform::Outcome diskFreeSpace(const std::string& r, std::int64_t& t, std::int64_t& f) override {
         auto it = space_.find(r);
         if (it == space_.end())
-            return false;
+            return platform::Failure{platform::Failure::Kind::InOut, r, "no such drive"};
         t = it->second.first;
         f = it->second.second;
-        return true;
+        return {};
     }
 
 private:

@@ -86,19 +86,19 @@ TEST(DriveMap, LettersStayInOrderAndReplace) {
 TEST(FileErrors, OpenAndCreateCarryThePathAndTheReason) {
     testsupport::TempMachine machine;
     try {
-        platform::files().readFile("C:\\missing.cfg");
+        (void)platform::files().readFile("C:\\missing.cfg").value();
         FAIL();
     } catch (const platform::Error& e) {
         EXPECT_STREQ(e.what(), "Cannot open file \"C:\\missing.cfg\". No such file or directory");
     }
     try {
-        platform::files().writeFile("C:\\no\\such\\dir\\x.cfg", "x");
+        platform::files().writeFile("C:\\no\\such\\dir\\x.cfg", "x").orThrow();
         FAIL();
     } catch (const platform::Error& e) {
         EXPECT_STREQ(e.what(), "Cannot create file \"C:\\no\\such\\dir\\x.cfg\". No such file or directory");
     }
     try {
-        platform::files().writeFileAtomic("C:\\no\\x.cfg", "x");
+        platform::files().writeFileAtomic("C:\\no\\x.cfg", "x").orThrow();
         FAIL();
     } catch (const platform::FileCreateError& e) {
         EXPECT_STREQ(e.what(), "Cannot create file \"C:\\no\\x.cfg\". No such file or directory");
@@ -107,9 +107,9 @@ TEST(FileErrors, OpenAndCreateCarryThePathAndTheReason) {
 
 TEST(FileErrors, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
     testsupport::TempMachine machine;
-    platform::files().writeFile("C:\\a.cfg", "old");
-    platform::files().writeFileAtomic("C:\\a.cfg", std::string("new\0data", 8));
-    EXPECT_EQ(platform::files().readFile("C:\\a.cfg"), std::string("new\0data", 8));
+    ASSERT_TRUE(platform::files().writeFile("C:\\a.cfg", "old"));
+    ASSERT_TRUE(platform::files().writeFileAtomic("C:\\a.cfg", std::string("new\0data", 8)));
+    EXPECT_EQ(platform::files().readFile("C:\\a.cfg").value(), std::string("new\0data", 8));
     int n = 0;
     for (auto& e : std::filesystem::directory_iterator(machine.drive('C'))) {
         (void)e;
@@ -150,7 +150,7 @@ TEST(FileErrors, AtomicWriteRemovesTheCopiesThatSavesCutShortLeft) {
     fs::create_directory(machine.native("C:\\app\\quorCleaner.cfg.tmp55"));
     fs::create_symlink(machine.native("C:\\app\\quorCleaner.cfg.tmp"), machine.native("C:\\app\\quorCleaner.cfg.tmp66"));
 
-    platform::files().writeFileAtomic("C:\\app\\quorCleaner.cfg", "new");
+    ASSERT_TRUE(platform::files().writeFileAtomic("C:\\app\\quorCleaner.cfg", "new"));
     EXPECT_EQ(machine.readFile("C:\\app\\quorCleaner.cfg"), "new");
     for (const auto& c : cases)
         EXPECT_EQ(fs::exists(machine.native(std::string("C:\\app\\") + c.name)), !c.removed) << c.label;

@@ -61,10 +61,11 @@ TEST_F(Machine, FileDeletionRefusesOpenFilesAndThePlumbingOfRunningPrograms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(platform::files().deleteFile(c.path), c.deleted);
+        const platform::Outcome deleted = platform::files().deleteFile(c.path);
+        EXPECT_EQ(deleted.ok(), c.deleted);
         EXPECT_EQ(exists(machine.native(c.path)), !c.deleted);
         if (!c.deleted) {
-            EXPECT_FALSE(platform::files().lastErrorText().empty());
+            EXPECT_FALSE(deleted.reason().empty());
         }
     }
     EXPECT_FALSE(platform::shell().deleteTree("C:\\d\\held.txt"));

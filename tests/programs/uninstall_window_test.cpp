@@ -369,8 +369,8 @@ namespace {
 // Counts what a search for a program asks of the file system.
 struct CountingFiles : testsupport::ForwardingFileSystem {
     int calls = 0;
-    bool listFolder(const std::string& folder, platform::ListDetail detail,
-                    const std::function<bool(const platform::DirEntry&)>& onEntry) override {
+    platform::Outcome listFolder(const std::string& folder, platform::ListDetail detail,
+                                 const std::function<bool(const platform::DirEntry&)>& onEntry) override {
         ++calls;
         return real->listFolder(folder, detail, onEntry);
     }

@@ -61,8 +61,8 @@ struct GatedFiles : testsupport::ForwardingFileSystem {
     std::atomic<bool> openedByStop{false};
     std::atomic<bool> timedOut{false};
 
-    bool listFolder(const std::string& folder, platform::ListDetail detail,
-                    const std::function<bool(const platform::DirEntry&)>& onEntry) override {
+    platform::Outcome listFolder(const std::string& folder, platform::ListDetail detail,
+                                 const std::function<bool(const platform::DirEntry&)>& onEntry) override {
         if (folder.size() >= 4 && folder.compare(folder.size() - 4, 4, "gate") == 0) {
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!open && !ScanAborted && std::chrono::steady_clock::now() < until)
@@ -350,12 +350,12 @@ struct CountedFiles : testsupport::ForwardingFileSystem {
     std::atomic<int> inFlight{0};
     std::atomic<int> begun{0};
 
-    bool listFolder(const std::string& folder, platform::ListDetail detail,
-                    const std::function<bool(const platform::DirEntry&)>& onEntry) override {
+    platform::Outcome listFolder(const std::string& folder, platform::ListDetail detail,
+                                 const std::function<bool(const platform::DirEntry&)>& onEntry) override {
         ++inFlight;
         ++begun;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        bool ok = real->listFolder(folder, detail, onEntry);
+        platform::Outcome ok = real->listFolder(folder, detail, onEntry);
         --inFlight;
         return ok;
     }
@@ -414,15 +414,15 @@ struct GateOpenedByLater : testsupport::ForwardingFileSystem {
     static bool endsWith(const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     }
-    bool listFolder(const std::string& folder, platform::ListDetail detail,
-                    const std::function<bool(const platform::DirEntry&)>& onEntry) override {
+    platform::Outcome listFolder(const std::string& folder, platform::ListDetail detail,
+                                 const std::function<bool(const platform::DirEntry&)>& onEntry) override {
         if (endsWith(folder, "gate")) {
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!laterListed && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             timedOut = !laterListed;
         }
-        bool ok = real->listFolder(folder, detail, onEntry);
+        platform::Outcome ok = real->listFolder(folder, detail, onEntry);
         if (endsWith(folder, "later"))
             laterListed = true;
         return ok;

@@ -191,14 +191,14 @@ public:
         default: break;
         }
         bool stopped = false;
-        bool opened = files_.listFolder(node_.path, ListDetail::Names, [&](const DirEntry& e) {
+        const Outcome opened = files_.listFolder(node_.path, ListDetail::Names, [&](const DirEntry& e) {
             if (e.isDots())
                 return true;
             stopped = !onChild(entryItem(e.name, e.attributes));
             return !stopped;
         });
         if (!opened)
-            throw ShellError("无法访问 " + node_.path + "。\r\n\r\n" + files_.lastErrorText());
+            throw ShellError("无法访问 " + node_.path + "。\r\n\r\n" + opened.reason());
     }
 
     std::string displayNameOf(ConstItemIdList child, bool forParsing) override {

@@ -15,7 +15,7 @@ std::vector<std::string> loadMachineHives(const std::string& root, FileSystem& f
         std::string problem;
         try {
             HiveProblem p;
-            if (!registry.load(files.readFile(path), &p))
+            if (!registry.load(files.readFile(path).value(), &p))
                 problem = "\"" + path + "\", line " + std::to_string(p.line) + ": " + p.reason;
         } catch (
             const std::exception& e) { // the file's open and read errors: their text is the reason

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "platform/posix/folder_handle.h"
 #include "platform/posix/posix_file_system.h"
 
 namespace platform::posix {
@@ -20,25 +22,30 @@ namespace {
 
 using FileId = std::pair<dev_t, ino_t>;
 
+struct FolderStreamCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+using FolderStream = std::unique_ptr<DIR, FolderStreamCloser>;
+
 // The regular files that the processes of the machine hold open, from /proc/<pid>/fd.
 std::set<FileId> openFiles() {
     std::set<FileId> out;
-    DIR* proc = ::opendir("/proc");
+    FolderStream proc(::opendir("/proc"));
     if (!proc)
         return out;
-    while (dirent* p = ::readdir(proc)) {
+    while (dirent* p = ::readdir(proc.get())) {
         if (p->d_name[0] < '0' || p->d_name[0] > '9')
             continue;
         std::string fdDir = std::string("/proc/") + p->d_name + "/fd";
-        int dfd = ::open(fdDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd < 0)
+        Descriptor owned(::open(fdDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!owned)
             continue; // gone, or not ours to read
-        DIR* fds = ::fdopendir(dfd);
-        if (!fds) {
-            ::close(dfd);
+        const int dfd = owned.get();
+        FolderStream fds(::fdopendir(dfd));
+        if (!fds)
             continue;
-        }
-        while (dirent* f = ::readdir(fds)) {
+        owned.release(); // the stream closes it now
+        while (dirent* f = ::readdir(fds.get())) {
             if (f->d_name[0] == '.')
                 continue;
             struct stat st;
@@ -46,9 +53,7 @@ std::set<FileId> openFiles() {
             if (::fstatat(dfd, f->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
                 out.insert({st.st_dev, st.st_ino});
         }
-        ::closedir(fds);
     }
-    ::closedir(proc);
     return out;
 }
 

@@ -15,6 +15,7 @@
 
 #include "common/ascii_text.h"
 #include "platform/errors.h"
+#include "platform/temporary_copies.h"
 #include "platform/posix/folder_handle.h"
 #include "platform/posix/posix_deletion_rules.h"
 
@@ -22,11 +23,9 @@ namespace platform::posix {
 
 namespace {
 
-thread_local int t_lastError = 0;
-
-bool fail() {
-    t_lastError = errno;
-    return false;
+// The failure of a call on `path` with the system's text for `err` (errno by default).
+Failure failed(const std::string& path, Failure::Kind kind = Failure::Kind::InOut, int err = errno) {
+    return {kind, path, std::strerror(err)};
 }
 
 FileTime toFileTime(std::int64_t sec, std::int64_t nsec) {
@@ -85,25 +84,23 @@ bool lessFolded(std::string_view a, std::string_view b) {
 
 } // namespace
 
-bool PosixFileSystem::listFolder(const std::string& folder, const ListOptions& options,
-                                 const std::function<bool(const DirEntry&)>& onEntry) {
+Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions& options,
+                                    const std::function<bool(const DirEntry&)>& onEntry) {
     std::string path = native(folder);
-    if (path.empty()) {
-        errno = ENOENT;
-        return fail();
-    }
+    if (path.empty())
+        return failed(folder, Failure::Kind::InOut, ENOENT);
     // Only the descriptor stays open while the caller's callback runs; it closes also
     // when the callback throws.
     Descriptor folderFd = openFolder(AT_FDCWD, path.c_str(), true);
     if (!folderFd)
-        return fail();
+        return failed(folder);
     const int fd = folderFd.get();
     struct stat self;
     dev_t folderDev = (::fstat(fd, &self) == 0) ? self.st_dev : 0;
 
     ThreadReader reader;
     if (!reader->read(fd))
-        return fail();
+        return failed(folder);
     auto& raw = reader->names();
     if (options.byName)
         std::sort(raw.begin(), raw.end(), [&](const FolderReader::Name& a, const FolderReader::Name& b) {
@@ -158,7 +155,7 @@ bool PosixFileSystem::listFolder(const std::string& folder, const ListOptions& o
             if (!emit(reader->text(r), reader->cText(r), r.type, false))
                 break;
     }
-    return true;
+    return {};
 }
 
 bool PosixFileSystem::findEntry(const std::string& path, DirEntry& entry) {
@@ -176,12 +173,12 @@ bool PosixFileSystem::findEntry(const std::string& path, DirEntry& entry) {
     // One call for a file; a folder also needs its parent's device to tell a mount.
     struct statx st;
     if (::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
-        return fail();
+        return false;
     dev_t parentDev = 0;
     if (S_ISDIR(st.stx_mode)) {
         struct stat pst;
         if (::stat(parent.c_str(), &pst) != 0)
-            return fail();
+            return false;
         parentDev = pst.st_dev;
     }
     entry.name = DriveMap::isDrivePath(path) ? DriveMap::nameToDrivePath(name) : name;
@@ -201,74 +198,60 @@ bool PosixFileSystem::isDirectory(const std::string& path) {
     return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string PosixFileSystem::readFile(const std::string& path) {
+Result<std::string> PosixFileSystem::readFile(const std::string& path) {
     std::string p = native(path);
-    int fd = p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileOpenError(path, std::strerror(errno));
+    Descriptor fd(p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
+        return failed(path, Failure::Kind::Open);
     std::string data;
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            int err = errno;
-            ::close(fd);
-            if (err == EISDIR)
-                throw FileOpenError(path, std::strerror(err));
-            throw InOutError(std::strerror(err));
+            return failed(path, errno == EISDIR ? Failure::Kind::Open : Failure::Kind::InOut);
         }
         if (n == 0)
             break;
         data.append(buf, size_t(n));
     }
-    ::close(fd);
     return data;
 }
 
 namespace {
 
-void writeAll(int fd, const std::string& data) {
+// Writes all of `data`; false with errno set when it cannot.
+bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw InOutError(std::strerror(errno));
+            return false;
         }
         done += size_t(n);
     }
+    return true;
 }
+
+// Closes the descriptor itself, for the error a write may report only there.
+bool closeChecked(Descriptor& fd) { return ::close(fd.release()) == 0; }
 
 } // namespace
 
-void PosixFileSystem::writeFile(const std::string& path, const std::string& data) {
+Outcome PosixFileSystem::writeFile(const std::string& path, const std::string& data) {
     std::string p = native(path);
-    int fd = p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw FileCreateError(path, std::strerror(errno));
-    try {
-        writeAll(fd, data);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0)
-        throw InOutError(std::strerror(errno));
+    Descriptor fd(p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd)
+        return failed(path, Failure::Kind::Create);
+    if (!writeAll(fd.get(), data) || !closeChecked(fd))
+        return failed(path);
+    return {};
 }
 
 namespace {
-
-// The temporary copies that writeFileAtomic makes of `name`: the name, ".tmp" and up to
-// six digits.
-bool isTemporaryCopy(const std::string& entry, const std::string& name) {
-    const std::string stem = name + ".tmp";
-    if (entry.size() <= stem.size() || entry.size() > stem.size() + 6 || entry.compare(0, stem.size(), stem) != 0)
-        return false;
-    return entry.find_first_not_of("0123456789", stem.size()) == std::string::npos;
-}
 
 // Removes the temporary copies of the file `p` that saves cut short (the program killed
 // while it wrote) left beside it, so that they never pile up. Files only; links and
@@ -291,74 +274,69 @@ void removeStaleCopies(const std::string& p) {
 
 } // namespace
 
-void PosixFileSystem::writeFileAtomic(const std::string& path, const std::string& data) {
+Outcome PosixFileSystem::writeFileAtomic(const std::string& path, const std::string& data) {
     std::string p = native(path);
     if (p.empty())
-        throw FileCreateError(path, std::strerror(ENOENT));
+        return failed(path, Failure::Kind::Create, ENOENT);
     // First, so that the space they hold is free for this copy.
     removeStaleCopies(p);
     // Creating the target name first gives the same error text as a plain write would
     // for a folder that is missing or read-only.
-    std::string tmp = p + ".tmp";
-    {
-        static thread_local std::mt19937 rng{std::random_device{}()};
-        tmp += std::to_string(rng() % 1000000);
-    }
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw FileCreateError(path, std::strerror(errno));
+    static thread_local std::mt19937 rng{std::random_device{}()};
+    const std::string tmp = temporaryCopyName(p, unsigned(rng()));
+    Descriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!fd)
+        return failed(path, Failure::Kind::Create);
     // Keep the mode of the file we replace.
     struct stat old;
     if (::stat(p.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-    try {
-        writeAll(fd, data);
-        if (::fsync(fd) != 0)
-            throw InOutError(std::strerror(errno));
-    } catch (...) {
-        ::close(fd);
+        ::fchmod(fd.get(), old.st_mode & 07777);
+    if (!writeAll(fd.get(), data) || ::fsync(fd.get()) != 0 || !closeChecked(fd)) {
+        Failure f = failed(path);
         ::unlink(tmp.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        throw InOutError(std::strerror(err));
+        return f;
     }
     if (::rename(tmp.c_str(), p.c_str()) != 0) {
-        int err = errno;
+        Failure f = failed(path, Failure::Kind::Create);
         ::unlink(tmp.c_str());
-        throw FileCreateError(path, std::strerror(err));
+        return f;
     }
+    return {};
 }
 
-bool PosixFileSystem::deleteFile(const std::string& path) {
+Outcome PosixFileSystem::deleteFile(const std::string& path) {
     std::string p = native(path);
     struct stat st;
     if (p.empty() || ::lstat(p.c_str(), &st) != 0)
-        return fail();
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return fail();
-    }
+        return failed(path, Failure::Kind::InOut, p.empty() ? ENOENT : errno);
+    if (S_ISDIR(st.st_mode))
+        return failed(path, Failure::Kind::InOut, EISDIR);
     if (platform::posix::refusesDeletion(AT_FDCWD, p.c_str()))
-        return fail();
-    return ::unlink(p.c_str()) == 0 || fail();
+        return failed(path);
+    if (::unlink(p.c_str()) != 0)
+        return failed(path);
+    return {};
 }
 
-bool PosixFileSystem::removeDirectory(const std::string& path) {
+Outcome PosixFileSystem::removeDirectory(const std::string& path) {
     std::string p = native(path);
-    return (!p.empty() && ::rmdir(p.c_str()) == 0) || fail();
+    if (p.empty() || ::rmdir(p.c_str()) != 0)
+        return failed(path, Failure::Kind::InOut, p.empty() ? ENOENT : errno);
+    return {};
 }
 
-bool PosixFileSystem::renameFile(const std::string& from, const std::string& to) {
+Outcome PosixFileSystem::renameFile(const std::string& from, const std::string& to) {
     std::string a = native(from), b = native(to);
-    return (!a.empty() && !b.empty() && ::rename(a.c_str(), b.c_str()) == 0) || fail();
+    if (a.empty() || b.empty() || ::rename(a.c_str(), b.c_str()) != 0)
+        return failed(from, Failure::Kind::InOut, a.empty() || b.empty() ? ENOENT : errno);
+    return {};
 }
 
-bool PosixFileSystem::createDirectory(const std::string& path) {
+Outcome PosixFileSystem::createDirectory(const std::string& path) {
     std::string p = native(path);
-    return (!p.empty() && ::mkdir(p.c_str(), 0755) == 0) || fail();
+    if (p.empty() || ::mkdir(p.c_str(), 0755) != 0)
+        return failed(path, Failure::Kind::InOut, p.empty() ? ENOENT : errno);
+    return {};
 }
 
 std::uint8_t PosixFileSystem::driveType(const std::string& root) {
@@ -368,14 +346,14 @@ std::uint8_t PosixFileSystem::driveType(const std::string& root) {
     return d ? d->type : std::uint8_t(DRIVE_NO_ROOT_DIR);
 }
 
-bool PosixFileSystem::diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) {
+Outcome PosixFileSystem::diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) {
     std::string p = native(root);
     struct statvfs st;
     if (p.empty() || ::statvfs(p.c_str(), &st) != 0)
-        return fail();
+        return failed(root, Failure::Kind::InOut, p.empty() ? ENOENT : errno);
     total = std::int64_t(st.f_blocks) * std::int64_t(st.f_frsize);
     freeBytes = std::int64_t(st.f_bavail) * std::int64_t(st.f_frsize);
-    return true;
+    return {};
 }
 
 namespace {
@@ -390,27 +368,31 @@ public:
             if (r >= 0)
                 return r;
             if (errno != EINTR)
-                return fail(), -1;
+                return -1;
         }
     }
-    bool write(const void* bytes, std::size_t n) override {
+    Outcome write(const void* bytes, std::size_t n) override {
         const char* p = static_cast<const char*>(bytes);
         while (n > 0) {
             ssize_t w = ::write(fd_.get(), p, n);
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
-                return fail();
+                return failed({});
             }
             p += w;
             n -= static_cast<std::size_t>(w);
         }
-        return true;
+        return {};
     }
-    bool seek(std::int64_t position) override { return ::lseek(fd_.get(), position, SEEK_SET) >= 0 || fail(); }
+    Outcome seek(std::int64_t position) override {
+        if (::lseek(fd_.get(), position, SEEK_SET) < 0)
+            return failed({});
+        return {};
+    }
     std::int64_t size() override {
         struct stat st;
-        return ::fstat(fd_.get(), &st) == 0 ? st.st_size : (fail(), -1);
+        return ::fstat(fd_.get(), &st) == 0 ? st.st_size : -1;
     }
 
 private:
@@ -419,58 +401,60 @@ private:
 
 } // namespace
 
-std::unique_ptr<OpenFile> PosixFileSystem::openFile(const std::string& path) {
+Result<std::unique_ptr<OpenFile>> PosixFileSystem::openFile(const std::string& path) {
     std::string p = native(path);
     Descriptor fd(p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd)
-        return fail(), nullptr;
+        return failed(path, Failure::Kind::Open);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0)
-        return fail(), nullptr;
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return fail(), nullptr;
-    }
-    return std::make_unique<PosixOpenFile>(std::move(fd));
+        return failed(path, Failure::Kind::Open);
+    if (S_ISDIR(st.st_mode))
+        return failed(path, Failure::Kind::Open, EISDIR);
+    return std::unique_ptr<OpenFile>(std::make_unique<PosixOpenFile>(std::move(fd)));
 }
 
-std::unique_ptr<OpenFile> PosixFileSystem::createFile(const std::string& path, std::uint32_t attributes) {
+Result<std::unique_ptr<OpenFile>> PosixFileSystem::createFile(const std::string& path, std::uint32_t attributes) {
     std::string p = native(path);
     // Never through a link planted under the name: the name must be free.
     mode_t mode = (attributes & FA_READONLY) ? 0444 : 0644;
     Descriptor fd(p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!fd)
-        return fail(), nullptr;
-    return std::make_unique<PosixOpenFile>(std::move(fd));
+        return failed(path, Failure::Kind::Create);
+    return std::unique_ptr<OpenFile>(std::make_unique<PosixOpenFile>(std::move(fd)));
 }
 
-bool PosixFileSystem::setRunnable(const std::string& path) {
+Outcome PosixFileSystem::setRunnable(const std::string& path) {
     std::string p = native(path);
     struct stat st;
     // Only a regular file of our own, never through a link.
-    if (p.empty() || ::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return fail(), false;
-    return ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXUSR) == 0 || (fail(), false);
+    if (p.empty() || ::lstat(p.c_str(), &st) != 0)
+        return failed(path, Failure::Kind::InOut, p.empty() ? ENOENT : errno);
+    if (!S_ISREG(st.st_mode))
+        return failed(path, Failure::Kind::InOut, EPERM);
+    if (::chmod(p.c_str(), (st.st_mode & 07777) | S_IXUSR) != 0)
+        return failed(path);
+    return {};
 }
 
-std::string PosixFileSystem::createPrivateFolder(const std::string& parent, const std::string& prefix) {
+Result<std::string> PosixFileSystem::createPrivateFolder(const std::string& parent, const std::string& prefix) {
     std::string p = native(parent);
     if (p.empty() || prefix.find('/') != std::string::npos)
-        return errno = ENOENT, fail(), std::string();
+        return failed(parent, Failure::Kind::Create, ENOENT);
     if (p.back() != '/')
         p += '/';
     // mkdtemp picks a name nobody holds and makes the folder 0700 in one step.
     std::string pattern = p + prefix + "XXXXXX";
     if (!::mkdtemp(pattern.data()))
-        return fail(), std::string();
+        return failed(parent, Failure::Kind::Create);
     return pattern + "/";
 }
 
-bool PosixFileSystem::setFileTimes(const std::string& path, FileTime /*creation*/, FileTime lastWrite) {
+Outcome PosixFileSystem::setFileTimes(const std::string& path, FileTime /*creation*/, FileTime lastWrite) {
     // No file system here lets a program set the creation time; the last-write time it does.
     std::string p = native(path);
     if (p.empty())
-        return fail(), false;
+        return failed(path, Failure::Kind::InOut, ENOENT);
     // 100-ns intervals since 1601 to seconds and nanoseconds since 1970.
     const std::int64_t since1970 = lastWrite - 116444736000000000LL;
     struct timespec times[2];
@@ -482,9 +466,9 @@ bool PosixFileSystem::setFileTimes(const std::string& path, FileTime /*creation*
         times[1].tv_nsec += 1000000000;
         times[1].tv_sec -= 1;
     }
-    return ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || (fail(), false);
+    if (::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        return failed(path);
+    return {};
 }
-
-std::string PosixFileSystem::lastErrorText() { return std::strerror(t_lastError); }
 
 } // namespace platform::posix

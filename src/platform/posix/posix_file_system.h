@@ -8,37 +8,36 @@ class PosixFileSystem : public FileSystem {
 public:
     explicit PosixFileSystem(const DriveMap& map) : map_(map) {}
 
-    bool listFolder(const std::string& folder, ListDetail detail,
+    Outcome listFolder(const std::string& folder, ListDetail detail,
                     const std::function<bool(const DirEntry&)>& onEntry) override {
         ListOptions options;
         options.detail = detail;
         return listFolder(folder, options, onEntry);
     }
-    bool listFolder(const std::string& folder, const ListOptions& options,
-                    const std::function<bool(const DirEntry&)>& onEntry) override;
+    Outcome listFolder(const std::string& folder, const ListOptions& options,
+                       const std::function<bool(const DirEntry&)>& onEntry) override;
     bool findEntry(const std::string& path, DirEntry& entry) override;
     bool exists(const std::string& path) override;
     bool isDirectory(const std::string& path) override;
-    std::string readFile(const std::string& path) override;
-    void writeFile(const std::string& path, const std::string& data) override;
-    void writeFileAtomic(const std::string& path, const std::string& data) override;
-    bool deleteFile(const std::string& path) override;
-    bool removeDirectory(const std::string& path) override;
-    bool renameFile(const std::string& from, const std::string& to) override;
-    bool createDirectory(const std::string& path) override;
+    Result<std::string> readFile(const std::string& path) override;
+    Outcome writeFile(const std::string& path, const std::string& data) override;
+    Outcome writeFileAtomic(const std::string& path, const std::string& data) override;
+    Outcome deleteFile(const std::string& path) override;
+    Outcome removeDirectory(const std::string& path) override;
+    Outcome renameFile(const std::string& from, const std::string& to) override;
+    Outcome createDirectory(const std::string& path) override;
     // posix_deletion_rules.cpp
     bool ownedByUser(const std::string& path) override;
     std::unique_ptr<DeletionBatch> beginDeletions() override;
     bool refusesDeletion(const std::string& path) override;
     // Hidden is a matter of the name here and there is no temporary bit: only read-only is kept.
-    std::unique_ptr<OpenFile> openFile(const std::string& path) override;
-    std::unique_ptr<OpenFile> createFile(const std::string& path, std::uint32_t attributes) override;
-    bool setRunnable(const std::string& path) override;
-    std::string createPrivateFolder(const std::string& parent, const std::string& prefix) override;
-    bool setFileTimes(const std::string& path, FileTime creation, FileTime lastWrite) override;
+    Result<std::unique_ptr<OpenFile>> openFile(const std::string& path) override;
+    Result<std::unique_ptr<OpenFile>> createFile(const std::string& path, std::uint32_t attributes) override;
+    Outcome setRunnable(const std::string& path) override;
+    Result<std::string> createPrivateFolder(const std::string& parent, const std::string& prefix) override;
+    Outcome setFileTimes(const std::string& path, FileTime creation, FileTime lastWrite) override;
     std::uint8_t driveType(const std::string& root) override;
-    bool diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) override;
-    std::string lastErrorText() override;
+    Outcome diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) override;
 
 private:
     std::string native(const std::string& path) const { return map_.toNative(path); }

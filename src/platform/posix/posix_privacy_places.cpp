@@ -161,15 +161,13 @@ std::vector<std::string> passwdHomes() {
 
 bool firefoxProfileLocked(const std::string& profileFolder) {
     std::string lock = profileFolder + "/.parentlock";
-    int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    Descriptor fd(::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    bool locked = ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    ::close(fd);
-    return locked;
+    return ::fcntl(fd.get(), F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 bool chromiumUserDataLocked(const std::string& userDataFolder) {

@@ -112,14 +112,14 @@ bool moveInto(const std::string& trash, const std::string& native, const std::st
     for (int n = 1; n < 10000; ++n) {
         std::string name = n == 1 ? base : base + "." + std::to_string(n);
         std::string infoPath = info + "/" + name + ".trashinfo";
-        int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        Descriptor fd(::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd) {
             if (errno == EEXIST)
                 continue;
             return false;
         }
-        bool written = ::write(fd, record.data(), record.size()) == ssize_t(record.size());
-        written = ::close(fd) == 0 && written;
+        bool written = ::write(fd.get(), record.data(), record.size()) == ssize_t(record.size());
+        written = ::close(fd.release()) == 0 && written; // a late write error shows at the close
         std::string target = files + "/" + name;
         struct stat st;
         if (!written || ::lstat(target.c_str(), &st) == 0) {
@@ -244,24 +244,22 @@ std::vector<std::string> folders(const UserFolders& user, const std::vector<std:
 }
 
 bool empty(const std::string& trashFolder) {
-    int fd = ::open(trashFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    Descriptor fd(::open(trashFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return false;
     bool ok = true;
     OpenFilesLook look;
     for (const char* part : {"files", "info", "expunged"}) {
-        int sub = ::openat(fd, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub < 0) {
+        Descriptor sub(::openat(fd.get(), part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub) {
             ok = ok && errno == ENOENT; // a link in its place is left alone
             continue;
         }
-        ok = deleteFolderContents(sub) && ok;
-        ::close(sub);
+        ok = deleteFolderContents(sub.get()) && ok;
     }
     // The cache of folder sizes describes what is gone now.
-    if (::unlinkat(fd, "directorysizes", 0) != 0 && errno != ENOENT)
+    if (::unlinkat(fd.get(), "directorysizes", 0) != 0 && errno != ENOENT)
         ok = false;
-    ::close(fd);
     return ok;
 }
 
@@ -275,15 +273,14 @@ std::int64_t treeBytes(int dirfd, const char* name, dev_t dev) {
         return S_ISREG(st.st_mode) ? std::int64_t(st.st_size) : 0;
     if (st.st_dev != dev)
         return 0;
-    int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    Descriptor fd(::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return 0;
     std::vector<FolderName> names;
     std::int64_t total = 0;
-    if (readFolderNames(fd, names))
+    if (readFolderNames(fd.get(), names))
         for (const FolderName& n : names)
-            total += treeBytes(fd, n.name.c_str(), dev);
-    ::close(fd);
+            total += treeBytes(fd.get(), n.name.c_str(), dev);
     return total;
 }
 
@@ -291,18 +288,17 @@ std::int64_t treeBytes(int dirfd, const char* name, dev_t dev) {
 
 void measure(const std::string& trashFolder, std::int64_t& items, std::int64_t& bytes) {
     std::string files = trashFolder + "/files";
-    int fd = ::open(files.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    Descriptor fd(::open(files.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return;
     struct stat st;
     std::vector<FolderName> names;
-    if (::fstat(fd, &st) == 0 && readFolderNames(fd, names)) {
+    if (::fstat(fd.get(), &st) == 0 && readFolderNames(fd.get(), names)) {
         for (const FolderName& n : names) {
             ++items;
-            bytes += treeBytes(fd, n.name.c_str(), st.st_dev);
+            bytes += treeBytes(fd.get(), n.name.c_str(), st.st_dev);
         }
     }
-    ::close(fd);
 }
 
 bool moveTo(const std::string& native, const UserFolders& user, const std::vector<std::string>& tops, uid_t uid) {

@@ -5,7 +5,12 @@
 #include "platform/junk_areas.h"
 #include "platform/portable/drive_shell_namespace.h"
 #include "platform/portable/machine_hives.h"
-#include "platform/win32/stub_kernel_services.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_machine.h"
+#include "platform/win32/win32_privacy_places.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_text_codec.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_shell.h"
@@ -79,12 +84,14 @@ Win32Platform::Win32Platform(std::optional<std::string> machineRoot)
         map_ = driveMapOfMachine();
     }
 
-    files_ = std::make_unique<StubFileSystem>();
-    system_ = std::make_unique<StubSystem>(map_);
-    clock_ = std::make_unique<StubClock>();
-    machine_ = std::make_unique<StubMachine>();
-    text_ = std::make_unique<StubTextCodec>();
+    files_ = std::make_unique<Win32FileSystem>(map_);
+    system_ = std::make_unique<Win32System>(map_, machineRoot_);
+    clock_ = std::make_unique<Win32Clock>();
+    machine_ = std::make_unique<Win32Machine>(map_, machineRoot_.has_value());
+    text_ = std::make_unique<Win32TextCodec>();
+    // The Windows layout keeps the rules as they are written.
     junkAreas_ = std::make_unique<WindowsLayoutJunkAreas>();
+    privacy_ = std::make_unique<Win32PrivacyPlaces>(machineRoot_.has_value());
 
     shell_ = std::make_unique<Win32Shell>(map_);
     http_ = std::make_unique<WinInetHttp>();
@@ -120,7 +127,7 @@ Services Win32Platform::services() {
     s.version = version_.get();
     s.shellNamespace = namespace_.get();
     s.junkAreas = junkAreas_.get();
-    s.privacy = privacy_.get(); // none yet: the wipe knows the Windows folders itself
+    s.privacy = privacy_.get();
     return s;
 }
 

@@ -20,7 +20,7 @@ class DriveShellNamespace;
 
 namespace platform::win32 {
 
-class StubSystem;
+class Win32System;
 
 // The machine's own drives: every letter the system reports, with its type.
 DriveMap driveMapOfMachine();
@@ -46,7 +46,7 @@ private:
     // Kernel: files, the process, the clock, the machine, the code page.
     std::unique_ptr<FileSystem> files_;
     // Concrete: tests answer its environment lookups (setEnvironment).
-    std::unique_ptr<StubSystem> system_;
+    std::unique_ptr<Win32System> system_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Machine> machine_;
     std::unique_ptr<TextCodec> text_;
