@@ -78,5 +78,10 @@ TEST_F(Sized, TheProgramListGrowsWithTheWindowAndTheSplitterDragsWithTheMouse) {
     EXPECT_EQ(tree->width(), 280);
     EXPECT_EQ(bar->x(), 286);
     EXPECT_EQ(list->geometry(), QRect(292, 32, 1400 - 296, 900 - 128));
+    // From the keyboard: the arrow keys move the bar that has the focus.
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(tree->width(), 270);
+    QTest::keyClick(bar, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(tree->width(), 271);
     form.hide();
 }
