@@ -50,8 +50,10 @@ void Form::setClientSize(int w, int h) {
     w = constrainWidth(w, constraints);
     h = constrainHeight(h, constraints);
     bool resized = w != clientWidth_ || h != clientHeight_;
-    // Bounds set from code were set for the size the client area has until now.
+    // Bounds set from code were set for the size the client area has until now; before
+    // the form's size is first set, for the size it is given now.
     takeDesigns();
+    sized_ = true;
     clientWidth_ = w;
     clientHeight_ = h;
     bounds_.width = w;
@@ -77,7 +79,7 @@ void Form::takeDesigns() {
     for (Control* c : controls_) {
         if (!c->designPending())
             continue;
-        Size parent{clientWidth_, clientHeight_};
+        Size parent{sized_ ? clientWidth_ : 0, sized_ ? clientHeight_ : 0};
         Rect origin;
         if (Control* p = parentOf(*c)) {
             origin = p->clientRect();
@@ -94,6 +96,9 @@ void Form::takeDesigns() {
 }
 
 void Form::realign() {
+    // Nothing to lay out in before the form has a size of its own.
+    if (!sized_)
+        return;
     if (aligning_) {
         alignAgain_ = true;
         return;

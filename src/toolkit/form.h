@@ -128,6 +128,7 @@ private:
                        const Rect& area, int depth);
     Control* parentOf(const Control& c) const;
 
+    bool sized_ = false; // the client size was set
     bool aligning_ = false;
     bool alignAgain_ = false;
 

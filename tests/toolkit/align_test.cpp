@@ -243,3 +243,22 @@ TEST(FormLayout, PagesFillTheirPageControlBelowTheTabs) {
     EXPECT_EQ(one.bounds(), (Rect{0, PageControl::TabHeight, 900, 700 - PageControl::TabHeight}));
     EXPECT_EQ(list.bounds(), (Rect{0, 0, 900, 700 - PageControl::TabHeight}));
 }
+
+TEST(FormLayout, BoundsSetBeforeTheFormsSizeAreForThatSize) {
+    // A window that sizes itself to its contents last: its controls were placed for the
+    // size it then takes, not for the size a form has before.
+    Form f("TFitted");
+    Button ok(&f, "OKBtn");
+    ok.setBounds(500, 60, 80, 26);
+    ok.setAnchors(AnchorsBottomRight);
+    Panel foot(&f, "BottomPanel");
+    foot.setBounds(0, 50, 600, 50);
+    foot.setAlign(Align::Bottom);
+    EXPECT_EQ(ok.bounds(), (Rect{500, 60, 80, 26})); // nothing laid out yet
+    f.setClientSize(600, 100);
+    EXPECT_EQ(ok.bounds(), (Rect{500, 60, 80, 26}));
+    EXPECT_EQ(foot.bounds(), (Rect{0, 50, 600, 50}));
+    f.setClientSize(700, 150);
+    EXPECT_EQ(ok.bounds(), (Rect{600, 110, 80, 26}));
+    EXPECT_EQ(foot.bounds(), (Rect{0, 100, 700, 50}));
+}
