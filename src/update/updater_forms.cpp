@@ -59,6 +59,7 @@ TupSelfUpdaterUpgradeMessageForm::TupSelfUpdaterUpgradeMessageForm(const std::st
     const int textHeight = 16 * WrappedLines(Label1.caption(), 52);
     Label1.setBounds(56, 12, 340, textHeight);
     BottomPanel.setBounds(0, textHeight + 24, 410, 44);
+    BottomPanel.setAlign(toolkit::Align::Bottom);
     YesBtn.setParentName("BottomPanel");
     LaterBtn.setParentName("BottomPanel");
     YesBtn.setCaption(UpdaterMessage(14));
@@ -133,10 +134,12 @@ TupSelfUpdaterWizardForm::TupSelfUpdaterWizardForm()
     AfterNote.setWordWrap(true);
     FinishBtn.setCaption(UpdaterMessage(18));
     FinishBtn.setBounds(340, 262, 80, 26);
+    FinishBtn.setAnchors(toolkit::AnchorsBottomRight);
     FinishBtn.setEnabled(false);
     FinishBtn.onClick = [this] { FinishBtnClick(); };
     CancelBtn.setCaption(UpdaterMessage(17));
     CancelBtn.setBounds(430, 262, 80, 26);
+    CancelBtn.setAnchors(toolkit::AnchorsBottomRight);
     CancelBtn.isDefault = true;
     CancelBtn.isCancel = true;
     CancelBtn.onClick = [this] { CancelBtnClick(); };
@@ -202,6 +205,7 @@ TupSelfUpdaterPasswordForm::TupSelfUpdaterPasswordForm(const std::string& fileNa
     const int textHeight = 16 * WrappedLines(Label1.caption(), 50);
     Label1.setBounds(56, 12, 330, textHeight);
     BottomPanel.setBounds(0, textHeight + 20, 400, 110);
+    BottomPanel.setAlign(toolkit::Align::Bottom);
     for (toolkit::Control* c : std::initializer_list<toolkit::Control*>{&UsernameLab, &UsernameEdit, &PasswordLab,
                                                                          &PasswordEdit, &OKBtn, &CancelBtn})
         c->setParentName("BottomPanel");
