@@ -30,8 +30,64 @@ Control::~Control() {
 void Control::setCaption(const std::string& s) { set(caption_, s, Property::Caption); }
 void Control::setHint(const std::string& s) { set(hint_, s, Property::Hint); }
 void Control::setEnabled(bool b) { set(enabled_, b, Property::Enabled); }
-void Control::setVisible(bool b) { set(visible_, b, Property::Visible); }
-void Control::setBounds(const Rect& r) { set(bounds_, r, Property::Bounds); }
+void Control::setVisible(bool b) {
+    if (visible_ == b)
+        return;
+    visible_ = b;
+    changed(Property::Visible);
+    // An aligned control shown or hidden takes or gives its room.
+    if (align_ != Align::None)
+        relayout();
+}
+
+void Control::setBounds(const Rect& r) {
+    designPending_ = true;
+    set(bounds_, r, Property::Bounds);
+    // An aligned control keeps only its size from the bounds; the controls inside this one
+    // follow its new size.
+    if (owner_ && (align_ != Align::None || owner_->hasChildren(*this)))
+        relayout();
+}
+
+void Control::setAlign(Align a) {
+    if (align_ == a)
+        return;
+    align_ = a;
+    designPending_ = true;
+    relayout();
+}
+
+void Control::setAnchors(const Anchors& a) {
+    anchors_ = a;
+    designPending_ = true;
+}
+
+void Control::setConstraints(const SizeConstraints& c) {
+    if (constraints_ == c)
+        return;
+    constraints_ = c;
+    relayout();
+}
+
+void Control::setMargins(const Margins& m) {
+    if (margins_ == m)
+        return;
+    margins_ = m;
+    relayout();
+}
+
+void Control::setParentName(const std::string& p) {
+    if (parent_ == p)
+        return;
+    parent_ = p;
+    designPending_ = true;
+    relayout();
+}
+
+void Control::relayout() {
+    if (owner_)
+        owner_->realign();
+}
 void Control::setCursor(Cursor c) { set(cursor_, c, Property::Cursor); }
 void Control::setFont(const Font& f) { set(font_, f, Property::Font); }
 void Control::setColor(std::uint32_t c) { set(color_, c, Property::Color); }

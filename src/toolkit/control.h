@@ -7,28 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/align.h"
+#include "toolkit/geometry.h"
 #include "toolkit/listeners.h"
 
 namespace toolkit {
 
 class Form;
-
-struct Point {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Point&) const = default;
-};
-
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool contains(Point p) const {
-        return p.x >= left && p.x < left + width && p.y >= top && p.y < top + height;
-    }
-    bool operator==(const Rect&) const = default;
-};
 
 enum class Cursor { Default, Hourglass, Hand };
 enum class Alignment { Left, Right, Center };
@@ -79,6 +64,7 @@ enum class ControlKind {
     PaintBox,
     SpinEdit,
     FileDialog,
+    Splitter,
 };
 
 // Which property changed, for views. Style covers the looks a control has besides its
@@ -115,9 +101,36 @@ public:
     void setEnabled(bool b);
     bool visible() const { return visible_; }
     void setVisible(bool b);
+    // Where the control is, in its parent's client co-ordinates. Set from code, the bounds
+    // are also what the anchors keep: the control's distances to its parent's edges.
     const Rect& bounds() const { return bounds_; }
     void setBounds(const Rect& r);
     void setBounds(int left, int top, int width, int height) { setBounds(Rect{left, top, width, height}); }
+    // Bounds given by the layout (the align pass, a container, a splitter): the anchors keep
+    // the reference they have.
+    void place(const Rect& r) { set(bounds_, r, Property::Bounds); }
+
+    // Layout (see toolkit/align.h). Changing it lays the owner form out again.
+    Align align() const { return align_; }
+    void setAlign(Align a);
+    const Anchors& anchors() const { return anchors_; }
+    void setAnchors(const Anchors& a);
+    const SizeConstraints& constraints() const { return constraints_; }
+    void setConstraints(const SizeConstraints& c);
+    const Margins& margins() const { return margins_; }
+    void setMargins(const Margins& m);
+    // The area the controls inside this one are placed in, in this control's co-ordinates.
+    virtual Rect clientRect() const { return Rect{0, 0, bounds_.width, bounds_.height}; }
+    // The anchors' reference: the bounds set from code and the parent's client size then.
+    // Taken by the next layout pass after the bounds were set (once the parent has a size).
+    const Rect& designBounds() const { return designBounds_; }
+    Size designParentSize() const { return designParent_; }
+    bool designPending() const { return designPending_; }
+    void setDesign(const Rect& bounds, Size parent) {
+        designBounds_ = bounds;
+        designParent_ = parent;
+        designPending_ = false;
+    }
     Cursor cursor() const { return cursor_; }
     void setCursor(Cursor c);
     const Font& font() const { return font_; }
@@ -128,7 +141,7 @@ public:
     void setTag(int t) { tag_ = t; }
     // The control this one sits in (a panel or a page), by name; empty: the form itself.
     const std::string& parentName() const { return parent_; }
-    void setParentName(const std::string& p) { parent_ = p; }
+    void setParentName(const std::string& p);
 
     // Click event, run by the user's click and by a programmatic press alike.
     std::function<void()> onClick;
@@ -151,6 +164,8 @@ protected:
         field = value;
         changed(p);
     }
+    // Asks the owner form for a layout pass.
+    void relayout();
 
 private:
     Form* owner_;
@@ -160,6 +175,13 @@ private:
     bool enabled_ = true;
     bool visible_ = true;
     Rect bounds_;
+    Align align_ = Align::None;
+    Anchors anchors_;
+    SizeConstraints constraints_;
+    Margins margins_;
+    Rect designBounds_;
+    Size designParent_;
+    bool designPending_ = true;
     Cursor cursor_ = Cursor::Default;
     Font font_;
     std::uint32_t color_ = Color::None;

@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include <algorithm>
+#include <map>
 
 #include "toolkit/timer.h"
 #include "toolkit/toolkit.h"
@@ -46,11 +47,115 @@ void Form::setBounds(const Rect& r) {
 }
 
 void Form::setClientSize(int w, int h) {
+    w = constrainWidth(w, constraints);
+    h = constrainHeight(h, constraints);
+    bool resized = w != clientWidth_ || h != clientHeight_;
+    // Bounds set from code were set for the size the client area has until now.
+    takeDesigns();
     clientWidth_ = w;
     clientHeight_ = h;
     bounds_.width = w;
     bounds_.height = h;
     changed(FormProperty::Bounds);
+    realign();
+    if (resized && onResize)
+        onResize();
+}
+
+Control* Form::parentOf(const Control& c) const {
+    if (c.parentName().empty() || c.parentName() == c.name())
+        return nullptr;
+    return findControl(c.parentName());
+}
+
+bool Form::hasChildren(const Control& c) const {
+    return std::any_of(controls_.begin(), controls_.end(),
+                       [&](const Control* x) { return x != &c && x->parentName() == c.name(); });
+}
+
+void Form::takeDesigns() {
+    for (Control* c : controls_) {
+        if (!c->designPending())
+            continue;
+        Size parent{clientWidth_, clientHeight_};
+        Rect origin;
+        if (Control* p = parentOf(*c)) {
+            origin = p->clientRect();
+            parent = Size{origin.width, origin.height};
+        }
+        // A parent without a size yet gives the anchors nothing to keep: wait until it has one.
+        if (parent.width <= 0 || parent.height <= 0)
+            continue;
+        Rect b = c->bounds();
+        b.left -= origin.left;
+        b.top -= origin.top;
+        c->setDesign(b, parent);
+    }
+}
+
+void Form::realign() {
+    if (aligning_) {
+        alignAgain_ = true;
+        return;
+    }
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{aligning_};
+    aligning_ = true;
+    // A pass may move a control whose listener asks for another (a page control placing its
+    // pages); a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        alignAgain_ = false;
+        takeDesigns();
+        std::map<const Control*, std::vector<Control*>> children;
+        for (Control* c : controls_)
+            if (isVisual(c->kind()))
+                children[parentOf(*c)].push_back(c);
+        alignChildren(children, nullptr, Rect{0, 0, clientWidth_, clientHeight_}, 0);
+        if (!alignAgain_)
+            break;
+    }
+}
+
+void Form::alignChildren(const std::map<const Control*, std::vector<Control*>>& tree, const Control* parent,
+                         const Rect& area, int depth) {
+    auto found = tree.find(parent);
+    if (found == tree.end())
+        return;
+    const std::vector<Control*>& children = found->second;
+    std::vector<AlignItem> items;
+    items.reserve(children.size());
+    for (Control* c : children) {
+        AlignItem it;
+        it.align = c->align();
+        it.anchors = c->anchors();
+        it.constraints = c->constraints();
+        it.margins = c->margins();
+        it.visible = c->visible();
+        it.current = c->bounds();
+        it.current.left -= area.left;
+        it.current.top -= area.top;
+        if (!c->designPending()) {
+            it.design = c->designBounds();
+            it.designParent = c->designParentSize();
+        } else {
+            it.design = it.current;
+        }
+        items.push_back(it);
+    }
+    std::vector<Rect> rects = alignControls(Size{area.width, area.height}, items);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Rect r = rects[i];
+        r.left += area.left;
+        r.top += area.top;
+        children[i]->place(r);
+    }
+    // Parents first, then what sits inside them, in their new size.
+    if (depth >= 16)
+        return;
+    for (Control* c : children)
+        alignChildren(tree, c, c->clientRect(), depth + 1);
 }
 
 void Form::setColor(std::uint32_t c) {
@@ -62,6 +167,8 @@ void Form::setVisible(bool b) {
     if (b == visible_)
         return;
     visible_ = b;
+    if (b)
+        realign();
     changed(FormProperty::Visible);
     if (auto* t = Toolkit::instance())
         t->formVisibilityChanged(*this);

@@ -2,6 +2,7 @@
 // A form: a window of the system with its named controls and its events.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,19 @@ public:
     void setBounds(const Rect& r);
     int clientWidth() const { return clientWidth_; }
     int clientHeight() const { return clientHeight_; }
+    // A new client area: the controls are laid out again, then onResize runs (when the size
+    // changed). The front end calls this as the user sizes the window.
     void setClientSize(int w, int h);
+
+    // Places every control from its alignment, anchors and constraints in the client area
+    // as it is now, parents before the controls inside them. Runs by itself when the client
+    // size or a control's layout changes; a request made during a pass runs after it.
+    void realign();
+    // Whether some control names `c` as its parent.
+    bool hasChildren(const Control& c) const;
     BorderStyle borderStyle = BorderStyle::Sizeable;
+    // The least (and most) client size the user can size the window to; 0: no limit.
+    SizeConstraints constraints;
     // The title bar's system menu and its buttons (the close box among them).
     bool systemMenu = true;
     FormPosition position = FormPosition::Designed;
@@ -84,6 +96,8 @@ public:
     }
 
     std::function<void()> onShow;
+    // The client area changed size (after the controls were laid out for it).
+    std::function<void()> onResize;
     std::function<void(bool& canClose)> onCloseQuery;
     std::function<void(CloseAction& action)> onClose;
     std::function<void(int& key)> onKeyDown;
@@ -109,6 +123,13 @@ public:
 
 private:
     void changed(FormProperty p);
+    void takeDesigns();
+    void alignChildren(const std::map<const Control*, std::vector<Control*>>& tree, const Control* parent,
+                       const Rect& area, int depth);
+    Control* parentOf(const Control& c) const;
+
+    bool aligning_ = false;
+    bool alignAgain_ = false;
 
     std::string name_, caption_;
     Rect bounds_{0, 0, 400, 300};

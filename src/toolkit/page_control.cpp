@@ -45,11 +45,17 @@ PageControl::~PageControl() {
         s->pageControl_ = nullptr;
 }
 
+Rect PageControl::clientRect() const {
+    const Rect& r = bounds();
+    return Rect{0, TabHeight, r.width, std::max(0, r.height - TabHeight)};
+}
+
 void PageControl::addPage(TabSheet& sheet) {
     if (sheet.pageControl_)
         sheet.pageControl_->removePage(&sheet);
     sheet.pageControl_ = this;
     sheet.setParentName(name());
+    sheet.setAlign(Align::Client);
     pages_.push_back(&sheet);
     if (active_ < 0)
         active_ = 0;
@@ -74,9 +80,8 @@ void PageControl::removePage(TabSheet* sheet) {
 }
 
 void PageControl::placePages() {
-    const Rect& r = bounds();
     for (TabSheet* s : pages_)
-        s->setBounds(0, TabHeight, r.width, std::max(0, r.height - TabHeight));
+        s->place(clientRect());
 }
 
 void PageControl::showActive() {

@@ -37,6 +37,8 @@ public:
 
     PageControl(Form* owner, std::string name);
     ~PageControl() override;
+    // The pages take the room below the tabs.
+    Rect clientRect() const override;
 
     // Appends a page: it sits in this control, below the tabs. The first page added is active.
     void addPage(TabSheet& sheet);
