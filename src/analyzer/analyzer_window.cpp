@@ -89,7 +89,7 @@ TFrm_Main::TFrm_Main()
     borderStyle = toolkit::BorderStyle::Sizeable;
     maximized = true; // the screen's work area
     keyPreview = true;
-    setClientSize(1000, 700);
+    setClientSize(1000, 678); // below the menu bar
 
     // Menus: the main menu's, the chart bar's drop-down, the system menu and the entries'.
     struct Item {
@@ -175,6 +175,7 @@ TFrm_Main::TFrm_Main()
     Charts.RzToolbarButton11.onClick = [this] { RzToolbarButton11Click(); };
 
     onShow = [this] { FormShow(); };
+    onResize = [this] { FormResize(); };
     onClose = [this](toolkit::CloseAction& a) { FormClose(a); };
     onKeyDown = [this](int& key) { FormKeyDown(key); };
     onMessage = [this](unsigned msg, std::intptr_t, std::intptr_t lParam) {

@@ -6,9 +6,9 @@
 
 ChartPanel::ChartPanel(toolkit::Form& form)
     : ToolButton6(&form, "ToolButton6"), cbShowChart(&form, "cbShowChart"),
-      pDirInfo(&form, "pDirInfo"), Panel4(&form, "Panel4"), PChart(&form, "PChart"),
-      pbk(&form, "pbk"), Label1(&form, "Label1"), Label3(&form, "Label3"),
-      Sp_Slice(&form, "Sp_Slice"), Pb_Process(&form, "Pb_Process"),
+      SplitterDirInfo(&form, "SplitterDirInfo"), pDirInfo(&form, "pDirInfo"),
+      Panel4(&form, "Panel4"), PChart(&form, "PChart"), pbk(&form, "pbk"), Label1(&form, "Label1"),
+      Label3(&form, "Label3"), Sp_Slice(&form, "Sp_Slice"), Pb_Process(&form, "Pb_Process"),
       RzToolbarButton11(&form, "RzToolbarButton11"), RzToolbarButton1(&form, "RzToolbarButton1"),
       RzToolbarButton2(&form, "RzToolbarButton2"), btnZoomOut(&form, "btnZoomOut"),
       btnZoomIn(&form, "btnZoomIn"), RzToolbarButton5(&form, "RzToolbarButton5"),
@@ -51,6 +51,8 @@ ChartPanel::ChartPanel(toolkit::Form& form)
         t.button.setCaption(t.caption);
         t.button.setHint(t.hint);
     }
+    // Neither the list nor the charts go out of sight, the chart tool bar included.
+    SplitterDirInfo.minSize = 60;
     SpeedButton14.setHint("Goto Parent Directory");
     SpeedButton14.setVisible(false);
 
@@ -145,6 +147,19 @@ void ChartPanel::RedrawFolderChart() {
         ShowDriveBars();
     else
         ShowFolderPie(L_Dir.caption());
+}
+
+void ChartPanel::RzToolbarButton5Click() {
+    Area.toggleCollapsed();
+    toolkit::Rect r = pDirInfo.bounds();
+    if (Area.collapsed()) {
+        openHeight_ = r.height;
+        r.height = Panel4.bounds().height;
+    } else if (openHeight_ > 0) {
+        r.height = openHeight_;
+    }
+    SplitterDirInfo.setVisible(!Area.collapsed());
+    pDirInfo.setBounds(r);
 }
 
 void ChartPanel::RzToolbarButton2Click() {

@@ -12,6 +12,7 @@
 #include "toolkit/form.h"
 #include "toolkit/paint_box.h"
 #include "toolkit/spin_edit.h"
+#include "toolkit/splitter.h"
 
 class TDisk;
 
@@ -24,6 +25,8 @@ public:
     // The folder bar's collapse button and chart switch.
     toolkit::Button ToolButton6;
     toolkit::CheckBox cbShowChart;
+    // The bar above the area that the user drags to share the height with the list.
+    toolkit::Splitter SplitterDirInfo;
     // The area, its tool bar, where the charts sit, and the side panel.
     toolkit::Panel pDirInfo, Panel4, PChart, pbk;
     toolkit::Label Label1, Label3;
@@ -60,7 +63,9 @@ public:
     void RzToolbarButton2Click();
     void btnZoomOutClick() { Chart_Dir.zoom(2); }
     void btnZoomInClick() { Chart_Dir.zoom(0.5); }
-    void RzToolbarButton5Click() { Area.toggleCollapsed(); }
+    // Collapsed, the area keeps its tool bar only and the list takes the rest of its room;
+    // restored, it has its height back.
+    void RzToolbarButton5Click();
     void RzToolbarButton7Click() { pbk.setVisible(!pbk.visible()); }
     void Sp_UpDirClick();
     void Series1Click(int index, toolkit::MouseButton button);
@@ -74,4 +79,7 @@ public:
     const TDisk* driveTable = nullptr;
     // After every pie built, so the list can take the sizes it measured.
     std::function<void()> onPieBuilt;
+
+private:
+    int openHeight_ = 0; // the area's height before it was collapsed
 };
