@@ -42,13 +42,16 @@ TFolderBrowser::TFolderBrowser(const std::string& title)
     lTitle.setBounds(12, 8, 296, 36);
     lStatus.setBounds(12, 46, 296, 18);
     tvFolders.setBounds(12, 68, 296, 280);
+    tvFolders.setAnchors(toolkit::AnchorsAll);
     btnOK.setCaption("确定");
     btnOK.setBounds(148, 360, 75, 25);
+    btnOK.setAnchors(toolkit::AnchorsBottomRight);
     btnOK.modalResult = toolkit::mrOk;
     btnOK.isDefault = true;
     btnOK.setEnabled(false); // nothing to confirm before a folder is selected
     btnCancel.setCaption("取消");
     btnCancel.setBounds(233, 360, 75, 25);
+    btnCancel.setAnchors(toolkit::AnchorsBottomRight);
     btnCancel.modalResult = toolkit::mrCancel;
     btnCancel.isCancel = true;
 

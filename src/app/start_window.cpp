@@ -43,6 +43,7 @@ TFrm_Wizard::TFrm_Wizard()
     setClientSize(560, 420);
 
     Image1.setBounds(0, 0, 560, 80);
+    Image1.setAlign(toolkit::Align::Top);
     Image1.setImage("wizard.banner");
     Image1.setStretch(true);
     lTitle.setBounds(24, 28, 380, 26);
@@ -80,21 +81,29 @@ TFrm_Wizard::TFrm_Wizard()
     ImgUninstall.onClick = [this] { ImgUninstallClick(); };
 
     RzSeparator1.setBounds(12, 334, 536, 2);
+    RzSeparator1.setAnchors(toolkit::AnchorsLeftRightBottom);
     mInfo.setBounds(24, 342, 512, 38);
+    mInfo.setAnchors(toolkit::AnchorsLeftRightBottom);
     mInfo.setReadOnly(true);
     mInfo.setBorder(false);
     mInfo.setText("提示: 点击功能按钮进入相应功能...");
     Bevel1.setBounds(12, 386, 536, 2);
+    Bevel1.setAnchors(toolkit::AnchorsLeftRightBottom);
 
     Label1.setBounds(24, 394, 90, 18);
+    Label1.setAnchors(toolkit::AnchorsBottomLeft);
     Label1.setCaption("最近清理日期:");
     lDate.setBounds(114, 394, 150, 18);
+    lDate.setAnchors(toolkit::AnchorsBottomLeft);
     lDate.setCaption("2008-8-1  9:30:18");
     Label3.setBounds(320, 394, 60, 18);
+    Label3.setAnchors(toolkit::AnchorsBottomLeft);
     Label3.setCaption("版本号:");
     lVersion.setBounds(380, 394, 90, 18);
+    lVersion.setAnchors(toolkit::AnchorsBottomLeft);
     lVersion.setCaption("2008.8.1");
     Label6.setBounds(470, 394, 80, 18);
+    Label6.setAnchors(toolkit::AnchorsBottomLeft);
     Label6.setCaption("自动升级检查");
     Label6.setCursor(toolkit::Cursor::Hand);
     Label6.setVisible(false);

@@ -57,16 +57,21 @@ TfrmCleaning::TfrmCleaning()
     borderStyle = toolkit::BorderStyle::Sizeable;
     position = toolkit::FormPosition::ScreenCenter;
     setClientSize(640, 480);
+    // Smaller, the buttons along the bottom would run into each other.
+    constraints = {640, 400, 0, 0};
 
     Label1.setCaption("友情提示：清理一个长期未整理过的磁盘，将会需要一个较长的时间，可以去喝杯咖啡，稍等一下哟");
     Label1.setBounds(8, 8, 624, 20);
+    Label1.setAnchors(toolkit::AnchorsLeftRightTop);
     Label3.setCaption("清理磁盘目录 :");
     Label3.setBounds(8, 36, 90, 20);
     lCleanupDir.setText("c:\\");
     lCleanupDir.setReadOnly(true);
     lCleanupDir.setBounds(100, 34, 330, 22);
+    lCleanupDir.setAnchors(toolkit::AnchorsLeftRightTop);
     btnAddCleanDir.setCaption("选择需要清理的磁盘目录");
     btnAddCleanDir.setBounds(440, 32, 192, 26);
+    btnAddCleanDir.setAnchors(toolkit::AnchorsTopRight);
 
     Lv_GarbageList.setColumns({{"文件名称", 260}, {"文件大小", 90, toolkit::Alignment::Right},
                                {"创建日期", 85}, {"最后修改日期", 85}, {"最后读取日期", 85}});
@@ -77,22 +82,30 @@ TfrmCleaning::TfrmCleaning()
     Lv_GarbageList.setReadOnly(true);
     Lv_GarbageList.setOwnerData(true);
     Lv_GarbageList.popupMenu = &PM_FileOper;
+    // The list takes whatever the window gains; the rows below it keep to the bottom.
     Lv_GarbageList.setBounds(8, 64, 624, 300);
+    Lv_GarbageList.setAnchors(toolkit::AnchorsAll);
 
     Sb_status.setPanels({{"正在磁盘文件分析和清理中 ......", 300}, {"", 324}});
     Sb_status.setBounds(0, 456, 640, 24);
+    Sb_status.setAlign(toolkit::Align::Bottom);
     Pb_Process.setRange(0, 100);
     Pb_Process.setPosition(0);
     Pb_Process.setBounds(8, 372, 624, 18);
+    Pb_Process.setAnchors(toolkit::AnchorsLeftRightBottom);
 
     Btn_Scan.setCaption(kScanIdle);
     Btn_Scan.setBounds(8, 408, 130, 30);
+    Btn_Scan.setAnchors(toolkit::AnchorsBottomLeft);
     Btn_CleanAll.setCaption("删除垃圾文件 (&C)");
     Btn_CleanAll.setBounds(146, 408, 130, 30);
+    Btn_CleanAll.setAnchors(toolkit::AnchorsBottomLeft);
     cbAutoClose.setCaption("完成清理后自动关机");
     cbAutoClose.setBounds(290, 414, 180, 20);
+    cbAutoClose.setAnchors(toolkit::AnchorsBottomLeft);
     RzBitBtn1.setCaption("完  成 (&E)");
     RzBitBtn1.setBounds(502, 408, 130, 30);
+    RzBitBtn1.setAnchors(toolkit::AnchorsBottomRight);
     mIgnoreList.setVisible(false);
     mIgnoreList.setBounds(0, 0, 0, 0);
 

@@ -75,6 +75,7 @@ TFrm_About::TFrm_About()
 void TFrm_About::FormCreate() {
     // The picture is the window's background: it lies under every other control.
     bk.setBounds(0, 0, clientWidth(), clientHeight());
+    bk.setAlign(toolkit::Align::Client);
 }
 
 void TFrm_About::FormShow() {

@@ -20,20 +20,25 @@ TFrm_Tips::TFrm_Tips()
     setClientSize(440, 262);
 
     Image1.setBounds(0, 0, 64, 262);
+    Image1.setAlign(toolkit::Align::Left);
     Image1.setImage("tips.strip");
     Image1.setStretch(true);
     Label1.setCaption("你知道这些技巧吗 ...");
     Label1.setFont({toolkit::Color::None, true, 14});
     Label1.setBounds(78, 12, 350, 30);
     wbTips.setBounds(78, 50, 350, 156);
+    wbTips.setAnchors(toolkit::AnchorsAll);
     Ckb_Hint.setCaption("&每次启动时显示技巧");
     Ckb_Hint.setBounds(78, 222, 176, 22);
+    Ckb_Hint.setAnchors(toolkit::AnchorsBottomLeft);
     // Checked in the design; set before the handler is wired, so nothing is saved here.
     Ckb_Hint.setChecked(true);
     Btn_NextTips.setCaption("下一条");
     Btn_NextTips.setBounds(262, 220, 80, 26);
+    Btn_NextTips.setAnchors(toolkit::AnchorsBottomRight);
     Btn_DeletePlan.setCaption("关  闭");
     Btn_DeletePlan.setBounds(348, 220, 80, 26);
+    Btn_DeletePlan.setAnchors(toolkit::AnchorsBottomRight);
 
     onShow = [this] { FormShow(); };
     Btn_NextTips.onClick = [this] { Btn_NextTipsClick(); };

@@ -19,16 +19,21 @@ TfrmAddFilter::TfrmAddFilter()
     Label2.setBounds(16, 12, 328, 20);
     eFilterName.upperCase = true;
     eFilterName.setBounds(16, 34, 328, 24);
+    eFilterName.setAnchors(toolkit::AnchorsLeftRightTop);
     Label1.setCaption("文件类型备注:");
     Label1.setBounds(16, 66, 328, 20);
     eFilterMemo.upperCase = true;
     eFilterMemo.setBounds(16, 88, 328, 24);
+    eFilterMemo.setAnchors(toolkit::AnchorsLeftRightTop);
     Bevel2.setBounds(16, 124, 328, 2);
+    Bevel2.setAnchors(toolkit::AnchorsLeftRightBottom);
     RzBitBtn1.setCaption("&确  定");
     RzBitBtn1.setBounds(136, 140, 100, 32);
+    RzBitBtn1.setAnchors(toolkit::AnchorsBottomRight);
     Btn_Close.setCaption("&取  消");
     Btn_Close.isCancel = true;
     Btn_Close.setBounds(244, 140, 100, 32);
+    Btn_Close.setAnchors(toolkit::AnchorsBottomRight);
 
     onShow = [this] { FormShow(); };
     eFilterName.onKeyDown = [this](int& key) { eFilterNameKeyDown(key); };

@@ -72,6 +72,7 @@ TfrmOption::TfrmOption()
     setClientSize(560, 450);
 
     Pc_Project.setBounds(8, 8, 544, 386);
+    Pc_Project.setAnchors(toolkit::AnchorsAll);
     Ts_CleanSys.setCaption("上网隐私及安全项");
     Ts_FileType.setCaption("垃圾文件类型");
     Ts_CleanDirectory.setCaption("清理目录");
@@ -79,9 +80,17 @@ TfrmOption::TfrmOption()
     tsIgnore.setCaption("需要保护的文件");
     for (toolkit::TabSheet* s : {&Ts_CleanSys, &Ts_FileType, &Ts_CleanDirectory, &tsOption, &tsIgnore})
         Pc_Project.addPage(*s);
+    // On a page: the lists and grids take the page's room, the rows under them keep to its
+    // bottom, the buttons there to its right.
     auto on = [](toolkit::Control& c, toolkit::TabSheet& page, int l, int t, int w, int h) {
         c.setParentName(page.name());
         c.setBounds(l, t, w, h);
+        if (t < 100)
+            c.setAnchors(toolkit::AnchorsAll);
+        else if (c.kind() == toolkit::ControlKind::Button)
+            c.setAnchors(toolkit::AnchorsBottomRight);
+        else
+            c.setAnchors(toolkit::AnchorsBottomLeft);
     };
 
     auto captions = TfrmWipe::ItemCaptions();
@@ -133,8 +142,10 @@ TfrmOption::TfrmOption()
 
     RzButton6.setCaption("确  定 (&O)");
     RzButton6.setBounds(324, 404, 110, 34);
+    RzButton6.setAnchors(toolkit::AnchorsBottomRight);
     RzButton1.setCaption("取  消 (&C)");
     RzButton1.setBounds(442, 404, 110, 34);
+    RzButton1.setAnchors(toolkit::AnchorsBottomRight);
 
     onShow = [this] { FormShow(); };
     onClose = [this](toolkit::CloseAction& a) { FormClose(a); };

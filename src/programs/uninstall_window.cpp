@@ -75,15 +75,19 @@ std::string UninstallQuestion(const std::vector<std::string>& names) {
 
 TfrmUninstall::TfrmUninstall()
     : Form("TfrmUninstall"), Panel1(this, "Panel1"), Label1(this, "Label1"), Label2(this, "Label2"),
-      tvFileType(this, "tvFileType"), Splitter1(this, "Splitter1", toolkit::ControlKind::Separator),
+      tvFileType(this, "tvFileType"), Splitter1(this, "Splitter1"),
       Lv_UninstallList(this, "Lv_UninstallList"), Panel2(this, "Panel2"), Label3(this, "Label3"),
       Btn_Uninstall(this, "Btn_Uninstall"), btnClose(this, "btnClose"), Sb_status(this, "Sb_status") {
     setCaption("应用程序管理 --- 卸载无用的工具能节省磁盘空间，提升你的电脑运行速度");
     borderStyle = toolkit::BorderStyle::Sizeable;
     position = toolkit::FormPosition::ScreenCenter;
     setClientSize(800, 500);
+    constraints = {600, 360, 0, 0};
 
+    // Head and foot panels across the window, the categories at the left beside the
+    // splitter, the program list filling the rest.
     Panel1.setBounds(0, 0, 800, 28);
+    Panel1.setAlign(toolkit::Align::Top);
     Label1.setParentName("Panel1");
     Label1.setCaption("程序分类");
     Label1.setBounds(8, 6, 170, 16);
@@ -92,8 +96,19 @@ TfrmUninstall::TfrmUninstall()
     Label2.setBounds(196, 6, 300, 16);
 
     tvFileType.setBounds(4, 32, 180, 372);
+    tvFileType.setMargins({4, 4, 0, 4});
+    tvFileType.setAlign(toolkit::Align::Left);
     FillNodeCounts();
     Splitter1.setBounds(186, 32, 4, 372);
+    Splitter1.setMargins({2, 4, 2, 4});
+    Splitter1.setAlign(toolkit::Align::Left);
+    Splitter1.minSize = 80;
+    // The list's heading stays over the list.
+    Splitter1.onMoved = [this] {
+        toolkit::Rect r = Label2.bounds();
+        r.left = Lv_UninstallList.bounds().left + 4;
+        Label2.setBounds(r);
+    };
 
     Lv_UninstallList.setColumns({{"应用程序名称", 170}, {"位置", 150},
                                  {"占用空间", 110, toolkit::Alignment::Right}, {"最近使用时间", 150}});
@@ -103,20 +118,27 @@ TfrmUninstall::TfrmUninstall()
     Lv_UninstallList.setRowSelect(true);
     Lv_UninstallList.setReadOnly(true);
     Lv_UninstallList.setBounds(192, 32, 604, 372);
+    Lv_UninstallList.setMargins({0, 4, 4, 4});
+    Lv_UninstallList.setAlign(toolkit::Align::Client);
 
     Panel2.setBounds(0, 408, 800, 68);
+    Panel2.setAlign(toolkit::Align::Bottom);
     Label3.setParentName("Panel2");
     Label3.setCaption("友情提示： 应用程序管理 --- 卸载无用的工具能节省磁盘空间，提升你的电脑运行速度 ！");
     Label3.setFont({toolkit::Color::Red, false, 0});
     Label3.setBounds(8, 6, 784, 18);
+    Label3.setAnchors(toolkit::AnchorsLeftRightTop);
     Btn_Uninstall.setParentName("Panel2");
     Btn_Uninstall.setCaption("卸载选中的应用程序 (&U)");
     Btn_Uninstall.setBounds(446, 32, 200, 28);
+    Btn_Uninstall.setAnchors(toolkit::AnchorsTopRight);
     btnClose.setParentName("Panel2");
     btnClose.setCaption("关  闭 (&C)");
     btnClose.setBounds(654, 32, 138, 28);
+    btnClose.setAnchors(toolkit::AnchorsTopRight);
     Sb_status.setSimplePanel(true);
     Sb_status.setBounds(0, 476, 800, 24);
+    Sb_status.setAlign(toolkit::Align::Bottom);
 
     onShow = [this] { FormShow(); };
     Lv_UninstallList.onColumnClick = [this](int c) { Lv_UninstallListColumnClick(c); };

@@ -9,6 +9,7 @@
 #include "programs/file_kind.h"
 #include "programs/uninstall.h"
 #include "toolkit/control.h"
+#include "toolkit/splitter.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
 #include "toolkit/tree_view.h"
@@ -21,7 +22,7 @@ public:
     toolkit::Panel Panel1;
     toolkit::Label Label1, Label2;
     toolkit::TreeView tvFileType;
-    toolkit::Panel Splitter1;
+    toolkit::Splitter Splitter1;
     toolkit::ListView Lv_UninstallList;
     toolkit::Panel Panel2;
     toolkit::Label Label3;

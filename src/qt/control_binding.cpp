@@ -17,15 +17,18 @@
 #include "qt/chart_binding.h"
 #include "qt/check_list_binding.h"
 #include "qt/control_widgets.h"
+#include "qt/form_window.h"
 #include "qt/list_view_binding.h"
 #include "qt/page_control_binding.h"
 #include "qt/switch_grid_binding.h"
 #include "qt/qt_text.h"
+#include "qt/splitter_binding.h"
 #include "qt/tree_view_binding.h"
 #include "platform/platform.h"
 #include "toolkit/chart.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/form.h"
+#include "toolkit/splitter.h"
 #include "toolkit/toolkit.h"
 
 namespace qtui {
@@ -102,8 +105,12 @@ void ControlBinding::applyCommon(Property p) {
     case Property::Enabled: w->setEnabled(control_.enabled()); break;
     case Property::Visible: w->setVisible(control_.visible()); break;
     case Property::Bounds: {
+        // Bounds are in the parent's client area; a window's starts below its menu bar.
         const Rect& r = control_.bounds();
-        w->setGeometry(r.left, r.top, r.width, r.height);
+        QPoint origin;
+        if (auto* window = qobject_cast<FormWindow*>(w->parentWidget()))
+            origin = window->clientOrigin();
+        w->setGeometry(r.left + origin.x(), r.top + origin.y(), r.width, r.height);
         break;
     }
     case Property::Cursor:
@@ -481,6 +488,7 @@ std::unique_ptr<ControlBinding> bindControl(Control& c, QWidget* parent) {
         case ControlKind::Chart: b = bindChart(static_cast<Chart&>(c), parent); break;
         case ControlKind::PaintBox: b = bindPaintBox(c, parent); break;
         case ControlKind::SpinEdit: b = bindSpinEdit(c, parent); break;
+        case ControlKind::Splitter: b = bindSplitter(static_cast<Splitter&>(c), parent); break;
         default: return nullptr; // non-visual, or a kind nobody draws yet
         }
     }

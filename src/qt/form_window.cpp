@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <functional>
 
 #include "qt/control_binding.h"
@@ -72,6 +73,9 @@ FormWindow::FormWindow(Form& form, QtToolkit& toolkit)
     });
     bindControls();
     buildMenuBar();
+    // The menu bar sits above the client area: the window grows by its height.
+    if (menuBar_)
+        applyGeometry();
     // A control nobody can see is a fault of this front end: say so where it shows.
     for (const std::string& name : unboundControls())
         qWarning("%s: control %s has no widget", form.name().c_str(), name.c_str());
@@ -169,6 +173,10 @@ void FormWindow::buildMenuBar() {
     }
     bar->setGeometry(0, 0, form_->clientWidth(), bar->sizeHint().height());
     menuBar_ = bar;
+    // The controls move down below it.
+    for (auto& [c, b] : bindings_)
+        if (b->widget() && b->widget()->parentWidget() == this)
+            b->refresh();
 }
 
 QWidget* FormWindow::widgetFor(const Control& c) const {
@@ -208,12 +216,22 @@ void FormWindow::applyActiveControl() {
 
 void FormWindow::applyCaption() { setWindowTitle(qs(form_->caption())); }
 
+int FormWindow::menuHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
+
+QPoint FormWindow::clientOrigin() const { return QPoint(0, menuHeight()); }
+
 void FormWindow::applyGeometry() {
-    QSize client(form_->clientWidth(), form_->clientHeight());
-    if (form_->borderStyle == BorderStyle::Sizeable)
-        resize(client);
-    else
+    QSize client(form_->clientWidth(), form_->clientHeight() + menuHeight());
+    if (form_->borderStyle == BorderStyle::Sizeable) {
+        const SizeConstraints& c = form_->constraints;
+        setMinimumSize(c.minWidth, c.minHeight > 0 ? c.minHeight + menuHeight() : 0);
+        setMaximumSize(c.maxWidth > 0 ? c.maxWidth : QWIDGETSIZE_MAX,
+                       c.maxHeight > 0 ? c.maxHeight + menuHeight() : QWIDGETSIZE_MAX);
+        if (!moving_ && size() != client)
+            resize(client);
+    } else {
         setFixedSize(client);
+    }
     if (placed_ && form_->position == FormPosition::Designed && !moving_)
         move(form_->bounds().left, form_->bounds().top);
 }
@@ -368,15 +386,18 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    // The user sizes a sizeable window: the form learns its new client area.
+    if (menuBar_)
+        menuBar_->setGeometry(0, 0, width(), menuHeight());
+    // The user sizes a sizeable window: the form learns its new client area, lays its
+    // controls out for it (the widgets follow their models) and runs its resize event.
     if (!form_ || moving_ || !isVisible() || form_->borderStyle != BorderStyle::Sizeable)
         return;
-    if (menuBar_)
-        menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
-    if (form_->clientWidth() == width() && form_->clientHeight() == height())
+    int w = width(), h = std::max(0, height() - menuHeight());
+    if (form_->clientWidth() == w && form_->clientHeight() == h)
         return;
     moving_ = true;
-    form_->setClientSize(width(), height());
+    Form* f = form_;
+    dispatch([f, w, h] { f->setClientSize(w, h); });
     moving_ = false;
 }
 

@@ -43,6 +43,8 @@ public:
     bool previewKey(QKeyEvent& e);
     // A modal window blocks the others while it is up.
     void setModal(bool modal);
+    // Where the form's client area starts in the window: below the menu bar, if any.
+    QPoint clientOrigin() const;
 
     // The toolkit tells the window when its models go.
     void controlGone(toolkit::Control& c);
@@ -63,6 +65,7 @@ private:
     void applyColor();
     void applyActiveControl();
     void place();
+    int menuHeight() const;
 
     toolkit::Form* form_;
     QtToolkit& toolkit_;

@@ -103,7 +103,9 @@ TfrmWipe::TfrmWipe()
     auto captions = ItemCaptions();
     clCleanOption.setItems(std::vector<std::string>(captions.begin(), captions.end()));
     clCleanOption.setBounds(16, 16, 828, 150);
+    clCleanOption.setAnchors(toolkit::AnchorsLeftRightTop);
     pb_Wipe.setBounds(16, 174, 828, 18);
+    pb_Wipe.setAnchors(toolkit::AnchorsLeftRightTop);
     Lv_WipeReport.setColumns({{"项目", 170},
                               {"位置", 320},
                               {"数量", 56, toolkit::Alignment::Right},
@@ -114,16 +116,22 @@ TfrmWipe::TfrmWipe()
     Lv_WipeReport.setGridLines(true);
     Lv_WipeReport.setReadOnly(true);
     Lv_WipeReport.setBounds(16, 200, 828, 320);
+    Lv_WipeReport.setAnchors(toolkit::AnchorsAll);
     L_WipeSummary.setBounds(16, 528, 828, 20);
+    L_WipeSummary.setAnchors(toolkit::AnchorsLeftRightBottom);
     Bevel1.setBounds(16, 554, 828, 2);
+    Bevel1.setAnchors(toolkit::AnchorsLeftRightBottom);
     btnClean.setCaption("清理上网安全及隐私信息");
     btnClean.setBounds(16, 566, 220, 34);
+    btnClean.setAnchors(toolkit::AnchorsBottomLeft);
     btnPreview.setCaption("预览清理内容 (&P)");
     btnPreview.setHint("列出勾选的项目将删除的内容，不删除任何东西");
     btnPreview.setBounds(252, 566, 170, 34);
+    btnPreview.setAnchors(toolkit::AnchorsBottomLeft);
     RzButton6.setCaption("关 闭 (&C)");
     RzButton6.modalResult = toolkit::mrOk;
     RzButton6.setBounds(724, 566, 120, 34);
+    RzButton6.setAnchors(toolkit::AnchorsBottomRight);
 
     onShow = [this] { FormShow(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };

@@ -509,3 +509,26 @@ TEST_F(Window, TheSelectionFollowsItsFindingWhenAFolderRowIsInsertedAboveIt) {
     EXPECT_TRUE(exists("D:\\A\\B"));
     EXPECT_EQ(captions(), (Strings{"D:\\A<Dir>", "D:\\A\\B<Dir>"}));
 }
+
+TEST_F(Window, ALargerWindowGivesItsRoomToTheListAndKeepsTheRowsBelowAtTheBottom) {
+    using toolkit::Rect;
+    const Rect list = form.Lv_GarbageList.bounds();
+    form.setClientSize(1600, 900);
+    const int dw = 1600 - 640, dh = 900 - 480;
+    EXPECT_EQ(form.Lv_GarbageList.bounds(), (Rect{list.left, list.top, list.width + dw, list.height + dh}));
+    EXPECT_EQ(form.Sb_status.bounds(), (Rect{0, 876, 1600, 24}));
+    EXPECT_EQ(form.Pb_Process.bounds().width, 624 + dw);
+    // The buttons and the check box keep their distance to the bottom, the last button and
+    // the folder button to the right; the folder box takes the width between.
+    EXPECT_EQ(form.Btn_Scan.bounds(), (Rect{8, 408 + dh, 130, 30}));
+    EXPECT_EQ(form.cbAutoClose.bounds().top, 414 + dh);
+    EXPECT_EQ(form.RzBitBtn1.bounds(), (Rect{502 + dw, 408 + dh, 130, 30}));
+    EXPECT_EQ(form.btnAddCleanDir.bounds().left, 440 + dw);
+    EXPECT_EQ(form.lCleanupDir.bounds().width, 330 + dw);
+    // Back to the first size, and no smaller than the buttons need.
+    form.setClientSize(300, 200);
+    EXPECT_EQ(form.clientWidth(), 640);
+    EXPECT_EQ(form.Lv_GarbageList.bounds().width, list.width);
+    EXPECT_LE(form.Pb_Process.bounds().bottom(), form.Btn_Scan.bounds().top);
+    EXPECT_LE(form.Btn_Scan.bounds().bottom(), form.Sb_status.bounds().top);
+}

@@ -421,3 +421,29 @@ TEST_F(ProgramsTest, AnUninstallCommandFullOfBlanksCostsNoMoreThanAShortOne) {
         EXPECT_LE(work[1], 300) << c.label;
     }
 }
+
+TEST_F(ProgramsTest, TheListFillsAResizedWindowAndTheSplitterSharesTheWidthWithTheCategories) {
+    using toolkit::Rect;
+    TfrmUninstall form;
+    form.setClientSize(1600, 900);
+    EXPECT_EQ(form.Panel1.bounds(), (Rect{0, 0, 1600, 28}));
+    EXPECT_EQ(form.Sb_status.bounds(), (Rect{0, 876, 1600, 24}));
+    EXPECT_EQ(form.Panel2.bounds(), (Rect{0, 808, 1600, 68}));
+    EXPECT_EQ(form.tvFileType.bounds(), (Rect{4, 32, 180, 772}));
+    EXPECT_EQ(form.Lv_UninstallList.bounds(), (Rect{192, 32, 1404, 772}));
+    // The buttons keep to the panel's right edge, the hint takes its width.
+    EXPECT_EQ(form.btnClose.bounds(), (Rect{1454, 32, 138, 28}));
+    EXPECT_EQ(form.Btn_Uninstall.bounds().left, 1246);
+    EXPECT_EQ(form.Label3.bounds().width, 1584);
+
+    // Dragging the splitter gives the categories room from the list, its heading with it.
+    EXPECT_EQ(form.Splitter1.dragBy(120), 120);
+    EXPECT_EQ(form.tvFileType.bounds().width, 300);
+    EXPECT_EQ(form.Lv_UninstallList.bounds(), (Rect{312, 32, 1284, 772}));
+    EXPECT_EQ(form.Label2.bounds().left, 316);
+    // Neither side shrinks to nothing.
+    form.Splitter1.dragBy(-1000);
+    EXPECT_EQ(form.tvFileType.bounds().width, form.Splitter1.minSize);
+    form.Splitter1.dragBy(5000);
+    EXPECT_EQ(form.Lv_UninstallList.bounds().width, form.Splitter1.minSize);
+}

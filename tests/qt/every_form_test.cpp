@@ -70,13 +70,86 @@ TEST(EveryForm, EachVisualControlOfEveryWindowHasAWidgetOfItsName) {
         EXPECT_EQ(w.windowTitle().toStdString(), form->caption());
         std::vector<std::string> missing = w.unboundControls();
         EXPECT_TRUE(missing.empty()) << "controls without a widget: " << ::testing::PrintToString(missing);
-        for (toolkit::Control* c : form->controls()) {
-            QWidget* widget = w.widgetFor(*c);
-            if (!widget)
-                continue;
-            const toolkit::Rect& r = c->bounds();
-            EXPECT_EQ(widget->geometry(), QRect(r.left, r.top, r.width, r.height)) << c->name();
+    }
+}
+
+namespace {
+
+// The client area a control sits in, in its parent's co-ordinates.
+toolkit::Rect areaOf(const toolkit::Form& f, const toolkit::Control& c) {
+    if (toolkit::Control* p = c.parentName().empty() ? nullptr : f.findControl(c.parentName()))
+        return p->clientRect();
+    return toolkit::Rect{0, 0, f.clientWidth(), f.clientHeight()};
+}
+
+bool overlap(const toolkit::Rect& a, const toolkit::Rect& b) {
+    return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+}
+
+// What every window's layout keeps at the size it has: each widget where the layout put
+// its control (below the menu bar, if any), every control inside its parent's client area,
+// and docked controls side by side, never over each other.
+void expectLaidOut(const toolkit::Form& form, const qtui::FormWindow& w, const std::string& when) {
+    for (toolkit::Control* c : form.controls()) {
+        QWidget* widget = w.widgetFor(*c);
+        if (!widget || !c->visible())
+            continue;
+        std::string what = form.name() + "." + c->name() + " " + when;
+        const toolkit::Rect& r = c->bounds();
+        QPoint origin = widget->parentWidget() == &w ? w.clientOrigin() : QPoint();
+        EXPECT_EQ(widget->geometry(), QRect(r.left + origin.x(), r.top + origin.y(), r.width, r.height)) << what;
+        if (r.width <= 0 || r.height <= 0)
+            continue;
+        toolkit::Rect area = areaOf(form, *c);
+        EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right() <= area.right() &&
+                    r.bottom() <= area.bottom())
+            << what << " lies outside its parent";
+        if (c->align() == toolkit::Align::None)
+            continue;
+        for (toolkit::Control* d : form.controls()) {
+            if (d != c && d->visible() && d->align() != toolkit::Align::None && d->parentName() == c->parentName() &&
+                w.widgetFor(*d)) {
+                EXPECT_FALSE(overlap(r, d->bounds())) << what << " lies over " << d->name();
+            }
         }
+    }
+}
+
+} // namespace
+
+// Every window at its own size, and the windows the user can size at a larger and at
+// their least size too: the controls follow, the lists take the room.
+TEST(EveryForm, EveryWindowLaysItsControlsOutAtEverySizeItCanHave) {
+    qttest::app();
+    testsupport::TempMachine machine{"C"};
+    testsupport::ProgramFolderAt folder{"C:\\Quor"};
+    qtui::QtToolkit tk;
+    for (const auto& [name, makeForm] : programForms()) {
+        SCOPED_TRACE(name);
+        // The analyzer's window is still laid out by pixels; it joins once its parts are.
+        if (std::string(name) == "TFrm_Main")
+            continue;
+        std::unique_ptr<toolkit::Form> form = makeForm();
+        qtui::FormWindow& w = tk.windowOf(*form);
+        expectLaidOut(*form, w, "at its own size");
+        if (form->borderStyle != toolkit::BorderStyle::Sizeable)
+            continue;
+        // The biggest list or tree of the window grows with it.
+        toolkit::Control* biggest = nullptr;
+        for (toolkit::Control* c : form->controls())
+            if ((c->kind() == toolkit::ControlKind::ListView || c->kind() == toolkit::ControlKind::TreeView) &&
+                (!biggest || c->bounds().width * c->bounds().height >
+                                 biggest->bounds().width * biggest->bounds().height))
+                biggest = c;
+        toolkit::Rect before = biggest ? biggest->bounds() : toolkit::Rect{};
+        form->setClientSize(form->clientWidth() + 600, form->clientHeight() + 300);
+        expectLaidOut(*form, w, "larger");
+        if (biggest) {
+            EXPECT_EQ(biggest->bounds().width, before.width + 600) << biggest->name();
+            EXPECT_EQ(biggest->bounds().height, before.height + 300) << biggest->name();
+        }
+        form->setClientSize(1, 1);
+        expectLaidOut(*form, w, "at its least size");
     }
 }
 
