@@ -159,7 +159,11 @@ void ChartPanel::RzToolbarButton5Click() {
         r.height = openHeight_;
     }
     SplitterDirInfo.setVisible(!Area.collapsed());
-    pDirInfo.setBounds(r);
+    // Placed as the layout places it: bounds set from code would become the area's design,
+    // taken at this size, and move it among the controls docked at the bottom.
+    pDirInfo.place(r);
+    if (toolkit::Form* form = pDirInfo.owner())
+        form->realign();
 }
 
 void ChartPanel::RzToolbarButton2Click() {

@@ -110,6 +110,9 @@ TEST_F(AnalyzerLayoutTest, ACollapsedChartAreaGivesItsRoomToTheListAndTakesItBac
 
 TEST_F(AnalyzerLayoutTest, DraggingTheSplitMovesRoomBetweenTheListAndTheCharts) {
     f.setClientSize(1600, 900);
+    // Collapsed and restored at this size first: the area stays where it docks.
+    f.Charts.RzToolbarButton5.click();
+    f.Charts.RzToolbarButton5.click();
     const int listHeight = f.Entries.ListView.bounds().height;
     const int areaHeight = f.Charts.pDirInfo.bounds().height;
 
