@@ -26,7 +26,7 @@ const std::vector<ControlPlacement>& AnalyzerLayout() {
         {"btnWipe", "ToolBar1", {384, 2, 72, 50}, A::None, tl},
 
         // The path box takes the width the buttons at the right leave it.
-        {"ToolBar2", "Ts_Disk", {0, 56, 1000, 28}, A::Top, tl, {0, 2, 0, 0}},
+        {"ToolBar2", "Ts_Disk", {0, 56, 1000, 28}, A::Top, tl, {0, 2, 0, 2}},
         {"cbPath", "ToolBar2", {4, 2, 480, 24}, A::None, lrt},
         {"btnBack", "ToolBar2", {488, 2, 52, 24}, A::None, tr},
         {"btnLargeIcons", "ToolBar2", {544, 2, 44, 24}, A::None, tr},
@@ -36,7 +36,7 @@ const std::vector<ControlPlacement>& AnalyzerLayout() {
         {"ToolButton6", "ToolBar2", {730, 2, 24, 24}, A::None, tr},
         {"cbShowChart", "ToolBar2", {758, 4, 240, 20}, A::None, tr},
 
-        {"ListView", "Ts_Disk", {0, 86, 1000, 330}, A::Client, tl, {0, 2, 0, 0}},
+        {"ListView", "Ts_Disk", {0, 88, 1000, 328}, A::Client, tl, {0, 2, 0, 0}},
         {"SplitterDirInfo", "Ts_Disk", {0, 416, 1000, 4}, A::Bottom},
 
         // The chart area: its tool bar across the top, the side panel at the right, the
