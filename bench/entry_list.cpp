@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
             w.BrowseToPath("C:\\");
             auto t0 = std::chrono::steady_clock::now();
             w.BrowseToPath("C:\\big");
-            w.ListView.onDataHint(0, screen - 1);
+            w.Entries.ListView.onDataHint(0, screen - 1);
             for (int i = 0; i < screen; ++i)
-                (void)w.ListView.item(i);
+                (void)w.Entries.ListView.item(i);
             double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             if (r > 0) // the first one warms the cache
                 times.push_back(t);
@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
         const int scrolled = std::min(2000, entries);
         for (int top = 0; top < scrolled; top += screen) {
             int last = std::min(top + screen, scrolled) - 1;
-            w.ListView.onDataHint(top, last);
+            w.Entries.ListView.onDataHint(top, last);
             for (int i = top; i <= last; ++i)
-                (void)w.ListView.item(i);
+                (void)w.Entries.ListView.item(i);
         }
         long fetched = 0;
         for (const TShellItem& i : w.ShellItems())

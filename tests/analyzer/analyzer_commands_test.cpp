@@ -51,10 +51,10 @@ struct ChartsAndCommands : ::testing::Test {
         ADD_FAILURE() << name << " is not listed";
         return -1;
     }
-    void select(const std::string& name) { w->ListView.setItemIndex(row(name)); }
+    void select(const std::string& name) { w->Entries.ListView.setItemIndex(row(name)); }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& s : w->Series1.slices())
+        for (const auto& s : w->Charts.Series1.slices())
             out.push_back(s.label);
         return out;
     }
@@ -64,38 +64,38 @@ struct ChartsAndCommands : ::testing::Test {
 
 TEST_F(ChartsAndCommands, TheChartAreaWhenTheWindowOpens) {
     TFrm_Main& f = open();
-    EXPECT_EQ(f.Sp_Slice.value(), 14);
-    EXPECT_TRUE(f.Chart_Dir.visible());
-    EXPECT_FALSE(f.Chart_Disk.visible());
-    EXPECT_EQ(f.Series1.count(), 0);
-    EXPECT_EQ(f.Charts.builds(), 0); // no chart is built until asked
-    EXPECT_EQ(f.Chart_Dir.title(), "目录空间分析");
-    EXPECT_EQ(f.Series4.title, "条柱1       : 磁盘大小");
-    EXPECT_EQ(f.Series3.title, "条柱2: 剩余空间");
-    EXPECT_EQ(f.Dlg_OpenDialog.filter, "Word|*.Doc|Access|*.Mdb|Excel|*.Exl|Picture|*.bmp;*.jpg,*.png");
+    EXPECT_EQ(f.Charts.Sp_Slice.value(), 14);
+    EXPECT_TRUE(f.Charts.Chart_Dir.visible());
+    EXPECT_FALSE(f.Charts.Chart_Disk.visible());
+    EXPECT_EQ(f.Charts.Series1.count(), 0);
+    EXPECT_EQ(f.Charts.Area.builds(), 0); // no chart is built until asked
+    EXPECT_EQ(f.Charts.Chart_Dir.title(), "目录空间分析");
+    EXPECT_EQ(f.Charts.Series4.title, "条柱1       : 磁盘大小");
+    EXPECT_EQ(f.Charts.Series3.title, "条柱2: 剩余空间");
+    EXPECT_EQ(f.Charts.Dlg_OpenDialog.filter, "Word|*.Doc|Access|*.Mdb|Excel|*.Exl|Picture|*.bmp;*.jpg,*.png");
 }
 
 TEST_F(ChartsAndCommands, RefreshAtMyComputerShowsTheDrivesAndABarDoubleClickTheirRoot) {
     sized("C:\\big\\f", 3 * MiB);
     TFrm_Main& f = open();
-    f.RzToolbarButton11.click();
-    EXPECT_TRUE(f.Chart_Disk.visible());
-    EXPECT_FALSE(f.Chart_Dir.visible());
-    EXPECT_FALSE(f.pInfo.visible()) << "the slice list goes with the pie";
-    ASSERT_EQ(f.Series4.count(), 2);
-    EXPECT_EQ(f.Series4.points()[0].label, "C:\\");
-    EXPECT_EQ(f.Series3.points()[1].label, "D:\\");
-    f.Series4.userDblClick(0);
-    EXPECT_TRUE(f.Chart_Dir.visible());
-    EXPECT_TRUE(f.pInfo.visible());
-    EXPECT_EQ(f.L_Dir.caption(), "C:\\");
+    f.Charts.RzToolbarButton11.click();
+    EXPECT_TRUE(f.Charts.Chart_Disk.visible());
+    EXPECT_FALSE(f.Charts.Chart_Dir.visible());
+    EXPECT_FALSE(f.Charts.pInfo.visible()) << "the slice list goes with the pie";
+    ASSERT_EQ(f.Charts.Series4.count(), 2);
+    EXPECT_EQ(f.Charts.Series4.points()[0].label, "C:\\");
+    EXPECT_EQ(f.Charts.Series3.points()[1].label, "D:\\");
+    f.Charts.Series4.userDblClick(0);
+    EXPECT_TRUE(f.Charts.Chart_Dir.visible());
+    EXPECT_TRUE(f.Charts.pInfo.visible());
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\");
     EXPECT_NE(std::find(labels().begin(), labels().end(), "big"), labels().end());
     // Printing takes the folder chart, whichever is shown.
-    f.RzToolbarButton11.click();
-    ASSERT_TRUE(f.Chart_Disk.visible());
-    f.RzToolbarButton1.click();
+    f.Charts.RzToolbarButton11.click();
+    ASSERT_TRUE(f.Charts.Chart_Disk.visible());
+    f.Charts.RzToolbarButton1.click();
     ASSERT_EQ(tk.chartOutputs.size(), 1u);
-    EXPECT_EQ(tk.chartOutputs[0].chart, &f.Chart_Dir);
+    EXPECT_EQ(tk.chartOutputs[0].chart, &f.Charts.Chart_Dir);
     EXPECT_EQ(tk.chartOutputs[0].margins, (toolkit::ChartMargins{15, 35, 15, 35}));
 }
 
@@ -103,12 +103,12 @@ TEST_F(ChartsAndCommands, ACollapsedChartAreaScansNothingOnRefresh) {
     sized("C:\\data\\a\\f", MiB);
     TFrm_Main& f = open();
     f.BrowseToPath("C:\\data");
-    f.ToolButton6.click();
-    f.RzToolbarButton11.click();
-    EXPECT_EQ(f.Charts.builds(), 0);
-    EXPECT_EQ(f.Series1.count(), 0);
-    f.RzToolbarButton5.click();
-    f.RzToolbarButton11.click();
+    f.Charts.ToolButton6.click();
+    f.Charts.RzToolbarButton11.click();
+    EXPECT_EQ(f.Charts.Area.builds(), 0);
+    EXPECT_EQ(f.Charts.Series1.count(), 0);
+    f.Charts.RzToolbarButton5.click();
+    f.Charts.RzToolbarButton11.click();
     EXPECT_EQ(labels(), std::vector<std::string>{"a"});
 }
 
@@ -119,21 +119,21 @@ TEST_F(ChartsAndCommands, SliceClicksShowTheFiguresAndADoubleClickEntersAFolder)
     sized("C:\\data\\d\\f", 10 * MiB);
     TFrm_Main& f = open();
     f.BrowseToPath("C:\\data");
-    f.RzToolbarButton11.click();
+    f.Charts.RzToolbarButton11.click();
     EXPECT_EQ(labels(), (std::vector<std::string>{"a", "b.iso", "Other"}));
-    f.Series1.userClick(1, toolkit::MouseButton::Left); // left: nothing
+    f.Charts.Series1.userClick(1, toolkit::MouseButton::Left); // left: nothing
     EXPECT_TRUE(tk.messageBoxes.empty());
-    f.Series1.userClick(1, toolkit::MouseButton::Right);
+    f.Charts.Series1.userClick(1, toolkit::MouseButton::Right);
     ASSERT_EQ(tk.messageBoxes.size(), 1u);
     EXPECT_EQ(tk.messageBoxes[0].text, "Detail Information: b.iso\r\n\r\n-------------------------------\r\n"
                                        "Size   : 30 MByte\r\nPercent: 30 % of 100 MByte\r\n-------------------------------");
-    f.Series1.userDblClick(2); // "Other": a note
+    f.Charts.Series1.userDblClick(2); // "Other": a note
     ASSERT_EQ(tk.messageBoxes.size(), 2u);
     EXPECT_EQ(tk.messageBoxes[1].text, "Other\r\n20 % of 100M");
-    f.Series1.userDblClick(0); // a folder: the chart goes one level deeper, the list stays
-    EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\a\\");
+    f.Charts.Series1.userDblClick(0); // a folder: the chart goes one level deeper, the list stays
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\data\\a\\");
     EXPECT_EQ(labels(), std::vector<std::string>{"inner"});
-    EXPECT_EQ(f.cbPath.text(), "C:\\data");
+    EXPECT_EQ(f.Nav.cbPath.text(), "C:\\data");
 }
 
 TEST_F(ChartsAndCommands, AnalyzeChartsTheRowTheFolderOrTheDriveUnderMyComputer) {
@@ -142,19 +142,19 @@ TEST_F(ChartsAndCommands, AnalyzeChartsTheRowTheFolderOrTheDriveUnderMyComputer)
     TFrm_Main& f = open();
     select("本地磁盘 (C:)");
     f.AnalyzeThisDiectory1.click();
-    EXPECT_EQ(f.L_Dir.caption(), "C:\\");
-    EXPECT_TRUE(f.Chart_Dir.visible());
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\");
+    EXPECT_TRUE(f.Charts.Chart_Dir.visible());
     EXPECT_NE(std::find(labels().begin(), labels().end(), "top"), labels().end());
 
     f.BrowseToPath("C:\\data");
     select("docs");
     f.AnalyzeThisDiectory1.click();
-    EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\docs\\");
-    ASSERT_EQ(f.Series1.count(), 1);
-    EXPECT_EQ(f.Series1.points()[0].value, 1); // whole megabytes
-    f.ListView.clearSelection();
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\data\\docs\\");
+    ASSERT_EQ(f.Charts.Series1.count(), 1);
+    EXPECT_EQ(f.Charts.Series1.points()[0].value, 1); // whole megabytes
+    f.Entries.ListView.clearSelection();
     f.AnalyzeThisDiectory1.click();
-    EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\");
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\data\\");
 }
 
 TEST_F(ChartsAndCommands, DeleteAsksFirstAndOnlyYesDeletes) {
@@ -175,7 +175,7 @@ TEST_F(ChartsAndCommands, DeleteAsksFirstAndOnlyYesDeletes) {
     select("a.txt");
     tk.answers = {toolkit::IDYES};
     int key = toolkit::VK_DELETE;
-    toolkit::dispatch([&] { f.ListView.userKeyDown(key); });
+    toolkit::dispatch([&] { f.Entries.ListView.userKeyDown(key); });
     EXPECT_FALSE(fs::exists(machine.native("C:\\data\\a.txt")));
 
     // A folder row: emptied, kept, listed again.
@@ -188,7 +188,7 @@ TEST_F(ChartsAndCommands, DeleteAsksFirstAndOnlyYesDeletes) {
 
     // No row: no question, only the listing again.
     std::size_t boxes = tk.messageBoxes.size();
-    f.ListView.clearSelection();
+    f.Entries.ListView.clearSelection();
     f.N_Delete.click();
     EXPECT_EQ(tk.messageBoxes.size(), boxes);
 }
@@ -196,14 +196,14 @@ TEST_F(ChartsAndCommands, DeleteAsksFirstAndOnlyYesDeletes) {
 TEST_F(ChartsAndCommands, DeleteAtMyComputerListsTheDrivesAgainWithoutAnError) {
     machine.writeFile("C:\\keep.txt", "k");
     TFrm_Main& f = open();
-    f.ListView.clearSelection();
+    f.Entries.ListView.clearSelection();
     f.N_Delete.click();
     EXPECT_TRUE(tk.messageBoxes.empty());
-    EXPECT_EQ(f.cbPath.text(), "My Computer");
+    EXPECT_EQ(f.Nav.cbPath.text(), "My Computer");
     EXPECT_EQ(f.ShellItems().size(), 2u);
 
     // A drive's row names no folder: nothing to ask about, nothing deleted, even on Yes.
-    f.ListView.setItemIndex(0);
+    f.Entries.ListView.setItemIndex(0);
     tk.answers = {toolkit::IDYES};
     f.N_Delete.click();
     EXPECT_TRUE(tk.messageBoxes.empty());
@@ -231,7 +231,7 @@ TEST_F(ChartsAndCommands, CleanTakesAFolderRowOnly) {
 
 TEST_F(ChartsAndCommands, CleanOnADriveRowUnderMyComputerTakesTheDrivesRoot) {
     TFrm_Main& f = open();
-    ASSERT_EQ(f.cbPath.text(), "My Computer");
+    ASSERT_EQ(f.Nav.cbPath.text(), "My Computer");
     select("本地磁盘 (D:)");
     tk.onModal("TfrmCleaning", [](toolkit::Form& form) { form.close(); });
     f.ClearUpGarbage1.click();
@@ -245,7 +245,7 @@ TEST_F(ChartsAndCommands, OpenAndPropertiesGoToTheShellForTheSelectedEntry) {
     machine.writeFile("C:\\data\\a.txt", "a");
     TFrm_Main& f = open();
     f.BrowseToPath("C:\\data");
-    f.ListView.clearSelection();
+    f.Entries.ListView.clearSelection();
     f.N15.click();
     f.N_Attrib.click();
     EXPECT_TRUE(machine.shell().requests.empty());
@@ -277,19 +277,19 @@ TEST_F(ChartsAndCommands, CommandsActOnTheListedFolderNotOnTextTypedButNotEntere
         {"enter on a file", "report.txt", [](TFrm_Main& f) { f.OpenSelectedEntry(); },
          [&](TFrm_Main& f) {
              EXPECT_EQ(machine.shell().requests.back().file, "C:\\data\\report.txt");
-             EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\report.txt");
+             EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\data\\report.txt");
          }},
         {"analyze a row", "sub", [](TFrm_Main& f) { f.AnalyzeThisDiectory1.click(); },
          [&](TFrm_Main& f) {
-             EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\sub\\");
+             EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\data\\sub\\");
              EXPECT_EQ(labels(), std::vector<std::string>{"f"});
          }},
         {"analyze the folder", nullptr, [](TFrm_Main& f) { f.AnalyzeThisDiectory1.click(); },
-         [&](TFrm_Main& f) { EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\"); }},
-        {"refresh chart", nullptr, [](TFrm_Main& f) { f.RzToolbarButton11.click(); },
+         [&](TFrm_Main& f) { EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\data\\"); }},
+        {"refresh chart", nullptr, [](TFrm_Main& f) { f.Charts.RzToolbarButton11.click(); },
          [&](TFrm_Main& f) {
-             EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\");
-             EXPECT_EQ(f.LDirName.caption(), "data");
+             EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\data\\");
+             EXPECT_EQ(f.Nav.LDirName.caption(), "data");
          }},
         {"clean a row", "sub",
          [&](TFrm_Main& f) {
@@ -327,11 +327,11 @@ TEST_F(ChartsAndCommands, CommandsActOnTheListedFolderNotOnTextTypedButNotEntere
         SCOPED_TRACE(c.label);
         f.BrowseToPath("C:\\data");
         // The user types another folder and has not pressed Enter yet.
-        f.cbPath.userType("C:\\backup");
+        f.Nav.cbPath.userType("C:\\backup");
         if (c.row)
             select(c.row);
         else
-            f.ListView.clearSelection();
+            f.Entries.ListView.clearSelection();
         c.act(f);
         c.check(f);
         EXPECT_EQ(f.CurrentPath(), "C:\\data");
@@ -357,8 +357,8 @@ TEST_F(ChartsAndCommands, ANameHoldingABackslashIsListedAndEveryCommandReachesTh
     EXPECT_EQ(listed, (std::vector<std::string>{"back", folder, file}));
 
     // Its details are its own.
-    w->ListView.onDataHint(row(file), row(file));
-    toolkit::ListItem item = w->ListView.item(row(file));
+    w->Entries.ListView.onDataHint(row(file), row(file));
+    toolkit::ListItem item = w->Entries.ListView.item(row(file));
     ASSERT_EQ(item.subItems.size(), 4u);
     EXPECT_EQ(item.subItems[0], "3KB");
     EXPECT_EQ(item.subItems[1], "TXT 文件");
@@ -376,7 +376,7 @@ TEST_F(ChartsAndCommands, ANameHoldingABackslashIsListedAndEveryCommandReachesTh
     EXPECT_EQ(f.CurrentPath(), "C:\\data\\" + folder);
     ASSERT_EQ(f.ShellItems().size(), 1u);
     EXPECT_EQ(f.ShellItems()[0].DisplayName, "inner.txt");
-    f.BrowseToPath(f.cbPath.text());
+    f.BrowseToPath(f.Nav.cbPath.text());
     EXPECT_EQ(f.CurrentPath(), "C:\\data\\" + folder) << "the path box text parses to the same folder";
     f.BrowseToParent();
 

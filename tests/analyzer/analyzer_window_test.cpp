@@ -60,24 +60,24 @@ struct Analyzer : ::testing::Test {
     }
     // Selects the row of `name` and presses Enter on the list.
     void enter(const std::string& name) {
-        w->ListView.setItemIndex(row(name));
+        w->Entries.ListView.setItemIndex(row(name));
         press(toolkit::VK_RETURN);
     }
     int press(int key) {
         int k = key;
         if (!w->keyDown(k))
-            toolkit::dispatch([&] { w->ListView.userKeyDown(k); });
+            toolkit::dispatch([&] { w->Entries.ListView.userKeyDown(k); });
         return k;
     }
     std::vector<std::string> pathBox() const {
         std::vector<std::string> t;
-        for (const auto& i : w->cbPath.items())
+        for (const auto& i : w->Nav.cbPath.items())
             t.push_back(i.text);
         return t;
     }
     toolkit::ListItem rowData(int index) {
-        w->ListView.onDataHint(index, index);
-        return w->ListView.item(index);
+        w->Entries.ListView.onDataHint(index, index);
+        return w->Entries.ListView.item(index);
     }
 };
 
@@ -87,10 +87,10 @@ TEST_F(Analyzer, OpensAtMyComputerWithTheDrivesAndTheFirstRowSelected) {
     TFrm_Main& f = open();
     EXPECT_EQ(f.caption(), "WindowsKestrane --- 磁盘目录空间分析");
     EXPECT_EQ(names(), (std::vector<std::string>{"本地磁盘 (C:)", "本地磁盘 (D:)"}));
-    EXPECT_EQ(f.ListView.itemIndex(), 0);
-    EXPECT_EQ(f.ListView.count(), 2);
-    EXPECT_EQ(f.cbPath.text(), "My Computer");
-    EXPECT_EQ(f.L_Dir.caption(), "My Computer");
+    EXPECT_EQ(f.Entries.ListView.itemIndex(), 0);
+    EXPECT_EQ(f.Entries.ListView.count(), 2);
+    EXPECT_EQ(f.Nav.cbPath.text(), "My Computer");
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "My Computer");
     EXPECT_EQ(f.CurrentPath(), platform::kMyComputerParsingName);
     EXPECT_EQ(f.Sb_Status.caption(), "可按ESC键中止扫描....");
     EXPECT_EQ(platform::sys().currentFolder(), "C:\\Quor") << "the program's folder is the current one";
@@ -166,16 +166,16 @@ TEST_F(Analyzer, BackGoesUpToTheDriveRootThenMyComputerAndStaysThere) {
                  {"My Computer", "My Computer"}};
     for (const Step& s : steps) {
         EXPECT_EQ(press(toolkit::VK_BACK), 0);
-        EXPECT_EQ(f.cbPath.text(), s.box);
-        EXPECT_EQ(f.L_Dir.caption(), s.box);
-        EXPECT_EQ(f.LDirName.caption(), s.name);
+        EXPECT_EQ(f.Nav.cbPath.text(), s.box);
+        EXPECT_EQ(f.Charts.L_Dir.caption(), s.box);
+        EXPECT_EQ(f.Nav.LDirName.caption(), s.name);
         EXPECT_EQ(f.Sb_Status.caption(), "Right click chart for more info,Left click to Dig direcotry data ...");
         if (std::string(s.box) == "C:\\Windows") {
-            EXPECT_FALSE(f.lCreateDate.caption().empty());
+            EXPECT_FALSE(f.Nav.lCreateDate.caption().empty());
         }
         if (std::string(s.box) == "C:\\") {
-            EXPECT_EQ(f.lCreateDate.caption(), "") << "a drive root has no dates";
-            EXPECT_EQ(f.lModifyDate.caption(), "");
+            EXPECT_EQ(f.Nav.lCreateDate.caption(), "") << "a drive root has no dates";
+            EXPECT_EQ(f.Nav.lModifyDate.caption(), "");
         }
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"本地磁盘 (C:)", "本地磁盘 (D:)"}));
@@ -188,32 +188,32 @@ TEST_F(Analyzer, AFolderVisitedAgainReusesItsPathBoxEntry) {
     machine.makeDir("C:\\Other");
     TFrm_Main& f = open();
     enter("本地磁盘 (C:)");
-    EXPECT_EQ(f.cbPath.text(), "C:\\");
+    EXPECT_EQ(f.Nav.cbPath.text(), "C:\\");
     enter("Windows");
     press(toolkit::VK_BACK);
     enter("Windows");
     EXPECT_EQ(pathBox(), (std::vector<std::string>{"C:\\Windows", "C:\\", "My Computer"}));
-    EXPECT_EQ(f.cbPath.itemIndex(), 0);
+    EXPECT_EQ(f.Nav.cbPath.itemIndex(), 0);
 
     // Choosing an entry browses to the list it carries, after the folder was left.
-    f.cbPath.userChoose(2);
+    f.Nav.cbPath.userChoose(2);
     EXPECT_EQ(f.CurrentPath(), platform::kMyComputerParsingName);
-    f.cbPath.userChoose(1);
+    f.Nav.cbPath.userChoose(1);
     EXPECT_EQ(f.CurrentPath(), "C:\\");
-    EXPECT_EQ(f.cbPath.text(), "C:\\");
+    EXPECT_EQ(f.Nav.cbPath.text(), "C:\\");
 
     // A typed path that no entry shows is parsed; one that names nothing changes nothing.
-    f.cbPath.userType("C:\\Other");
-    toolkit::dispatch([&] { f.cbPath.userEnter(); });
+    f.Nav.cbPath.userType("C:\\Other");
+    toolkit::dispatch([&] { f.Nav.cbPath.userEnter(); });
     EXPECT_EQ(f.CurrentPath(), "C:\\Other");
     EXPECT_EQ(pathBox().front(), "C:\\Other");
-    f.cbPath.userType("C:\\nowhere");
-    toolkit::dispatch([&] { f.cbPath.userEnter(); });
+    f.Nav.cbPath.userType("C:\\nowhere");
+    toolkit::dispatch([&] { f.Nav.cbPath.userEnter(); });
     ASSERT_EQ(tk.messageBoxes.size(), 1u);
     EXPECT_NE(tk.messageBoxes[0].text.find("C:\\nowhere"), std::string::npos);
     EXPECT_EQ(f.CurrentPath(), "C:\\Other") << "the folder listed stays";
-    f.cbPath.userType("My Computer");
-    toolkit::dispatch([&] { f.cbPath.userEnter(); });
+    f.Nav.cbPath.userType("My Computer");
+    toolkit::dispatch([&] { f.Nav.cbPath.userEnter(); });
     EXPECT_EQ(f.CurrentPath(), platform::kMyComputerParsingName) << "the text of an entry finds the entry";
 }
 
@@ -227,14 +227,14 @@ TEST_F(Analyzer, EnterOnAFileOpensItAndKeepsTheFolder) {
     EXPECT_EQ(machine.shell().requests[0].file, "C:\\docs\\a.txt");
     EXPECT_EQ(machine.shell().requests[0].show, 1);
     EXPECT_EQ(f.CurrentPath(), "C:\\docs");
-    EXPECT_EQ(f.L_Dir.caption(), "C:\\docs\\a.txt") << "without the chart the label names the file";
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\docs\\a.txt") << "without the chart the label names the file";
 
     RequestStop();
     Setting->IfShowChart = true;
     enter("a.txt");
     EXPECT_FALSE(ScanAborted) << "opening an entry clears the stop";
-    EXPECT_EQ(f.L_Dir.caption(), "C:\\docs\\") << "the pie of the folder names it with its separator";
-    EXPECT_EQ(f.LDirName.caption(), "docs");
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\docs\\") << "the pie of the folder names it with its separator";
+    EXPECT_EQ(f.Nav.LDirName.caption(), "docs");
 }
 
 TEST_F(Analyzer, TheKeysOfTheWindowAndTheList) {
@@ -258,11 +258,11 @@ TEST_F(Analyzer, SizesOfEntriesAreKilobytesRoundedUpAndNeverBelowOne) {
     f.BrowseToPath("C:\\s");
     toolkit::ListItem unfetched;
     unfetched.index = row("empty");
-    f.ListViewData(unfetched);
+    f.Entries.ListViewData(unfetched);
     EXPECT_EQ(unfetched.subItems.at(0), "0KB") << "no details fetched before the hint";
     // The list announces a row before it asks for it: what it shows has the details.
-    EXPECT_EQ(f.ListView.item(row("empty")).subItems.at(0), "1KB");
-    f.CheckShellItems(0, 2);
+    EXPECT_EQ(f.Entries.ListView.item(row("empty")).subItems.at(0), "1KB");
+    f.Entries.CheckShellItems(0, 2);
     EXPECT_EQ(f.ShellItem(row("empty"))->SizeKB, 1);
     EXPECT_EQ(f.ShellItem(row("one"))->SizeKB, 1);
     EXPECT_EQ(f.ShellItem(row("kilo"))->SizeKB, 2);
@@ -323,15 +323,15 @@ TEST_F(Analyzer, RowsShowSizeTypeDateAndAttributesAndDriveRowsTheirSpace) {
     EXPECT_EQ(sub.subItems[1], "文件夹");
     toolkit::ListItem secret = rowData(row(".secret"));
     EXPECT_EQ(secret.subItems[3], "RHA");
-    toolkit::ItemStyle name = f.ListView.styleOf(row(".secret"), 0);
+    toolkit::ItemStyle name = f.Entries.ListView.styleOf(row(".secret"), 0);
     EXPECT_EQ(name.textColor, toolkit::Color::Gray);
     EXPECT_TRUE(name.strikeOut);
-    EXPECT_EQ(f.ListView.styleOf(row(".secret"), 1).textColor, toolkit::Color::None);
+    EXPECT_EQ(f.Entries.ListView.styleOf(row(".secret"), 1).textColor, toolkit::Color::None);
 
-    f.btnLargeIcons.click();
-    EXPECT_EQ(f.ListView.viewStyle(), toolkit::ViewStyle::Icon);
+    f.Entries.btnLargeIcons.click();
+    EXPECT_EQ(f.Entries.ListView.viewStyle(), toolkit::ViewStyle::Icon);
     EXPECT_TRUE(rowData(row("big.txt")).subItems.empty()) << "names and icons only";
-    f.btnReport.click();
+    f.Entries.btnReport.click();
     EXPECT_EQ(rowData(row("big.txt")).subItems.size(), 4u);
 }
 
@@ -394,7 +394,7 @@ TEST_F(Analyzer, TypingFindsTheFirstNameWithThePrefixFromTheStartRowWrapping) {
         {"by position: nothing", toolkit::FindKind::Position, "wi", 0, true, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(f.ListView.userFind(c.kind, c.text, c.start, c.wrap), c.found) << c.label;
+        EXPECT_EQ(f.Entries.ListView.userFind(c.kind, c.text, c.start, c.wrap), c.found) << c.label;
 }
 
 TEST_F(Analyzer, ChineseNamesAreListedAndSortedInGbkOrder) {
@@ -405,9 +405,9 @@ TEST_F(Analyzer, ChineseNamesAreListedAndSortedInGbkOrder) {
     f.BrowseToPath("C:\\apps");
     EXPECT_EQ(names(), (std::vector<std::string>{"暴风", "金山", "搜狗", "迅雷", "readme.txt"}))
         << "folders first, each in the order of the target systems";
-    f.ListView.userColumnClick(0);
+    f.Entries.ListView.userColumnClick(0);
     EXPECT_EQ(names(), (std::vector<std::string>{"迅雷", "搜狗", "金山", "暴风", "readme.txt"}));
-    f.ListView.userColumnClick(0);
+    f.Entries.ListView.userColumnClick(0);
     EXPECT_EQ(names(), (std::vector<std::string>{"readme.txt", "暴风", "金山", "搜狗", "迅雷"}));
 }
 
@@ -417,11 +417,11 @@ TEST_F(Analyzer, OneSortDirectionForEveryColumnAndEveryWindow) {
     machine.writeFile("C:\\o\\c.bin", std::string(2000, 'x'));
     TFrm_Main& f = open();
     f.BrowseToPath("C:\\o");
-    f.ListView.userColumnClick(0);
+    f.Entries.ListView.userColumnClick(0);
     EXPECT_EQ(names(), (std::vector<std::string>{"c.bin", "b.txt", "a.doc"})) << "the first click sorts Z to A";
-    f.ListView.userColumnClick(1);
+    f.Entries.ListView.userColumnClick(1);
     EXPECT_EQ(names(), (std::vector<std::string>{"a.doc", "c.bin", "b.txt"})) << "the next, on any column, ascending";
-    f.ListView.userColumnClick(2);
+    f.Entries.ListView.userColumnClick(2);
     EXPECT_EQ(names(), (std::vector<std::string>{"b.txt", "a.doc", "c.bin"})) << "types TXT, DOC, BIN descending";
     EXPECT_EQ(SortColumn, 2);
 
@@ -429,21 +429,21 @@ TEST_F(Analyzer, OneSortDirectionForEveryColumnAndEveryWindow) {
     w.reset();
     TFrm_Main& g = open();
     g.BrowseToPath("C:\\o");
-    g.ListView.userColumnClick(0);
+    g.Entries.ListView.userColumnClick(0);
     EXPECT_EQ(names(), (std::vector<std::string>{"a.doc", "b.txt", "c.bin"}));
 }
 
 TEST_F(Analyzer, ClosingSavesTheSettingsWithTheChartSwitch) {
     TFrm_Main& f = open();
-    EXPECT_FALSE(f.cbShowChart.checked());
-    f.cbShowChart.click();
+    EXPECT_FALSE(f.Charts.cbShowChart.checked());
+    f.Charts.cbShowChart.click();
     EXPECT_TRUE(Setting->IfShowChart);
     f.btnExit.click();
     ASSERT_TRUE(fs::exists(machine.native("C:\\Quor\\quorCleaner.cfg")));
     EXPECT_TRUE(TSetting("C:\\Quor\\quorCleaner.cfg").IfShowChart);
     // The next window shows the switch as saved.
     w.reset();
-    EXPECT_TRUE(open().cbShowChart.checked());
+    EXPECT_TRUE(open().Charts.cbShowChart.checked());
 }
 
 TEST_F(Analyzer, CommandsOpenTheirFilesAndMails) {
@@ -602,7 +602,7 @@ TEST_F(Analyzer, FoldersTheChartMeasuredShowAndSortByTheirSize) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(rowData(row(c.name)).subItems.at(0), c.size) << c.name;
-    f.ListView.userColumnClick(1);
+    f.Entries.ListView.userColumnClick(1);
     EXPECT_EQ(names(), (std::vector<std::string>{"big", "file.txt", "small", "empty"})) << "largest first";
 
     // The chart of another folder leaves these rows as they are; a new listing of this
@@ -619,7 +619,7 @@ TEST_F(Analyzer, FoldersTheChartMeasuredShowAndSortByTheirSize) {
         for (const TDirectory& d : Setting->Directorys)
             scanned.push_back(d.Path);
     });
-    f.ListView.setItemIndex(row("big"));
+    f.Entries.ListView.setItemIndex(row("big"));
     f.ClearUpGarbage1Click();
     EXPECT_EQ(scanned, std::vector<std::string>{"C:\\s\\big"}) << "the measured folder is still a folder";
 }

@@ -23,7 +23,7 @@ analyzer_window() {
 # caption once its scan is over. Then the summary box and the cleaning window are closed.
 scan_shows() {
     local win="$1" folder="$2" title clean
-    xdotool mousemove --window "$win" 44 475 click 1
+    xdotool mousemove --window "$win" 44 454 click 1
     title="Varnholt  ---  Is Scanning Direcotry [$folder]  "
     clean="$(wait_for_window "$title" 20)" || {
         xdotool search --onlyvisible --name '.' getwindowname %@ >&2 || true
@@ -60,7 +60,7 @@ done
 sleep 1
 
 # The first row of the list is drive C:.
-xdotool mousemove --window "$win" 60 156 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$win" 60 137 click --repeat 2 --delay 80 1
 sleep 0.8
 xdotool key --window "$win" Down Return
 sleep 0.8
@@ -76,7 +76,7 @@ sleep 0.8
 scan_shows "$win" 'C:\alpha\'
 
 # The chart switch, then F10: the whole program ends.
-xdotool mousemove --window "$win" 806 113 click 1
+xdotool mousemove --window "$win" 806 92 click 1
 sleep 0.3
 xdotool key --window "$win" F10
 wait_for_exit "$pid" 20 || fail "F10 did not end the program"

@@ -38,7 +38,7 @@ read_cells() {
 }
 
 # My Computer -> C: (a double-click on its first row) -> alpha (Enter on the first row).
-xdotool mousemove --window "$win" 60 156 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$win" 60 137 click --repeat 2 --delay 80 1 # the first row
 sleep 0.8
 xdotool key --window "$win" Return
 sleep 1

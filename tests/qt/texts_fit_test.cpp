@@ -218,7 +218,7 @@ TEST_F(TextsFit, TheAnalyzerWithTheDrives) {
     TFrm_Main form;
     AnswerBoxes boxes;
     form.show();
-    ASSERT_TRUE(waitFor([&] { return form.ListView.count() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return form.Entries.ListView.count() > 0; }));
     QTest::qWait(300);
     EXPECT_EQ(textsCut(*tk, form), kNone);
 }
