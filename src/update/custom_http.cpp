@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 
+#include "common/ascii_text.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit.h"
 #include "update/http_date.h"
@@ -15,13 +16,6 @@
 // Statistics, status texts, request headers
 
 namespace {
-
-bool sameTextAscii(const std::string& a, const std::string& b) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return up(x) == up(y);
-           });
-}
 
 // a / b rounded to the nearest integer, halves to even (a >= 0, b > 0).
 std::int64_t divideRoundingToEven(std::int64_t a, std::int64_t b) {
@@ -373,7 +367,7 @@ void TupTransfer::Body(TupEventThread& thread) {
         parts.extra.size() >= 2048)
         return;
 
-    if (sameTextAscii(parts.scheme, "file")) {
+    if (SameText(parts.scheme, "file")) {
         auto file = platform::files().openFile(localPathOf(parts.path));
         r.status = file ? 200 : 404;
         r.contentLength = file ? std::max<std::int64_t>(file->size(), 0) : 0;
