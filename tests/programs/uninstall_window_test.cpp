@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "common/file_time.h"
 #include "programs/uninstall.h"
 #include "programs/uninstall_window.h"
 #include "programs_fixture.h"
@@ -41,7 +42,7 @@ std::vector<Row> rows(const TfrmUninstall& form) {
 // Sets a file's last access (the time a program was last started from it), 2008-08-01 UTC.
 void setAccessTime(testsupport::TempMachine& machine, const std::string& drivePath, int hour, int minute, int second) {
     platform::FileTime t = testsupport::FixedClock::fileTime(2008, 8, 1, hour, minute, second);
-    timespec times[2] = {{t / 10'000'000 - 11644473600LL, 0}, {0, UTIME_OMIT}};
+    timespec times[2] = {{UnixTimeOfFileTime(t).seconds, 0}, {0, UTIME_OMIT}};
     ASSERT_EQ(::utimensat(AT_FDCWD, machine.native(drivePath).c_str(), times, 0), 0) << drivePath;
 }
 

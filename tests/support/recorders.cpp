@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "common/file_time.h"
+
 namespace testsupport {
 
 bool RecordingMachine::osVersion(platform::OsVersion& v) {
@@ -43,11 +45,6 @@ platform::ShortPath RecordingMachine::shortPathName(const std::string& path, std
     return {platform::ShortPath::Ok, path, {}};
 }
 
-namespace {
-constexpr std::int64_t kEpochDelta = 11644473600LL;
-constexpr std::int64_t kTicks = 10000000LL;
-} // namespace
-
 platform::FileTime FixedClock::fileTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
     tm.tm_year = year - 1900;
@@ -56,17 +53,17 @@ platform::FileTime FixedClock::fileTime(int year, int month, int day, int hour, 
     tm.tm_hour = hour;
     tm.tm_min = minute;
     tm.tm_sec = second;
-    return (std::int64_t(timegm(&tm)) + kEpochDelta) * kTicks;
+    return FileTimeOfUnixTime(timegm(&tm));
 }
 
 bool FixedClock::toLocal(platform::FileTime utc, platform::SystemTime& local) {
-    std::int64_t ticks = utc + std::int64_t(offsetMinutes) * 60 * kTicks;
-    std::time_t t = std::time_t(ticks / kTicks - kEpochDelta);
+    const UnixTime u = UnixTimeOfFileTime(utc + std::int64_t(offsetMinutes) * 60 * kFileTimeTicksPerSecond);
+    std::time_t t = std::time_t(u.seconds);
     std::tm tm{};
     if (!gmtime_r(&t, &tm))
         return false;
     local = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-             int(ticks % kTicks / 10000)};
+             int(u.nanoseconds / 1000000)};
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "common/ascii_text.h"
+#include "common/file_time.h"
 #include "platform/errors.h"
 #include "platform/posix/folder_handle.h"
 #include "platform/posix/posix_deletion_rules.h"
@@ -27,12 +28,6 @@ thread_local int t_lastError = 0;
 bool fail() {
     t_lastError = errno;
     return false;
-}
-
-FileTime toFileTime(std::int64_t sec, std::int64_t nsec) {
-    // Seconds between 1601-01-01 and 1970-01-01.
-    constexpr std::int64_t epochDelta = 11644473600LL;
-    return (sec + epochDelta) * 10000000LL + nsec / 100;
 }
 
 // The directory and reparse-point bits of an entry whose statx we have (not followed).
@@ -55,10 +50,10 @@ std::uint32_t typeBits(const struct statx& st, int dirfd, const char* rel, dev_t
 void fill(DirEntry& e, const struct statx& st, int dirfd, const char* rel, dev_t parentDev, bool isDots) {
     e.size = 0;
     mode_t mode = st.stx_mode;
-    FileTime write = toFileTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+    FileTime write = FileTimeOfUnixTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
     e.lastWriteTime = write;
-    e.lastAccessTime = toFileTime(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
-    e.creationTime = (st.stx_mask & STATX_BTIME) ? toFileTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : write;
+    e.lastAccessTime = FileTimeOfUnixTime(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
+    e.creationTime = (st.stx_mask & STATX_BTIME) ? FileTimeOfUnixTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : write;
     e.attributes = typeBits(st, dirfd, rel, parentDev, isDots);
     if (!(mode & S_IWUSR))
         e.attributes |= FA_READONLY;
@@ -471,17 +466,12 @@ bool PosixFileSystem::setFileTimes(const std::string& path, FileTime /*creation*
     std::string p = native(path);
     if (p.empty())
         return fail(), false;
-    // 100-ns intervals since 1601 to seconds and nanoseconds since 1970.
-    const std::int64_t since1970 = lastWrite - 116444736000000000LL;
+    const UnixTime written = UnixTimeOfFileTime(lastWrite);
     struct timespec times[2];
     times[0].tv_nsec = UTIME_OMIT;
     times[0].tv_sec = 0;
-    times[1].tv_sec = static_cast<time_t>(since1970 / 10000000);
-    times[1].tv_nsec = static_cast<long>((since1970 % 10000000) * 100);
-    if (times[1].tv_nsec < 0) {
-        times[1].tv_nsec += 1000000000;
-        times[1].tv_sec -= 1;
-    }
+    times[1].tv_sec = static_cast<time_t>(written.seconds);
+    times[1].tv_nsec = static_cast<long>(written.nanoseconds);
     return ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 || (fail(), false);
 }
 
