@@ -25,10 +25,7 @@
 
 TFrm_Main* Frm_Main = nullptr;
 
-const char* const kHomePage = "http://www.quorcleaner.example/";
-const char* const kWebSite = "http://www.quorcleaner.example";
 const char* const kFriendAddress = "your.friend@example.com";
-const char* const kSupportAddress = "support@quorcleaner.example";
 
 namespace {
 
@@ -65,15 +62,6 @@ std::string TellAFriendMail() {
     std::string mail = std::string("mailto: ") + kFriendAddress + "?subject= Try out Varnholt7.0 &Body=";
     for (const std::string& line : lines)
         mail += line + "\n\r";
-    return mail;
-}
-
-std::string SupportMail() {
-    const std::string rule(48, '_');
-    std::string mail = std::string("mailto:") + kSupportAddress + "?subject= Tessaly --- 2008Brisa   &Body=";
-    const char* fields[] = {"FullName:", "Address(Country):", "Phone:", "Fax:"};
-    for (std::size_t i = 0; i < 4; ++i)
-        mail += (i ? "\n\r" : "") + std::string(fields[i]) + rule;
     return mail;
 }
 
