@@ -567,13 +567,8 @@ void TFrm_Main::RzToolbarButton9Click() {
     // The folder shown goes to the junk cleaner, as "&Clean Direcotry..." hands a folder
     // row; at "My Computer" the cleaner scans the directories it has.
     std::string folder = ListedFolder();
-    if (Setting && folder != kMyComputer && !folder.empty()) {
-        Setting->Directorys.Clear();
-        TDirectory& d = Setting->Directorys.Add();
-        d.Path = folder;
-        d.IncludeSubDir = true;
-        d.IfClean = true;
-    }
+    if (Setting && folder != kMyComputer && !folder.empty())
+        Setting->Directorys.ScanOnly(folder);
     ShowCleaningWindow();
 }
 
@@ -1026,11 +1021,7 @@ void TFrm_Main::ClearUpGarbage1Click() {
     std::string folder = RowFolder(ListedFolder(), caption);
     if (folder.empty())
         return;
-    Setting->Directorys.Clear();
-    TDirectory& d = Setting->Directorys.Add();
-    d.Path = folder;
-    d.IncludeSubDir = true;
-    d.IfClean = true;
+    Setting->Directorys.ScanOnly(folder);
     ShowCleaningWindow();
 }
 

@@ -389,12 +389,7 @@ void TfrmCleaning::btnAddCleanDirClick() {
     lCleanupDir.setText(chosen);
     if (!Setting)
         return;
-    // The next scan visits only this folder.
-    Setting->Directorys.Clear();
-    TDirectory& d = Setting->Directorys.Add();
-    d.Path = chosen;
-    d.IncludeSubDir = true;
-    d.IfClean = true;
+    Setting->Directorys.ScanOnly(chosen);
 }
 
 // --- the scan, shown as it goes ---
