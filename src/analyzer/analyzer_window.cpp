@@ -1007,7 +1007,7 @@ void TFrm_Main::AnalyzeThisDiectory1Click() {
             AnalyzeFolderPie(path);
         else
             ShowFolderPie(path);
-    } catch (...) {
+    } catch (const std::exception&) {
         // Analyze reports nothing: a folder it cannot chart gives an empty pie.
     }
 }
@@ -1043,7 +1043,8 @@ void TFrm_Main::N_DeleteClick() {
             else
                 DeleteFolderContents(path, [this] { Sb_Status.setCaption(""); });
         }
-    } catch (...) {
+    } catch (const std::exception&) {
+        // Delete reports nothing either: what could not go is still listed below.
     }
     // The folder listed is listed again, by its identifier list: it names the folder
     // itself, "My Computer" and names no path text could carry alike.

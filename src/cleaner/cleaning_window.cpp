@@ -183,6 +183,8 @@ void TfrmCleaning::Btn_ScanClick() {
     try {
         ScanAll(Setting);
     } catch (...) {
+        // Whatever ended the scan (a file error, one from a handler it pumped), the button
+        // is ready for the next scan; the error itself goes on to be shown.
         Btn_Scan.setCaption(kScanIdle);
         throw;
     }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <mutex>
 
@@ -489,6 +490,9 @@ bool TupCustomHTTP::BeginGet() {
         try {
             t->Body(thread);
         } catch (...) {
+            // Anything: a platform error, no memory, or whatever a handler threw on the main
+            // thread and Synchronize carried back. Nothing may leave a worker thread (that
+            // ends the process); the transfer counts as failed.
             t->exception = true;
         }
         t->bodyRunning = false;
@@ -500,14 +504,16 @@ bool TupCustomHTTP::BeginGet() {
                     t->owner->Complete(t);
             });
         } catch (...) {
-            // The completion hands its handlers' errors to the toolkit itself.
+            // The completion hands its handlers' errors to the toolkit itself; what is left
+            // (no memory, a toolkit that could not run the call) must not leave the worker.
         }
     });
     current_ = t;
     live_.push_back(t);
     try {
         worker->Start();
-    } catch (...) {
+    } catch (const std::exception&) {
+        // No thread could be started (std::system_error) or no memory for it: no transfer.
         Forget(t.get());
         return false;
     }

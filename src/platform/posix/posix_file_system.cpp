@@ -247,6 +247,7 @@ void PosixFileSystem::writeFile(const std::string& path, const std::string& data
     try {
         writeAll(fd, data);
     } catch (...) {
+        // The write's InOutError, or no memory for its text: close, and pass it on as it is.
         ::close(fd);
         throw;
     }
@@ -311,6 +312,7 @@ void PosixFileSystem::writeFileAtomic(const std::string& path, const std::string
         if (::fsync(fd) != 0)
             throw InOutError(std::strerror(errno));
     } catch (...) {
+        // As above: the copy goes, the file it was to replace stays, the error goes on.
         ::close(fd);
         ::unlink(tmp.c_str());
         throw;
