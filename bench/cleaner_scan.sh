@@ -9,6 +9,8 @@
 # beyond the rows).
 #   - all shipped patterns active, zero-byte options off: compared with find
 #   - both zero-byte options on (every entry needs its size): compared with du
+# TREE: the tree ../shared/bench/make_tree.sh builds (the script is not in git: it is in the
+# shared folder beside the checkout), e.g. ../shared/bench/make_tree.sh /tmp/tree
 # Build first: cmake --preset release && cmake --build --preset release --target bench_cleaner_scan
 set -euo pipefail
 cd "$(dirname "$0")/.."
