@@ -58,13 +58,6 @@ bool rootByName(const std::string& name, RegistryRoot& root) {
     return false;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // "name" or "na\"me" at s[i] (i at the opening quote); leaves i after the closing quote.
 bool quoted(std::string_view s, size_t& i, std::string& out) {
     if (i >= s.size() || s[i] != '"')
@@ -93,7 +86,7 @@ bool hexBytes(std::string_view s, std::string& out) {
             hi = -1;
             continue;
         }
-        int d = hexDigit(c);
+        int d = HexDigitValue(c);
         if (d < 0)
             return false;
         hi = hi < 0 ? d : hi * 16 + d;
@@ -273,7 +266,7 @@ bool hexNumber(std::string_view digits, std::uint32_t& n) {
         return false;
     n = 0;
     for (char c : digits) {
-        int d = hexDigit(c);
+        int d = HexDigitValue(c);
         if (d < 0)
             return false;
         n = n * 16 + std::uint32_t(d);
