@@ -15,10 +15,15 @@ void TDirectorys::RemoveByPath(const std::string& path) {
     std::erase_if(items_, [&](const TDirectory& d) { return SameText(d.Path, path); });
 }
 
-void TDirectorys::ScanOnly(const std::string& path) {
-    Clear();
+TDirectory& TDirectorys::AddScanned(const std::string& path, bool includeSubDirs) {
     TDirectory& d = Add();
     d.Path = path;
-    d.IncludeSubDir = true;
+    d.IncludeSubDir = includeSubDirs;
     d.IfClean = true;
+    return d;
+}
+
+void TDirectorys::ScanOnly(const std::string& path) {
+    Clear();
+    AddScanned(path);
 }

@@ -19,6 +19,8 @@ class TDirectorys : public TCollection<TDirectory> {
 public:
     // Removes every item whose Path equals `path` without regard to ASCII letter case.
     void RemoveByPath(const std::string& path);
+    // Appends `path` as a directory the scan visits, with its subdirectories or without.
+    TDirectory& AddScanned(const std::string& path, bool includeSubDirs = true);
     // Makes `path` the one directory the next scan visits, with its subdirectories.
     void ScanOnly(const std::string& path);
 };
