@@ -34,6 +34,10 @@ bool SameText(const std::string& a, const std::string& b);
 // < 0, 0 or > 0: byte by byte (unsigned) after folding ASCII letters to upper case; a
 // text that is the beginning of the other goes first.
 int CompareText(std::string_view a, std::string_view b);
+// `text` begins with `prefix` without regard to ASCII letter case.
+inline bool StartsText(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && CompareText(text.substr(0, prefix.size()), prefix) == 0;
+}
 // `text` holds `word` (the caller folds both when case must not count).
 inline bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 

@@ -22,13 +22,7 @@ const char* const kExpiresKey = "#expires=";
 
 // True when the line begins with `key`, letters in any case.
 bool startsWithKey(const std::string& text, std::size_t at, const char* key) {
-    const std::size_t n = std::char_traits<char>::length(key);
-    if (text.size() - at < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (AsciiUpper(text[at + i]) != AsciiUpper(key[i]))
-            return false;
-    return true;
+    return StartsText(std::string_view(text).substr(at), key);
 }
 
 bool isOwnEntry(const std::string& text, std::size_t lineStart) {
