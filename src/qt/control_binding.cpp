@@ -146,17 +146,22 @@ namespace {
 
 class LabelBinding : public ControlBinding {
 public:
-    LabelBinding(Control& c, ClickLabel* w) : ControlBinding(c, w), label_(w) {
+    LabelBinding(Label& c, ClickLabel* w) : ControlBinding(c, w), model_(c), label_(w) {
         w->setPressable(bool(c.onClick));
         w->setTextFormat(Qt::PlainText);
-        w->setWordWrap(false);
         connect(w, &ClickLabel::clicked, this, [this] { dispatch([this] { control_.click(); }); });
         connect(w, &ClickLabel::doubleClicked, this, [this] { dispatch([this] { control_.dblClick(); }); });
     }
     void apply(Property p) override {
         if (p == Property::Caption)
             label_->setText(withoutAccelerator(control_.caption()));
+        if (p == Property::Style) {
+            label_->setWordWrap(model_.wordWrap());
+            // Wrapped lines start at the top of the label, however tall it is.
+            label_->setAlignment(model_.wordWrap() ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+        }
     }
+    Label& model_;
     ClickLabel* label_;
 };
 
@@ -460,7 +465,7 @@ std::unique_ptr<ControlBinding> bindControl(Control& c, QWidget* parent) {
     }
     if (!b) {
         switch (c.kind()) {
-        case ControlKind::Label: b = make<LabelBinding, ClickLabel, Control>(c, parent); break;
+        case ControlKind::Label: b = make<LabelBinding, ClickLabel, Label>(c, parent); break;
         case ControlKind::Picture: b = make<PictureBinding, PictureWidget, Picture>(c, parent); break;
         case ControlKind::Button: b = make<ButtonBinding, QPushButton, Button>(c, parent); break;
         case ControlKind::CheckBox: b = make<CheckBoxBinding, QCheckBox, CheckBox>(c, parent); break;

@@ -2,16 +2,18 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <numeric>
 #include <type_traits>
 
 #include "qt/form_window.h"
 #include "qt/item_view_accessible.h"
 #include "qt/pictures.h"
+#include "toolkit/panel_widths.h"
 
 namespace qtui {
 
@@ -239,60 +241,118 @@ void PictureWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     emit doubleClicked();
 }
 
+namespace {
+// Room a panel keeps between its frame and its text.
+constexpr int kPanelIndent = 4;
+constexpr int kPanelSpacing = 2;
+
+QLabel* newPanel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->setMargin(0);
+    l->setIndent(kPanelIndent);
+    return l;
+}
+
+// The width `text` needs in `l`, frame and indent included (a pixel more for the
+// fractions of the glyphs' advances).
+int neededWidth(const QLabel* l, const QString& text) {
+    if (text.isEmpty())
+        return 2 * l->frameWidth();
+    return l->fontMetrics().horizontalAdvance(text) + 2 * l->frameWidth() + kPanelIndent + 1;
+}
+
+// Shows as much of `text` as `l` has room for; the whole text is its tooltip when cut.
+void showFitted(QLabel* l, const QString& text) {
+    const int room = l->width() - (neededWidth(l, text) - l->fontMetrics().horizontalAdvance(text));
+    const bool whole = text.isEmpty() || neededWidth(l, text) <= l->width();
+    l->setText(whole ? text : l->fontMetrics().elidedText(text, Qt::ElideRight, std::max(room, 0)));
+    l->setToolTip(whole ? QString() : text);
+}
+} // namespace
+
 StatusBarWidget::StatusBarWidget(QWidget* parent) : QFrame(parent) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(2);
-    simple_ = new QLabel(this);
-    simple_->setFrameShape(QFrame::Panel);
-    simple_->setFrameShadow(QFrame::Sunken);
+    simple_ = newPanel(this);
     simple_->hide();
-    layout->addWidget(simple_, 1);
 }
 
 void StatusBarWidget::setPanels(const std::vector<std::pair<QString, int>>& panels) {
-    auto* layout = static_cast<QHBoxLayout*>(this->layout());
     while (labels_.size() > panels.size()) {
         delete labels_.back();
         labels_.pop_back();
     }
-    while (labels_.size() < panels.size()) {
-        auto* l = new QLabel(this);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setTextFormat(Qt::PlainText);
-        layout->addWidget(l);
-        labels_.push_back(l);
-    }
+    while (labels_.size() < panels.size())
+        labels_.push_back(newPanel(this));
+    // When not every text fits, the one changed last shows whole: it is what the user was
+    // just told.
+    changed_.resize(panels.size(), 0);
+    texts_.resize(panels.size());
+    widths_.clear();
     for (std::size_t i = 0; i < panels.size(); ++i) {
-        QLabel* l = labels_[i];
-        l->setText(panels[i].first);
-        bool last = i + 1 == panels.size();
-        l->setMinimumWidth(0);
-        l->setMaximumWidth(last ? QWIDGETSIZE_MAX : panels[i].second);
-        if (!last)
-            l->setFixedWidth(panels[i].second);
-        layout->setStretchFactor(l, last ? 1 : 0);
-        l->setVisible(simple_->isHidden());
+        if (texts_[i] != panels[i].first)
+            changed_[i] = ++changes_;
+        texts_[i] = panels[i].first;
+        widths_.push_back(panels[i].second);
     }
+    for (QLabel* l : labels_)
+        l->setVisible(simple_->isHidden());
+    arrange();
 }
 
 void StatusBarWidget::setSimpleText(const QString& text) {
     // A null text shows the panels again.
     bool simple = !text.isNull();
-    simple_->setText(text);
+    simpleText_ = text;
     simple_->setVisible(simple);
     for (QLabel* l : labels_)
         l->setVisible(!simple);
+    arrange();
 }
 
 QStringList StatusBarWidget::texts() const {
     if (!simple_->isHidden())
-        return {simple_->text()};
+        return {simpleText_};
     QStringList out;
-    for (QLabel* l : labels_)
-        out << l->text();
+    for (const QString& t : texts_)
+        out << t;
     return out;
+}
+
+void StatusBarWidget::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    arrange();
+}
+
+void StatusBarWidget::changeEvent(QEvent* e) {
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        arrange();
+}
+
+void StatusBarWidget::arrange() {
+    const QRect area = contentsRect().adjusted(1, 1, -1, -1);
+    simple_->setGeometry(area);
+    showFitted(simple_, simpleText_);
+    if (labels_.empty())
+        return;
+    std::vector<int> needs;
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+        needs.push_back(neededWidth(labels_[i], texts_[i]));
+    const int spacing = kPanelSpacing * int(labels_.size() - 1);
+    std::vector<int> newestFirst(labels_.size());
+    std::iota(newestFirst.begin(), newestFirst.end(), 0);
+    std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                     [this](int a, int b) { return changed_[std::size_t(a)] > changed_[std::size_t(b)]; });
+    std::vector<int> widths = toolkit::PanelWidths(widths_, needs, area.width() - spacing, newestFirst);
+    int x = area.left();
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        labels_[i]->setGeometry(x, area.top(), widths[i], area.height());
+        showFitted(labels_[i], texts_[i]);
+        x += widths[i] + kPanelSpacing;
+    }
 }
 
 } // namespace qtui

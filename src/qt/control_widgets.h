@@ -67,19 +67,31 @@ bool pressWidget(QWidget* w);
 // push buttons with the press action. Safe to call more than once.
 void installAccessibleWidgets();
 
-// A status bar: panels of fixed widths (the last takes the rest), or one simple text.
+// A status bar: panels that share its width so their texts show whole where they can (a
+// text cut short ends in "..." and shows whole as the panel's tooltip), or one simple text.
 class StatusBarWidget : public QFrame {
     Q_OBJECT
 public:
     explicit StatusBarWidget(QWidget* parent);
+    // Each panel's text and the width the form gave it.
     void setPanels(const std::vector<std::pair<QString, int>>& panels);
     void setSimpleText(const QString& text);
-    // The texts shown, for tests: the simple text alone, or one per panel.
+    // The texts shown, for tests: the simple text alone, or one per panel, each whole.
     QStringList texts() const;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
 private:
+    void arrange();
     std::vector<QLabel*> labels_;
+    std::vector<QString> texts_;
+    std::vector<int> widths_;
+    std::vector<unsigned> changed_; // per panel: when its text last changed
+    unsigned changes_ = 0;
     QLabel* simple_;
+    QString simpleText_;
 };
 
 } // namespace qtui

@@ -8,6 +8,7 @@
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "qt/pictures.h"
@@ -448,6 +449,25 @@ public:
             connect(v, &QAbstractItemView::clicked, this, [this] { dispatch([this] { list_.click(); }); });
             connect(v, &QAbstractItemView::doubleClicked, this, [this] { dispatch([this] { list_.dblClick(); }); });
         }
+        // Columns grow to what they show: the rows in sight are measured (a virtual list is
+        // asked for those alone) shortly after rows come, change or scroll into sight.
+        w->header()->setResizeContentsPrecision(0);
+        fitTimer_.setSingleShot(true);
+        fitTimer_.setInterval(kFitDelayMs);
+        connect(&fitTimer_, &QTimer::timeout, this, [this] { fitColumns(); });
+        auto fitSoon = [this] {
+            if (!fitTimer_.isActive())
+                fitTimer_.start();
+        };
+        connect(model_, &QAbstractItemModel::rowsInserted, this, fitSoon);
+        connect(model_, &QAbstractItemModel::modelReset, this, fitSoon);
+        connect(model_, &QAbstractItemModel::dataChanged, this, fitSoon);
+        connect(w->verticalScrollBar(), &QScrollBar::valueChanged, this, fitSoon);
+        // A column the user sized keeps the width the user gave it.
+        connect(w->header(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
+            if (!sizing_ && column >= 0 && std::size_t(column) < userSized_.size())
+                userSized_[std::size_t(column)] = true;
+        });
     }
     ~ListViewBinding() override {
         disconnect(model_, nullptr, this, nullptr);
@@ -463,14 +483,21 @@ public:
         case Property::Columns:
         case Property::Style: {
             const auto& cols = list_.columns();
+            sizing_ = true;
+            if (p == Property::Columns)
+                userSized_.assign(cols.size(), false);
+            userSized_.resize(cols.size(), false);
             for (std::size_t i = 0; i < cols.size(); ++i)
-                view_->header()->resizeSection(int(i), cols[i].width);
+                if (!userSized_[i])
+                    view_->header()->resizeSection(int(i), cols[i].width);
             // Only the report style has a header and the columns; the icon and list styles
             // show the captions alone (without image lists there are no icons to arrange).
             bool report = list_.viewStyle() == ViewStyle::Report;
             view_->setHeaderHidden(!report || cols.empty());
             for (int i = 1; i < model_->columnCount(); ++i)
                 view_->setColumnHidden(i, !report);
+            sizing_ = false;
+            fitColumns();
             view_->setSelectionMode(list_.multiSelect() ? QAbstractItemView::ExtendedSelection
                                                       : QAbstractItemView::SingleSelection);
             icons_->setSelectionMode(view_->selectionMode());
@@ -491,6 +518,26 @@ public:
     }
 
 private:
+    // Widens each column the user has not sized to its title and to the widest of the rows
+    // in sight; a column never becomes narrower than the form made it.
+    void fitColumns() {
+        fitTimer_.stop();
+        if (list_.viewStyle() != ViewStyle::Report)
+            return;
+        const auto& cols = list_.columns();
+        QHeaderView* header = view_->header();
+        sizing_ = true;
+        for (std::size_t i = 0; i < cols.size() && i < userSized_.size(); ++i) {
+            const int c = int(i);
+            if (userSized_[i] || c >= header->count() || view_->isColumnHidden(c))
+                continue;
+            const int wanted = std::max({cols[i].width, header->sectionSizeHint(c), view_->widthInSight(c)});
+            if (wanted > header->sectionSize(c))
+                header->resizeSection(c, wanted);
+        }
+        sizing_ = false;
+    }
+
     QAbstractItemView* shown() const {
         return list_.viewStyle() == ViewStyle::Report ? static_cast<QAbstractItemView*>(view_) : icons_;
     }
@@ -564,6 +611,10 @@ private:
     ViewStyle style_ = ViewStyle::Report; // the style the icon view is laid out for
     ListViewModel* model_;
     bool syncing_ = false;
+    QTimer fitTimer_;
+    std::vector<bool> userSized_; // per column: the user gave it its width
+    bool sizing_ = false;         // this binding is sizing the columns
+    static constexpr int kFitDelayMs = 60;
 };
 
 } // namespace

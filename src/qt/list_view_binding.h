@@ -68,6 +68,8 @@ public:
     ListViewWidget(toolkit::ListView& list, QWidget* parent);
     void detach() { list_ = nullptr; }
     void keyboardSearch(const QString& search) override;
+    // The width the widest of the rows in sight needs in `column`.
+    int widthInSight(int column) const { return sizeHintForColumn(column); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

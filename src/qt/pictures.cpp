@@ -197,11 +197,15 @@ void tipsStrip(QPainter& p, const QRectF& r) {
 void aboutBackground(QPainter& p, const QRectF& r) {
     const int side = 64;
     const double step = side;
-    QImage tileImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    // The tile has as many pixels as the screen gives it: at 200 % it is drawn at twice the
+    // size rather than enlarged.
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    QImage tileImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    tileImage.setDevicePixelRatio(ratio);
     {
         QPainter t(&tileImage);
         t.setRenderHint(QPainter::Antialiasing);
-        t.fillRect(tileImage.rect(), QColor(0xee, 0xf4, 0xfc));
+        t.fillRect(QRectF(0, 0, side, side), QColor(0xee, 0xf4, 0xfc));
         t.setPen(QPen(QColor(0xdc, 0xe8, 0xf8), 2));
         t.setBrush(Qt::NoBrush);
         t.drawEllipse(QPointF(step / 2, step / 2), step * 0.3, step * 0.3);

@@ -170,6 +170,13 @@ private:
 class Label : public Control {
 public:
     Label(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::Label) {}
+    // A wrapping label breaks its caption into lines at its width; one that does not keeps
+    // each line of the caption whole.
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool b) { set(wordWrap_, b, Property::Style); }
+
+private:
+    bool wordWrap_ = false;
 };
 
 // A picture; the image is named by a key the front end draws or loads.

@@ -54,6 +54,7 @@ TupSelfUpdaterUpgradeMessageForm::TupSelfUpdaterUpgradeMessageForm(const std::st
     Icon.setBounds(12, 12, 32, 32);
     const std::string framed = message.empty() ? std::string() : "\n" + message + "\n";
     Label1.setCaption(FormatUpdaterMessage(23, title, framed));
+    Label1.setWordWrap(true);
     // The window fits the wrapped text and the button panel.
     const int textHeight = 16 * WrappedLines(Label1.caption(), 52);
     Label1.setBounds(56, 12, 340, textHeight);
@@ -129,6 +130,7 @@ TupSelfUpdaterWizardForm::TupSelfUpdaterWizardForm()
     ProgressAllFiles.setBounds(8, 38, 350, 12);
 
     AfterNote.setBounds(140, 40, 370, 16);
+    AfterNote.setWordWrap(true);
     FinishBtn.setCaption(UpdaterMessage(18));
     FinishBtn.setBounds(340, 262, 80, 26);
     FinishBtn.setEnabled(false);
@@ -196,6 +198,7 @@ TupSelfUpdaterPasswordForm::TupSelfUpdaterPasswordForm(const std::string& fileNa
     Image1.setImage("update.key");
     Image1.setBounds(12, 12, 32, 32);
     Label1.setCaption(FormatUpdaterMessage(29, fileName));
+    Label1.setWordWrap(true);
     const int textHeight = 16 * WrappedLines(Label1.caption(), 50);
     Label1.setBounds(56, 12, 330, textHeight);
     BottomPanel.setBounds(0, textHeight + 20, 400, 110);
