@@ -2,6 +2,9 @@
 //
 //   bench_cleaner_scan TREE PATTERNS [--zero]
 //
+// For experiments, WORKERS=n sets the size workers (SetSizeWorkers) and AHEAD=n the entries
+// the workers may list ahead of the scan (ListedAhead); the defaults are the program's.
+//
 // TREE is the folder that becomes drive C: (the tree that ../shared/bench/make_tree.sh
 // builds: the script is not in git, it is in the shared folder beside the checkout);
 // PATTERNS is a pattern file (the shipped "quorCleaner.cfg.Garbage": every pattern in it
@@ -21,6 +24,7 @@
 #include "cleaner/cleaning_window.h"
 #include "platform/posix/posix_platform.h"
 #include "settings/setting.h"
+#include "walk/size_engine.h"
 #include "toolkit/headless_toolkit.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +81,10 @@ int main(int argc, char** argv) {
         Setting = &settings;
         TfrmCleaning form;
         form.Running = true;
+        if (const char* w = std::getenv("WORKERS"))
+            SetSizeWorkers(std::atoi(w));
+        if (const char* a = std::getenv("AHEAD"))
+            form.Scanner.ListedAhead = std::strtoul(a, nullptr, 10);
 
         long before = statusKb("VmRSS");
         auto start = std::chrono::steady_clock::now();

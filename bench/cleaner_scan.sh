@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # cleaner_scan.sh TREE [RUNS]
+# cleaner_scan.sh --copies N DIR [RUNS]
 #
 # Times a whole junk scan of TREE (behind drive C: of a machine root, headless, release
 # build) against `find TREE -iname '*.tmp'` and `du -sb TREE`, RUNS times each (default 7),
@@ -9,13 +10,33 @@
 # beyond the rows).
 #   - all shipped patterns active, zero-byte options off: compared with find
 #   - both zero-byte options on (every entry needs its size): compared with du
-# TREE: the tree ../shared/bench/make_tree.sh builds (the script is not in git: it is in the
-# shared folder beside the checkout), e.g. ../shared/bench/make_tree.sh /tmp/tree
+# Each ratio is the median of the runs' own ratios (each run against the find or du just
+# before it), with their range.
+#
+# TREE is any folder: the shared synthetic tree is made by ../shared/bench/make_tree.sh
+# (the script is not in git: it is in the shared folder beside the checkout; about 200,000
+# files in 20,000 folders, some 1 GB on disk). With --copies the tree is N
+# such trees side by side in DIR/c0 ... DIR/c<N-1>, made first where missing: ten copies
+# are the 2.2-million-entry case (about 10 GB; check the free space, delete it after).
 # Build first: cmake --preset release && cmake --build --preset release --target bench_cleaner_scan
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TREE=${1:?usage: $0 TREE [RUNS]}
-RUNS=${2:-7}
+usage="usage: $0 TREE [RUNS] | $0 --copies N DIR [RUNS]"
+if [[ ${1:-} == --copies ]]; then
+  N=${2:?$usage}
+  TREE=${3:?$usage}
+  RUNS=${4:-7}
+  MAKE_TREE=${MAKE_TREE:-../shared/bench/make_tree.sh}
+  [[ -f $MAKE_TREE ]] || { echo "missing $MAKE_TREE (set MAKE_TREE)" >&2; exit 1; }
+  mkdir -p "$TREE"
+  for ((k = 0; k < N; k++)); do
+    bash "$MAKE_TREE" "$TREE/c$k" >/dev/null
+  done
+  # The trees' manifests lie beside them, in DIR: ten small files more for all three.
+else
+  TREE=${1:?$usage}
+  RUNS=${2:-7}
+fi
 BIN=${BIN:-build/release/bench/bench_cleaner_scan}
 PATTERNS=data/quorCleaner.cfg.Garbage
 [[ -x $BIN ]] || { echo "missing $BIN: build the release preset first" >&2; exit 1; }
@@ -49,8 +70,10 @@ OFF=$(median <$W/off)
 ON=$(median <$W/on)
 echo "find -iname '*.tmp': ${F} ms (median of $RUNS)"
 echo "du -sb:              ${D} ms"
-echo "scan, zero-byte off: ${OFF} ms  ratio to find $(awk -v a="$OFF" -v b="$F" 'BEGIN{printf "%.2f", a/b}') (target <= 0.75)"
-echo "scan, zero-byte on:  ${ON} ms  ratio to du   $(awk -v a="$ON" -v b="$D" 'BEGIN{printf "%.2f", a/b}') (target <= 1.0)"
+# The runs' own ratios: median and range.
+ratios() { paste "$1" "$2" | awk '{print $1 / $2}' | sort -n | awk '{a[NR]=$1} END {m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.2f (%.2f-%.2f)", m, a[1], a[NR]}'; }
+echo "scan, zero-byte off: ${OFF} ms  ratio to find $(ratios $W/off $W/find) (target <= 0.6)"
+echo "scan, zero-byte on:  ${ON} ms  ratio to du   $(ratios $W/on $W/du) (target <= 0.7)"
 echo "last scan, zero-byte off: $(tail -1 $W/off.log)"
 echo "last scan, zero-byte on:  $(tail -1 $W/on.log)"
 SUB=$(cd "$TREE" && du -s -- */ 2>/dev/null | sort -n | tail -1 | cut -f2-)

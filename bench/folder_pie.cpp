@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "analyzer/size_engine.h"
+#include "walk/size_engine.h"
 #include "analyzer/space_chart.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "analyzer/size_engine.h"
+#include "walk/size_engine.h"
 #include "platform/posix/posix_platform.h"
 #include "toolkit/control.h"
 #include "toolkit/headless_toolkit.h"

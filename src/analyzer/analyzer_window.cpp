@@ -6,7 +6,7 @@
 #include <random>
 #include <unordered_map>
 
-#include "analyzer/size_engine.h"
+#include "walk/size_engine.h"
 #include "cleaner/cleaning_window.h"
 #include "info/about_window.h"
 #include "options/option_window.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analyzer/size_engine.h"
+#include "walk/size_engine.h"
 #include "toolkit/chart.h"
 #include "toolkit/paint_box.h"
 #include "toolkit/spin_edit.h"

@@ -262,7 +262,7 @@ void TfrmCleaning::Btn_CleanAllClick() {
         Pb_Process.stepBy(1);
     }
     // A row inside a folder that went with its tree went as the user asked.
-    std::vector<TJunkRow> left;
+    std::deque<TJunkRow> left;
     for (Kept& k : kept) {
         const std::string path = k.row.path();
         bool insideDeleted = k.gone && std::any_of(deletedFolders.begin(), deletedFolders.end(), [&](const std::string& d) {
@@ -373,8 +373,7 @@ void TfrmCleaning::Lv_GarbageListColumnClick(int column) {
     std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
         return compareRows(rows_[x].caption, rows_[y].caption, keys[x], keys[y], SortColumn, SortDescending) < 0;
     });
-    std::vector<TJunkRow> sorted;
-    sorted.reserve(rows_.size());
+    std::deque<TJunkRow> sorted;
     for (size_t i : order)
         sorted.push_back(std::move(rows_[i]));
     rows_ = std::move(sorted);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,9 @@ public:
     std::int64_t& JunkSize = Scanner.JunkSize;
     bool& Running = Scanner.Running;
 
-    // The findings, in list order.
-    const std::vector<TJunkRow>& Rows() const { return rows_; }
+    // The findings, in list order. In blocks rather than one array: a scan that lists a
+    // million rows never needs room for them twice over while it grows.
+    const std::deque<TJunkRow>& Rows() const { return rows_; }
 
     // The scan, by the scanner. ScanAll does nothing without a settings object.
     void ScanAll(TSetting* settings);
@@ -95,7 +97,7 @@ private:
     // Whether a ticked row still holds by the rule that listed it.
     static bool StillHolds(const TJunkRow& row, const std::string& path);
 
-    std::vector<TJunkRow> rows_;
+    std::deque<TJunkRow> rows_;
     // Counts the changes that move rows (removal, sorting, a new scan).
     unsigned rowsEpoch_ = 0;
     std::chrono::steady_clock::time_point lastPump_;

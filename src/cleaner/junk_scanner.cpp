@@ -2,6 +2,7 @@
 #include "cleaner/junk_scanner.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cleaner/kept_names.h"
 #include "common/ascii_text.h"
@@ -47,34 +48,72 @@ TJunkScanner::Plan TJunkScanner::MakePlan(const TSetting& settings, const std::v
 namespace {
 
 // One folder as a worker listed it for the scan: every entry but "." and ".." in listing
-// order, with what the scan needs of it, and the verdicts on it.
+// order, with what the scan needs of it, and the verdicts on it. What it holds waits for
+// the scan ahead of it, so an entry is kept small: sizes and dates only where a row may
+// need them.
 struct JunkFolder : TreeListing::Folder {
-    struct Item {
-        std::uint32_t at = 0, length = 0; // its name in `names`
-        bool directory = false, link = false;
-        bool junk = false;   // a file whose name passed the pattern test
-        bool zero = false;   // a zero-byte file to list
-        bool sealed = false; // a folder not to go into: nothing below it is ever listed
+    struct Facts {
         std::uint64_t size = 0;
         platform::FileTime created = 0, written = 0, accessed = 0;
     };
+    struct Item {
+        std::uint32_t at = 0, length = 0; // its name in `names`
+        std::uint32_t facts = 0;          // 1 + its index in `facts`; 0 for none kept
+        bool directory : 1 = false, link : 1 = false;
+        bool junk : 1 = false;   // a file whose name passed the pattern test
+        bool zero : 1 = false;   // a zero-byte file to list
+        bool sealed : 1 = false; // a folder not to go into: nothing below it is ever listed
+    };
     std::string names; // the names one after another: no allocation per entry
     std::vector<Item> items;
+    std::vector<Facts> facts;
     std::string_view name(const Item& i) const { return std::string_view(names).substr(i.at, i.length); }
+    Facts factsOf(const Item& i) const { return i.facts ? facts[i.facts - 1] : Facts{}; }
 };
 
-// The name test of the patterns: upper-cased into `upper`, not on the ignore list, and
-// holding the key of an active pattern.
-bool PatternName(const TJunkScanner::Plan& plan, std::string_view name, std::string& upper) {
+// The keys of the active patterns by their first byte: a name is gone through once, and
+// at each of its bytes only the keys that begin with that byte are tried, however many
+// patterns are active.
+class KeyTest {
+public:
+    explicit KeyTest(const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) {
+            if (key.empty())
+                everything_ = true; // held by every name
+            else
+                byFirst_[static_cast<unsigned char>(key[0])].push_back(key);
+        }
+    }
+    bool held(std::string_view upper) const {
+        if (everything_)
+            return true;
+        for (std::size_t i = 0; i < upper.size(); ++i)
+            for (const std::string& key : byFirst_[static_cast<unsigned char>(upper[i])])
+                if (upper.size() - i >= key.size() && upper.compare(i, key.size(), key) == 0)
+                    return true;
+        return false;
+    }
+
+private:
+    std::array<std::vector<std::string>, 256> byFirst_;
+    bool everything_ = false;
+};
+
+// The name test of the patterns: upper-cased into `upper`, holding the key of an active
+// pattern, and not on the ignore list.
+bool PatternName(const TJunkScanner::Plan& plan, const KeyTest& keys, std::string_view name, std::string& upper) {
     upper.assign(name);
     for (char& c : upper)
         c = AsciiUpper(c);
-    if (plan.ignored.count(upper))
-        return false;
-    for (const std::string& key : plan.keys)
-        if (upper.find(key) != std::string::npos)
-            return true;
-    return false;
+    return keys.held(upper) && !plan.ignored.count(upper);
+}
+
+// `folder` and `name` joined, with no room to spare: a row keeps its path for long.
+std::string Joined(std::string_view folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
+    return path;
 }
 
 // A folder path without its closing separator, as the platform is asked about it.
@@ -88,7 +127,8 @@ bool Listable(const std::string& path, bool byName) {
 // Lists a folder for the scan. Runs on the workers: it reads the walk's own plan, never
 // the scanner.
 TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
-    return [&plan, descend](const std::string& d, std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
+    auto keys = std::make_shared<const KeyTest>(plan.keys);
+    return [&plan, keys, descend](const std::string& d, std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
         auto folder = std::make_unique<JunkFolder>();
         platform::JunkAreas& areas = platform::junkAreas();
         const bool patterns = !plan.keys.empty();
@@ -96,7 +136,7 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
         const bool folderInArea = patterns && areas.inJunkArea(Bare(d));
         std::string upper, path;
         auto junkName = [&](std::string_view name) {
-            if (!PatternName(plan, name, upper))
+            if (!PatternName(plan, *keys, name, upper))
                 return false;
             path.assign(d).append(name);
             return folderInArea || areas.inJunkArea(path);
@@ -120,10 +160,6 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
             item.length = std::uint32_t(e.name.size());
             item.directory = e.isDirectory();
             item.link = e.isReparsePoint();
-            item.size = e.size;
-            item.created = e.creationTime;
-            item.written = e.lastWriteTime;
-            item.accessed = e.lastAccessTime;
             if (!item.directory && !item.link) {
                 if (patterns)
                     item.junk = options.pick ? picked : junkName(e.name);
@@ -139,6 +175,11 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
                 // A link or a mount point leads out of the tree (or round in a loop).
                 if (descend && !item.sealed)
                     subfolders.push_back(path + '\\');
+            }
+            // What a row of it would show: a file listed, or a folder that may be empty.
+            if (item.junk || item.zero || (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
+                folder->facts.push_back({e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
+                item.facts = std::uint32_t(folder->facts.size());
             }
             picked = false;
             folder->names += e.name;
@@ -189,7 +230,7 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
         if (!Running)
             return Content::Unknown;
         const std::string_view name = listed->name(e);
-        auto path = [&] { return d + std::string(name); };
+        auto path = [&] { return Joined(d, name); };
         if (e.directory) {
             ++ScanCount;
             // A link or a mount point leads out of the tree (or round in a loop); a sealed
@@ -201,7 +242,8 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
             }
             if (!descend) {
                 if (plan.emptyFolders && FolderHoldsNoFile(path()) && Listable(path(), false))
-                    AddEmptyFolderRow(path(), e.created, e.written, e.accessed, sink_.NextPlace());
+                    AddEmptyFolderRow(path(), listed->factsOf(e).created, listed->factsOf(e).written,
+                                      listed->factsOf(e).accessed, sink_.NextPlace());
                 continue;
             }
             // The walk below tells whether the folder holds a file, so it is not walked
@@ -218,22 +260,25 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
             // deletion of that folder's tree would take with it.
             if (below == Content::NoFile && plan.emptyFolders && !Listable(path(), false))
                 below = Content::Files;
-            if (below == Content::NoFile && plan.emptyFolders)
-                AddEmptyFolderRow(path(), e.created, e.written, e.accessed, place);
+            if (below == Content::NoFile && plan.emptyFolders) {
+                const JunkFolder::Facts f = listed->factsOf(e);
+                AddEmptyFolderRow(path(), f.created, f.written, f.accessed, place);
+            }
             noFile = noFile && below == Content::NoFile;
             continue;
         }
         noFile = false;
-        if (!e.link) {
+        if (!e.link && (e.zero || e.junk)) {
+            const JunkFolder::Facts f = listed->factsOf(e);
             if (e.zero) {
-                sink_.AddFound({path(), 0, e.created, e.written, e.accessed, TJunkKind::ZeroFile, true});
+                sink_.AddFound({path(), 0, f.created, f.written, f.accessed, TJunkKind::ZeroFile, true});
                 sink_.Pump();
             }
             // The entry came with all its fields when its name passed the pattern test; one
             // that vanished meanwhile was not listed.
             if (e.junk) {
-                auto size = static_cast<std::int64_t>(e.size);
-                sink_.AddFound({path(), size, e.created, e.written, e.accessed, TJunkKind::JunkFile, true});
+                auto size = static_cast<std::int64_t>(f.size);
+                sink_.AddFound({path(), size, f.created, f.written, f.accessed, TJunkKind::JunkFile, true});
                 ++JunkCount;
                 JunkSize += size;
                 sink_.CountsChanged();
@@ -255,7 +300,7 @@ void TJunkScanner::AddEmptyFolderRow(const std::string& path, platform::FileTime
         written = found.lastWriteTime;
         accessed = found.lastAccessTime;
     }
-    sink_.AddEmptyFolder({path + kDirMark, 0, created, written, accessed, TJunkKind::EmptyFolder, true}, place);
+    sink_.AddEmptyFolder({Joined(path, kDirMark), 0, created, written, accessed, TJunkKind::EmptyFolder, true}, place);
     ++JunkCount;
     sink_.Pump();
 }

@@ -3,13 +3,14 @@
 // the reduction of a junk-file pattern to the key a file name is searched for, and the
 // scanner that walks the folders and hands its findings to a sink (the cleaning window).
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
-#include "analyzer/size_engine.h"
+#include "walk/tree_listing.h"
 #include "platform/file_system.h"
 
 class TSetting;
@@ -25,12 +26,25 @@ enum class TJunkKind : std::uint8_t {
 inline constexpr const char* kDirMark = "<Dir>";
 inline constexpr std::size_t kDirMarkLength = 5;
 
+// A date of a row, to the minute: the list shows days, and a row keeps three of them.
+// Converts to and from a file time; 0 (unknown) stays 0, and so does a time before 1601.
+class TRowTime {
+public:
+    TRowTime(platform::FileTime time = 0) // NOLINT(google-explicit-constructor): a file time
+        : minutes_(time <= 0 ? 0u : std::uint32_t(std::min<platform::FileTime>(time / kTicks, UINT32_MAX))) {}
+    operator platform::FileTime() const { return platform::FileTime(minutes_) * kTicks; } // NOLINT
+
+private:
+    static constexpr platform::FileTime kTicks = 600000000; // file-time ticks in a minute
+    std::uint32_t minutes_;
+};
+
 // One row of the result list. Texts other than the caption are made when the row is
 // shown, so a scan that lists tens of thousands of rows keeps only what it must.
 struct TJunkRow {
     std::string caption; // full path; a folder's ends with "<Dir>"
     std::int64_t size = 0;
-    platform::FileTime created = 0, written = 0, accessed = 0;
+    TRowTime created, written, accessed;
     TJunkKind kind = TJunkKind::JunkFile;
     bool checked = true;
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "analyzer/size_engine.h"
+#include "walk/tree_listing.h"
 #include "common/paths.h"
 #include "platform/platform.h"
 #include "services/folder_sizes.h"

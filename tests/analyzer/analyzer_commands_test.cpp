@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "analyzer/analyzer_window.h"
-#include "analyzer/size_engine.h"
+#include "walk/size_engine.h"
 #include "cleaner/cleaning_window.h"
 #include "platform/platform.h"
 #include "settings/setting.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analyzer/size_engine.h"
+#include "walk/size_engine.h"
 #include "cleaner/junk_scanner.h"
 #include "support/temp_machine.h"
 
@@ -185,4 +186,55 @@ TEST(JunkScanner, AThrowFromThePumpEndsAPooledScanSoundly) {
         EXPECT_EQ(scanWith(workers, plan, 16384).rows.size(), whole.rows.size()) << workers << " workers";
     }
     SetSizeWorkers(workersBefore);
+}
+
+// A name is junk when, upper-cased, it holds the key of an active pattern anywhere: at its
+// end, in its middle, whole; keys that begin alike are each tried; a key longer than what
+// is left of the name is not held; the ignore list wins.
+TEST(JunkScanner, ListsTheNamesThatHoldAKeyAnywhere) {
+    testsupport::TempMachine m;
+    struct Case {
+        const char* name;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"end.tmp", true},      {"MIDDLE.TMP.TXT", true}, {"short.tm", false}, {"~", true},
+        {"two.bk1", true},      {"two.bak", true},        {"plain.txt", false}, {"keep.tmp", false},
+        {"tmp", false},         {"x.Tmp", true},
+    };
+    for (const Case& c : cases)
+        m.writeFile(std::string("C:\\WINDOWS\\") + c.name, "x");
+    TJunkScanner::Plan plan;
+    plan.keys = {".TMP", "~", ".BAK", ".BK"};
+    plan.ignored = {"KEEP.TMP"};
+    RecordingSink sink;
+    TJunkScanner scanner(sink);
+    scanner.Running = true;
+    scanner.Scan("C:\\WINDOWS", plan, true);
+    const std::vector<std::string> listed = captions(sink.rows);
+    for (const Case& c : cases) {
+        const std::string path = std::string("C:\\WINDOWS\\") + c.name;
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), path), c.listed ? 1 : 0) << c.name;
+    }
+}
+
+// A row keeps its dates to the minute: the cells, which show days, read as the file's own
+// times do; an unknown date stays unknown.
+TEST(JunkScanner, ARowsDatesShowTheDaysOfTheFilesTimes) {
+    testsupport::TempMachine m; // the local time zone of the dates
+    const platform::FileTime minute = 600000000;
+    const platform::FileTime day = 1440 * minute;
+    const platform::FileTime someDay = 147748 * day; // 2005-07-10, midnight UTC
+    struct Case {
+        const char* label;
+        platform::FileTime time;
+    };
+    for (const Case& c : {Case{"midnight", someDay}, Case{"a second before midnight", someDay - minute / 60},
+                          Case{"the last tick before midnight", someDay - 1}, Case{"noon", someDay + day / 2 + 12345},
+                          Case{"the first tick of a day", someDay + 1}}) {
+        EXPECT_EQ(RowDateText(TRowTime(c.time)), RowDateText(c.time)) << c.label;
+        EXPECT_EQ(platform::FileTime(TRowTime(c.time)) / minute, c.time / minute) << c.label;
+    }
+    EXPECT_EQ(platform::FileTime(TRowTime(0)), 0);
+    EXPECT_EQ(platform::FileTime(TRowTime(-5)), 0);
 }

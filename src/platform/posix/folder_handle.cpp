@@ -48,7 +48,9 @@ struct LinuxDirent {
 };
 
 constexpr std::size_t kReadPiece = 32768;        // one getdents64 call
-constexpr std::size_t kKeptBuffer = 1u << 20;    // a reader keeps no more for the next folder
+// A reader keeps no more for the next folder: a few pieces serve nearly every folder, and
+// each thread that lists keeps one, so the buffer of a rare huge folder goes with it.
+constexpr std::size_t kKeptBuffer = 4 * kReadPiece;
 constexpr std::size_t kKeptReaders = 8;
 
 } // namespace

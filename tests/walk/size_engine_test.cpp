@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "analyzer/size_engine.h"
-#include "analyzer/size_pool.h"
+#include "walk/size_engine.h"
+#include "walk/size_pool.h"
 #include "platform/platform.h"
 #include "services/disk.h"
 #include "support/forwarding_file_system.h"

@@ -1,10 +1,10 @@
-#include "analyzer/size_engine.h"
+#include "walk/size_engine.h"
 
 #include <algorithm>
 #include <memory>
 #include <thread>
 
-#include "analyzer/size_pool.h"
+#include "walk/size_pool.h"
 #include "common/paths.h"
 #include "platform/platform.h"
 #include "services/disk.h"

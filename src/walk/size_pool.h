@@ -9,9 +9,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
-#include "analyzer/size_engine.h"
+#include "walk/tree_listing.h"
 #include "platform/file_system.h"
 #include "services/folder_sizes.h"
 
@@ -21,8 +22,11 @@
 struct TreeListing::Node {
     enum class State { Queued, Listing, Done };
 
-    explicit Node(std::string p) : path(std::move(p)) {}
+    Node(std::string p, std::string o) : path(std::move(p)), order(std::move(o)) {}
     std::string path;
+    // Where the walk reaches it: the indexes of the subfolders down to it, four bytes each,
+    // most significant first, so that an earlier folder compares less.
+    std::string order;
     State state = State::Queued;
     bool waited = false;     // the walk sleeps until it is done
     std::size_t ahead = 0;   // its entries while it counts as listed ahead of the walk
@@ -85,18 +89,27 @@ public:
 private:
     struct Walk;
     struct SizeWalk;
-    struct Task {
-        Walk* walk;
-        TreeListing::Node* node; // a folder of an ordered walk, else nullptr
-        std::string folder;      // a folder of a sizing walk
-        std::size_t root = 0;    // which of the sizing walk's folders it lies below
+    // A folder of a sizing walk.
+    struct SizeTask {
+        SizeWalk* walk;
+        std::string folder;
+        std::size_t root = 0; // which of the walk's folders it lies below
     };
+    // A folder of an ordered walk.
+    struct ListTask {
+        Ahead* walk;
+        TreeListing::Node* node;
+    };
+    using Task = std::variant<SizeTask, ListTask>;
+    static Walk* walkOf(const Task& task);
 
     void work();
     // The index of the task a thread may take now, from the top; -1 for none.
     long takeable() const;
     // Runs a task taken off the stack, the mutex held by `lock` on entry and on exit.
     void run(Task& task, std::unique_lock<std::mutex>& lock, bool byWorker);
+    void run(SizeTask& task, std::unique_lock<std::mutex>& lock, bool byWorker);
+    void run(ListTask& task, std::unique_lock<std::mutex>& lock, bool byWorker);
     // Stops a walk and waits (the mutex held by `lock`) until no task of it is left.
     void abandon(Walk& walk, std::unique_lock<std::mutex>& lock);
 

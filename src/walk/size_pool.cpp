@@ -1,12 +1,14 @@
-#include "analyzer/size_pool.h"
+#include "walk/size_pool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <iterator>
 
 #include "common/paths.h"
 #include "platform/platform.h"
+#include "walk/size_engine.h"
 
 // A walk lives with its caller (on the stack of folderBytes, or in a TreeListing); workers
 // reach it through their tasks. The one rule that keeps that sound: a worker touches a
@@ -48,9 +50,16 @@ void listNode(TreeListing::Node& node, const TreeListing::Lister& lister) {
     try {
         node.folder = lister(node.path, subfolders);
         node.children.reserve(subfolders.size());
-        for (std::string& s : subfolders)
-            node.children.push_back(std::make_unique<TreeListing::Node>(std::move(s)));
+        std::string order = node.order + std::string(4, '\0');
+        for (std::size_t k = 0; k < subfolders.size(); ++k) {
+            for (std::size_t b = 0; b < 4; ++b)
+                order[order.size() - 1 - b] = char((k >> (8 * b)) & 0xFF);
+            node.children.push_back(std::make_unique<TreeListing::Node>(std::move(subfolders[k]), order));
+        }
     } catch (...) {
+        // Anything: the lister is the walk owner's code, and this may run on a worker,
+        // where an exception that got out would end the program. Its contract says a
+        // throw means a folder that cannot be listed.
         node.folder.reset();
         node.children.clear();
     }
@@ -83,14 +92,15 @@ SizePool::~SizePool() {
         t.join();
 }
 
+SizePool::Walk* SizePool::walkOf(const Task& task) {
+    return std::visit([](const auto& t) -> Walk* { return t.walk; }, task);
+}
+
 long SizePool::takeable() const {
     // Mostly the top one; folders of an ordered walk that is far enough ahead wait.
     for (long i = long(tasks_.size()) - 1; i >= 0; --i) {
-        const Task& t = tasks_[std::size_t(i)];
-        if (!t.node)
-            return i;
-        auto* ahead = static_cast<const Ahead*>(t.walk);
-        if (ahead->buffered < ahead->budget)
+        const auto* list = std::get_if<ListTask>(&tasks_[std::size_t(i)]);
+        if (!list || list->walk->buffered < list->walk->budget)
             return i;
     }
     return -1;
@@ -110,37 +120,51 @@ void SizePool::work() {
 }
 
 void SizePool::run(Task& task, std::unique_lock<std::mutex>& lock, bool byWorker) {
-    if (task.node) {
-        auto& walk = static_cast<Ahead&>(*task.walk);
-        TreeListing::Node& node = *task.node;
-        node.state = TreeListing::Node::State::Listing;
-        const bool stopped = walk.stopped;
-        lock.unlock();
-        if (!stopped)
-            listNode(node, walk.lister);
-        lock.lock();
-        if (!walk.stopped) {
-            // The first subfolder on top: the workers take them in the order the walk
-            // enters them.
-            for (auto c = node.children.rbegin(); c != node.children.rend(); ++c)
-                tasks_.push_back({&walk, c->get(), {}});
-            walk.pending += node.children.size();
-            if (node.folder)
-                walk.buffered += node.ahead = node.folder->weight;
-            // One subfolder needs no wake-up when a worker listed this one: it goes round
-            // and takes it itself.
-            if (node.children.size() > 1 || (!byWorker && !node.children.empty()))
-                wake_.notify_all();
-        }
-        node.state = TreeListing::Node::State::Done;
-        const bool wanted = node.waited;
-        // The last touch of the walk (see Walk).
-        if (--walk.pending == 0 || wanted)
-            finished_.notify_all();
-        return;
-    }
+    std::visit([&](auto& t) { run(t, lock, byWorker); }, task);
+}
 
-    auto& walk = static_cast<SizeWalk&>(*task.walk);
+void SizePool::run(ListTask& task, std::unique_lock<std::mutex>& lock, bool byWorker) {
+    Ahead& walk = *task.walk;
+    TreeListing::Node& node = *task.node;
+    node.state = TreeListing::Node::State::Listing;
+    const bool stopped = walk.stopped;
+    lock.unlock();
+    if (!stopped)
+        listNode(node, walk.lister);
+    lock.lock();
+    if (!walk.stopped) {
+        // The workers take folders from the top, so the folders of a walk lie there in the
+        // order the walk reaches them, the first on top: those of folders listed meanwhile
+        // by others go below these, unless the walk reaches them first. Else the listing
+        // ahead runs off into folders the walk wants late while the ones it wants next wait.
+        if (!node.children.empty()) {
+            const std::string& first = node.children.front()->order;
+            std::size_t at = tasks_.size();
+            for (; at > 0; --at) {
+                const auto* above = std::get_if<ListTask>(&tasks_[at - 1]);
+                if (!above || above->walk != &walk || !(above->node->order < first))
+                    break;
+            }
+            for (const auto& c : node.children)
+                tasks_.insert(tasks_.begin() + std::ptrdiff_t(at), ListTask{&walk, c.get()});
+        }
+        walk.pending += node.children.size();
+        if (node.folder)
+            walk.buffered += node.ahead = node.folder->weight;
+        // One subfolder needs no wake-up when a worker listed this one: it goes round
+        // and takes it itself.
+        if (node.children.size() > 1 || (!byWorker && !node.children.empty()))
+            wake_.notify_all();
+    }
+    node.state = TreeListing::Node::State::Done;
+    const bool wanted = node.waited;
+    // The last touch of the walk (see Walk).
+    if (--walk.pending == 0 || wanted)
+        finished_.notify_all();
+}
+
+void SizePool::run(SizeTask& task, std::unique_lock<std::mutex>& lock, bool byWorker) {
+    SizeWalk& walk = *task.walk;
     const bool stopped = walk.stopped;
     lock.unlock();
     thread_local std::vector<std::string> subfolders;
@@ -162,8 +186,9 @@ void SizePool::run(Task& task, std::unique_lock<std::mutex>& lock, bool byWorker
                     subfolders.push_back(JoinPath(task.folder, e.name));
                 return true;
             });
-        } catch (...) {
-            // Out of memory in a huge folder: it counts as one that cannot be listed.
+        } catch (const std::exception&) {
+            // Out of memory in a huge folder, or the platform's error from the listing: it
+            // counts as one that cannot be listed. (On a worker nothing may get out.)
             bytes = 0;
             subfolders.clear();
         }
@@ -179,7 +204,7 @@ void SizePool::run(Task& task, std::unique_lock<std::mutex>& lock, bool byWorker
         walk.pending += subfolders.size();
         walk.open[task.root] += subfolders.size();
         for (std::string& s : subfolders)
-            tasks_.push_back({&walk, nullptr, std::move(s), task.root});
+            tasks_.push_back(SizeTask{&walk, std::move(s), task.root});
         // One subfolder needs no wake-up: this worker goes round and takes it itself,
         // the mutex held from here to the next pop. More go to the sleeping workers.
         if (subfolders.size() > 1 || (!byWorker && !subfolders.empty()))
@@ -197,7 +222,7 @@ void SizePool::abandon(Walk& walk, std::unique_lock<std::mutex>& lock) {
     walk.stopped = true;
     // Queued tasks of the walk go at once; the ones being run are waited for.
     std::size_t queued = tasks_.size();
-    std::erase_if(tasks_, [&](const Task& t) { return t.walk == &walk; });
+    std::erase_if(tasks_, [&](const Task& t) { return walkOf(t) == &walk; });
     walk.pending -= queued - tasks_.size();
     finished_.wait(lock, [&] { return walk.pending == 0; });
 }
@@ -237,7 +262,7 @@ std::vector<std::int64_t> SizePool::folderBytes(const std::vector<std::string>& 
     std::vector<Task> roots;
     roots.reserve(folders.size());
     for (std::size_t k = folders.size(); k-- > 0;)
-        roots.push_back({&walk, nullptr, folders[k], k});
+        roots.push_back(SizeTask{&walk, folders[k], k});
     std::unique_lock<std::mutex> lock(mutex_);
     tasks_.reserve(tasks_.size() + roots.size());
     walk.pending = roots.size();
@@ -252,7 +277,8 @@ std::vector<std::int64_t> SizePool::folderBytes(const std::vector<std::string>& 
         try {
             report(false);
         } catch (...) {
-            // The walk dies with this frame: no worker may still be writing into it.
+            // Whatever a message handler threw goes on to the caller, unchanged; first the
+            // walk, which dies with this frame, is stopped: no worker may still write into it.
             lock.lock();
             abandon(walk, lock);
             throw;
@@ -271,7 +297,7 @@ std::vector<std::int64_t> SizePool::folderBytes(const std::vector<std::string>& 
 void SizePool::begin(Ahead& walk, TreeListing::Node& root) {
     std::lock_guard<std::mutex> lock(mutex_);
     walk.pending = 1;
-    tasks_.push_back({&walk, &root, {}});
+    tasks_.emplace_back(std::in_place_type<ListTask>, &walk, &root);
     wake_.notify_one();
 }
 
@@ -284,13 +310,13 @@ void SizePool::await(Ahead& walk, TreeListing::Node& node, const std::function<v
         long at = -1;
         if (node.state == State::Queued) {
             for (long i = long(tasks_.size()) - 1; i >= 0 && at < 0; --i)
-                if (tasks_[std::size_t(i)].node == &node)
+                if (const auto* list = std::get_if<ListTask>(&tasks_[std::size_t(i)]); list && list->node == &node)
                     at = i;
         } else if (walk.buffered < walk.budget) {
             // Being listed: meanwhile this thread lists the next folder of the walk that
             // nobody has begun, unless the walk is far enough ahead already.
             for (long i = long(tasks_.size()) - 1; i >= 0; --i)
-                if (tasks_[std::size_t(i)].walk == &walk) {
+                if (walkOf(tasks_[std::size_t(i)]) == &walk) {
                     at = i;
                     break;
                 }
@@ -354,13 +380,15 @@ struct TreeListing::State {
 
 TreeListing::TreeListing(const std::string& root, Lister lister, std::size_t aheadEntries)
     : state_(std::make_unique<State>(std::move(lister), std::max<std::size_t>(aheadEntries, 1))) {
-    state_->root = std::make_unique<Node>(root);
+    state_->root = std::make_unique<Node>(root, std::string());
     state_->pool = SizePoolForWalk();
     if (state_->pool) {
         try {
             state_->pool->begin(state_->ahead, *state_->root);
-        } catch (...) {
-            state_->pool = nullptr; // nothing queued: the walk goes on this thread alone
+        } catch (const std::exception&) {
+            // Out of memory (or no lock) queueing the root: nothing queued, so the walk
+            // goes on this thread alone.
+            state_->pool = nullptr;
             SizePoolWalkEnded();
         }
     }
