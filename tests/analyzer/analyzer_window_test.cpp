@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +9,7 @@
 #include "cleaner/cleaning_window.h"
 #include "platform/platform.h"
 #include "settings/setting.h"
+#include "support/file_times.h"
 #include "support/program_folder.h"
 #include "support/recorders.h"
 #include "support/temp_machine.h"
@@ -348,8 +346,7 @@ TEST_F(Analyzer, DatesShowInTheSystemsShortDateAndLongTime) {
     s.clock = &clock;
     platform::install(s);
     fs::path file = machine.writeFile("C:\\r\\a.txt", "a");
-    struct timespec ts[2] = {{1217583018, 0}, {1217583018, 0}}; // 2008-08-01 09:30:18 UTC
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), ts, 0), 0);
+    ASSERT_TRUE(testsupport::setLastWriteTime(file, 1217583018)); // 2008-08-01 09:30:18 UTC
     TFrm_Main& f = open();
     EXPECT_EQ(f.RzClockStatus1.caption(), "13.12.2026 01:02:03") << "the clock pane";
     f.BrowseToPath("C:\\r");

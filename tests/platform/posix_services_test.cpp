@@ -7,9 +7,10 @@
 #include "common/file_time.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_machine.h"
-#include "platform/posix/percent_encoding.h"
+#include "platform/portable/percent_encoding.h"
 #include "platform/posix/desktop_areas.h"
 #include "platform/posix/posix_system.h"
+#include "platform/posix/posix_platform.h"
 #include "support/temp_machine.h"
 
 using namespace platform;
@@ -100,7 +101,7 @@ TEST(PosixMachine, VersionOfTheKernelRelease) {
 
 TEST(PosixMachine, PrivilegeStepsAndShortPaths) {
     testsupport::TempMachine m;
-    posix::PosixMachine& machine = m.platform().machine();
+    posix::PosixMachine& machine = static_cast<posix::PosixPlatform&>(m.platform()).machine();
     EXPECT_TRUE(machine.openProcessToken());
     EXPECT_FALSE(machine.lookupPrivilegeValue("SeNoSuchPrivilege"));
     EXPECT_NE(machine.adjustTokenPrivileges() & 0xFF, 0u);
@@ -288,5 +289,5 @@ TEST(PosixShell, AddressesReachTheOpenerWithWhatAUriCannotCarryEncoded) {
         {"bytes above 127", "mailto:x?subject=\xE4\xBD\xA0", "mailto:x?subject=%E4%BD%A0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::posix::percentEncodeAddress(c.address), c.uri) << c.label;
+        EXPECT_EQ(platform::portable::percentEncodeAddress(c.address), c.uri) << c.label;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/posix/posix_shell.h"
+#include "platform/posix/posix_platform.h"
 #include "support/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -94,7 +95,7 @@ TEST(PosixShell, OpenNeverRunsAFileAndAProgramRunsFromItsArgumentVector) {
     fs::copy_file(*touch, prog);
     fs::permissions(prog, fs::perms::owner_all);
 
-    posix::PosixShell& shell = m.platform().shell();
+    posix::PosixShell& shell = static_cast<posix::PosixPlatform&>(m.platform()).shell();
     ASSERT_TRUE(shell.execute({"open", "C:\\logs\\APP.LOG", "", 1}));
     ASSERT_TRUE(appears(root / "opened"));
     EXPECT_EQ(slurp(root / "opened"), log.string() + "\n");
@@ -143,7 +144,7 @@ TEST(PosixShell, OnlyExecutableImagesAndInterpreterScriptsRun) {
         {"unmapped drive", "Q:\\x", false, "No such file"},
         {"interpreter script", "C:\\t\\script.sh", true, ""},
     };
-    posix::PosixShell& shell = m.platform().shell();
+    posix::PosixShell& shell = static_cast<posix::PosixPlatform&>(m.platform()).shell();
     for (const auto& c : cases) {
         fs::path mark = root / (std::string("mark-") + c.label);
         ProgramStart s = shell.runProgram({c.program, {mark.string()}});

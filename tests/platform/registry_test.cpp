@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/hive_registry.h"
+#include "platform/native_platform.h"
 #include "platform/platform.h"
 #include "support/temp_machine.h"
 
@@ -62,7 +63,7 @@ const char* const kExport =
 const char* const kShell = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char* const kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-void expectExportRead(HiveRegistry& r) {
+void expectExportRead(Registry& r) {
     auto v = r.readValue(RegistryRoot::CurrentUser, kShell, "local settings");
     ASSERT_TRUE(v);
     EXPECT_EQ(v->type, REG_SZ);
@@ -173,9 +174,9 @@ TEST(Registry, EightBitTextFromAChineseSystemIsReadAsGbk) {
 }
 
 TEST(Registry, EmptyWithoutAMachineRoot) {
-    posix::PosixPlatform p(std::nullopt);
-    EXPECT_TRUE(p.registry().subkeys(RegistryRoot::CurrentUser, "").empty());
-    EXPECT_TRUE(p.registry().subkeys(RegistryRoot::LocalMachine, "").empty());
+    auto p = makeNativePlatform();
+    EXPECT_TRUE(p->services().registry->subkeys(RegistryRoot::CurrentUser, "").empty());
+    EXPECT_TRUE(p->services().registry->subkeys(RegistryRoot::LocalMachine, "").empty());
 }
 
 TEST(Registry, AValueContinuedOverThousandsOfLines) {
@@ -268,16 +269,16 @@ TEST(Registry, AHiveThatCannotBeReadIsSkippedAndTheProgramStartsWithTheOther) {
             std::filesystem::create_directory(m.root() / "system.reg");
         else
             std::ofstream(m.root() / "system.reg", std::ios::binary) << c.systemReg;
-        std::optional<posix::PosixPlatform> p;
-        ASSERT_NO_THROW(p.emplace(m.root().string())) << c.label;
-        expectExportRead(p->registry());
-        ASSERT_EQ(p->hiveProblems().size(), 1u) << c.label;
-        const std::string& said = p->hiveProblems()[0];
-        EXPECT_NE(said.find((m.root() / "system.reg").string()), std::string::npos) << c.label << ": " << said;
+        std::unique_ptr<NativePlatform> p;
+        ASSERT_NO_THROW(p = makeNativePlatform(m.platform().machineRoot())) << c.label;
+        expectExportRead(*p->services().registry);
+        ASSERT_EQ(p->startProblems().size(), 1u) << c.label;
+        const std::string& said = p->startProblems()[0];
+        EXPECT_NE(said.find(*m.platform().machineRoot() + "/system.reg"), std::string::npos) << c.label << ": " << said;
         EXPECT_NE(said.find(c.says), std::string::npos) << c.label << ": " << said;
     }
     // Hives that are there and sound say nothing; missing ones neither.
     testsupport::TempMachine m;
     std::ofstream(m.root() / "user.reg", std::ios::binary) << utf16le(kExport);
-    EXPECT_TRUE(posix::PosixPlatform(m.root().string()).hiveProblems().empty());
+    EXPECT_TRUE(makeNativePlatform(m.platform().machineRoot())->startProblems().empty());
 }

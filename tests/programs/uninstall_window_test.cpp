@@ -2,13 +2,11 @@
 // categories in the tree and the start of the uninstallers.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "common/file_time.h"
 #include "programs/uninstall.h"
 #include "programs/uninstall_window.h"
 #include "programs_fixture.h"
+#include "support/file_times.h"
 #include "support/forwarding_file_system.h"
 
 using programstest::entry;
@@ -42,8 +40,7 @@ std::vector<Row> rows(const TfrmUninstall& form) {
 // Sets a file's last access (the time a program was last started from it), 2008-08-01 UTC.
 void setAccessTime(testsupport::TempMachine& machine, const std::string& drivePath, int hour, int minute, int second) {
     platform::FileTime t = testsupport::FixedClock::fileTime(2008, 8, 1, hour, minute, second);
-    timespec times[2] = {{UnixTimeOfFileTime(t).seconds, 0}, {0, UTIME_OMIT}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, machine.native(drivePath).c_str(), times, 0), 0) << drivePath;
+    ASSERT_TRUE(testsupport::setLastAccessTime(machine.native(drivePath), UnixTimeOfFileTime(t).seconds)) << drivePath;
 }
 
 std::string iconLine(const std::string& exportedPath) { return "\"DisplayIcon\"=" + programstest::regText(exportedPath) + "\r\n"; }

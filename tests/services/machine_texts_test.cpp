@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "platform/platform.h"
 #include "services/clock_texts.h"
 #include "services/machine_texts.h"
+#include "support/file_times.h"
 #include "support/recorders.h"
 #include "support/temp_machine.h"
 
@@ -83,8 +82,7 @@ TEST(FileTimesText, CreationLastWriteAndNowInLocalTime) {
     cm.clock.offsetMinutes = 8 * 60;
     cm.clock.utcNow = FixedClock::fileTime(2026, 12, 31, 23, 59, 1);
     fs::path p = cm.m.writeFile("C:\\t\\a.txt", "x");
-    struct timespec ts[2] = {{1217583018, 0}, {1217583018, 0}}; // 2008-08-01 09:30:18 UTC
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), ts, 0), 0);
+    ASSERT_TRUE(testsupport::setLastWriteTime(p, 1217583018)); // 2008-08-01 09:30:18 UTC
     FileTimeTexts t = FileTimesText("C:\\t\\a.txt");
     EXPECT_EQ(t.lastWrite, "2008/08/01,17:30:18");
     EXPECT_EQ(t.now, "2027/01/01,07:59:01");

@@ -1,29 +1,56 @@
 #include "support/temp_machine.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-
-#include "platform/posix/posix_system.h"
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A new folder of its own under the temporary folder; only the user who made it may use
+// it (the permissions are the process's defaults for a new folder, as mkdtemp's).
+fs::path makeFreshFolder(const std::string& prefix) {
+    std::random_device entropy;
+    std::mt19937_64 next((std::uint64_t(entropy()) << 32) ^ entropy());
+    const char* letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 10; ++i)
+            name += letters[next() % 36];
+        fs::path p = fs::temp_directory_path() / name;
+        std::error_code ec;
+        if (fs::create_directory(p, ec))
+            return p;
+    }
+    throw std::runtime_error("cannot make a temporary machine root");
+}
+
+// The path as this program's text (UTF-8) whatever the system's own code page.
+std::string utf8(const fs::path& p) {
+    std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+} // namespace
+
 TempMachine::TempMachine(const std::string& drives) : previous_(platform::services()) {
-    std::string tmpl = (fs::temp_directory_path() / "quor-machine-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data()))
-        throw std::runtime_error("cannot make a temporary machine root");
-    root_ = tmpl;
+    root_ = makeFreshFolder("quor-machine-");
     fs::create_directories(root_ / "dosdevices");
     for (char c : drives) {
         char l = char(std::tolower(static_cast<unsigned char>(c)));
         fs::path d = root_ / "drives" / std::string(1, l);
         fs::create_directories(d);
+        // A Windows file name cannot hold a colon: there the drives are the folders alone.
+        std::error_code ec;
         fs::create_directory_symlink(fs::path("..") / "drives" / std::string(1, l),
-                                     root_ / "dosdevices" / (std::string(1, l) + ":"));
+                                     root_ / "dosdevices" / (std::string(1, l) + ":"), ec);
     }
     reload();
 }
@@ -42,8 +69,8 @@ TempMachine::~TempMachine() {
 }
 
 void TempMachine::reload() {
-    auto next = std::make_unique<platform::posix::PosixPlatform>(root_.string());
-    next->system().setEnvironment(environment_);
+    auto next = platform::makeNativePlatform(utf8(root_));
+    next->setEnvironment(environment_);
     platform::Services s = next->services();
     machine_.real = s.machine;
     s.machine = &machine_;
@@ -55,7 +82,7 @@ void TempMachine::reload() {
 
 void TempMachine::setEnvironment(const std::string& name, const std::string& value) {
     environment_[name] = value;
-    platform_->system().setEnvironment(environment_);
+    platform_->setEnvironment(environment_);
 }
 
 fs::path TempMachine::drive(char letter) const {
@@ -63,7 +90,12 @@ fs::path TempMachine::drive(char letter) const {
 }
 
 fs::path TempMachine::native(const std::string& drivePath) const {
-    return fs::path(platform_->driveMap().toNative(drivePath));
+    std::string n = platform_->driveMap().toNative(drivePath);
+    // A Windows machine root's drives are written in the extended form "//?/C:/..."; this
+    // is the same place in the form the standard library's calls take.
+    if (n.rfind("//?/", 0) == 0)
+        return fromUtf8(n.substr(4)).make_preferred();
+    return fromUtf8(n);
 }
 
 fs::path TempMachine::writeFile(const std::string& drivePath, const std::string& content) {

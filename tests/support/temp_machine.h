@@ -1,12 +1,13 @@
 #pragma once
-// A temporary machine root: drives C:, D:, ... are temporary folders reached through
-// "dosdevices" links, and its platform services are installed for the test's lifetime.
+// A temporary machine root: drives C:, D:, ... are temporary folders (its "drives\c", ...,
+// reached through "dosdevices" links where the system has links), and this system's
+// platform services over it are installed for the test's lifetime.
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "platform/posix/posix_platform.h"
+#include "platform/native_platform.h"
 #include "support/recorders.h"
 
 namespace testsupport {
@@ -30,7 +31,7 @@ public:
     std::filesystem::path makeDir(const std::string& drivePath);
     std::string readFile(const std::string& drivePath) const;
 
-    platform::posix::PosixPlatform& platform() { return *platform_; }
+    platform::NativePlatform& platform() { return *platform_; }
     // Installed in place of the real machine services: power-off requests are recorded,
     // never made.
     RecordingMachine& machine() { return machine_; }
@@ -48,7 +49,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::unique_ptr<platform::posix::PosixPlatform> platform_;
+    std::unique_ptr<platform::NativePlatform> platform_;
     platform::Services previous_;
     std::map<std::string, std::string> environment_;
     RecordingMachine machine_;

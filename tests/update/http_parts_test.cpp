@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "common/date_time.h"
+#include "support/process_environment.h"
 #include "support/recorders.h"
 #include "support/temp_machine.h"
 #include "update/custom_http.h"
@@ -89,17 +90,9 @@ TEST(ParseHttpDate, GivesLocalTime) {
 // is not an hour off.
 TEST(ParseHttpDate, TakesTheOffsetOfTheDateItself) {
     testsupport::TempMachine m; // the real clock
-    const char* old = std::getenv("TZ");
-    std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    ::tzset();
+    testsupport::ProcessVariable zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     EXPECT_NEAR(ParseHttpDate("Fri, 01 Aug 2008 09:30:18 GMT"), at(2008, 8, 1, 11, 30, 18), 1e-7);
     EXPECT_NEAR(ParseHttpDate("Tue, 01 Jan 2008 09:30:18 GMT"), at(2008, 1, 1, 10, 30, 18), 1e-7);
-    if (saved)
-        ::setenv("TZ", saved->c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
 }
 
 TEST(TransferStatistics, RoundHalvesToEven) {

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,14 +9,15 @@
 #include <set>
 #include <sstream>
 
-#include "platform/posix/curl_http.h"
+#include "platform/portable/curl_http.h"
+#include "platform/portable/drive_shell_namespace.h"
+#include "platform/portable/machine_hives.h"
 #include "platform/posix/desktop_programs.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_machine.h"
 #include "platform/posix/posix_privacy_places.h"
 #include "platform/posix/posix_shell.h"
-#include "platform/posix/posix_shell_namespace.h"
 #include "platform/posix/posix_system.h"
 #include "platform/posix/posix_text_codec.h"
 #include "platform/posix/posix_version_info.h"
@@ -148,11 +148,11 @@ PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot) : machineRo
             tmp += separator;
         machine_->setTemporaryPath(tmp);
     }
-    http_ = std::make_unique<CurlHttp>();
+    http_ = std::make_unique<portable::CurlHttp>();
     text_ = std::make_unique<PosixTextCodec>();
     registry_ = std::make_unique<HiveRegistry>(text_.get());
     version_ = std::make_unique<PosixVersionInfo>(map_);
-    namespace_ = std::make_unique<PosixShellNamespace>(map_, *files_);
+    namespace_ = std::make_unique<portable::DriveShellNamespace>(map_, *files_);
     if (machineRoot_)
         junkAreas_ = std::make_unique<WindowsLayoutJunkAreas>();
     else
@@ -161,37 +161,11 @@ PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot) : machineRo
         loadHives();
 }
 
-void PosixPlatform::loadHives() {
-    // A hive that cannot be read is passed over with a word on the standard error: the
-    // program starts with the other one rather than not at all.
-    for (const char* hive : {"system.reg", "user.reg"}) {
-        std::string path = *machineRoot_ + "/" + hive;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
-            continue;
-        std::string problem;
-        try {
-            HiveProblem p;
-            if (!registry_->load(files_->readFile(path), &p))
-                problem = "\"" + path + "\", line " + std::to_string(p.line) + ": " + p.reason;
-        } catch (const std::exception& e) {
-            problem = "\"" + path + "\": " + e.what();
-        }
-        if (!problem.empty()) {
-            hiveProblems_.push_back("Registry hive skipped: " + problem);
-            std::fprintf(stderr, "quorcleaner: %s\n", hiveProblems_.back().c_str());
-        }
-    }
-}
+void PosixPlatform::loadHives() { hiveProblems_ = portable::loadMachineHives(*machineRoot_, *files_, *registry_); }
 
 PosixPlatform::~PosixPlatform() = default;
 
-std::optional<std::string> PosixPlatform::machineRootFromEnvironment() {
-    const char* v = std::getenv("QUORCLEANER_MACHINE_ROOT");
-    if (!v || !*v)
-        return std::nullopt;
-    return std::string(v);
-}
+void PosixPlatform::setEnvironment(const std::map<std::string, std::string>& vars) { system_->setEnvironment(vars); }
 
 Services PosixPlatform::services() {
     Services s;
@@ -212,3 +186,18 @@ Services PosixPlatform::services() {
 }
 
 } // namespace platform::posix
+
+namespace platform {
+
+std::unique_ptr<NativePlatform> makeNativePlatform(std::optional<std::string> machineRoot) {
+    return std::make_unique<posix::PosixPlatform>(std::move(machineRoot));
+}
+
+std::optional<std::string> machineRootFromEnvironment() {
+    const char* v = std::getenv("QUORCLEANER_MACHINE_ROOT");
+    if (!v || !*v)
+        return std::nullopt;
+    return std::string(v);
+}
+
+} // namespace platform

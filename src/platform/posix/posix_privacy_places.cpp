@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "platform/posix/folder_handle.h"
-#include "platform/posix/sqlite_databases.h"
+#include "platform/portable/sqlite_databases.h"
 
 namespace platform::posix {
 
@@ -100,7 +100,7 @@ const char* const kChromiumCaches[] = {"Cache", "Code Cache", "GPUCache"};
 bool anyDatabaseInUse(const std::string& profile, const char* const* names, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         std::string p = profile + "/" + names[i];
-        if (regularFile(p) && sqliteDatabaseState(p) == DatabaseState::InUse)
+        if (regularFile(p) && portable::sqliteDatabaseState(p) == DatabaseState::InUse)
             return true;
     }
     return false;
@@ -390,7 +390,7 @@ DatabaseState PosixPrivacyPlaces::databaseState(const std::string& path) {
     std::string native = map_.toNative(path);
     if (native.empty() || !regularFile(native))
         return DatabaseState::Unreadable;
-    return sqliteDatabaseState(native);
+    return portable::sqliteDatabaseState(native);
 }
 
 DatabaseState PosixPrivacyPlaces::browserHistory(const std::string& path, bool remove, BrowserHistoryCount& count) {
@@ -398,7 +398,7 @@ DatabaseState PosixPrivacyPlaces::browserHistory(const std::string& path, bool r
     std::string native = map_.toNative(path);
     if (native.empty() || !regularFile(native))
         return DatabaseState::Unreadable;
-    return placesHistory(native, remove, count);
+    return portable::placesHistory(native, remove, count);
 }
 
 } // namespace platform::posix

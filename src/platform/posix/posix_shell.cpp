@@ -13,7 +13,7 @@
 
 #include "platform/posix/detached_process.h"
 #include "platform/posix/folder_handle.h"
-#include "platform/posix/percent_encoding.h"
+#include "platform/portable/percent_encoding.h"
 #include "platform/posix/posix_deletion_rules.h"
 
 namespace platform::posix {
@@ -152,7 +152,7 @@ bool PosixShell::execute(const ShellRequest& request) {
     // An address ("http://...", "mailto:...") goes to the desktop's opener as written, with
     // what a URI cannot carry encoded (the mail requests hold blanks and line ends).
     bool address = !DriveMap::isDrivePath(file) && file.find(':') != std::string::npos && file[0] != '/';
-    std::string target = address ? percentEncodeAddress(file) : map_.toNative(file);
+    std::string target = address ? portable::percentEncodeAddress(file) : map_.toNative(file);
     if (target.empty())
         return false;
     struct stat st;
@@ -166,7 +166,7 @@ bool PosixShell::execute(const ShellRequest& request) {
         // The file manager's properties dialog, through its desktop-wide interface.
         return startDetached({"dbus-send", "--session", "--type=method_call", "--dest=org.freedesktop.FileManager1",
                               "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItemProperties",
-                              "array:string:file://" + percentEncodePath(target), "string:"},
+                              "array:string:file://" + portable::percentEncodePath(target), "string:"},
                              true) == 0;
     }
     return false;

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "platform/posix/folder_handle.h"
-#include "platform/posix/percent_encoding.h"
+#include "platform/portable/percent_encoding.h"
 #include "platform/posix/posix_deletion_rules.h"
 #include "platform/posix/posix_shell.h"
 
@@ -108,7 +108,7 @@ bool moveInto(const std::string& trash, const std::string& native, const std::st
     std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
     if (base.empty())
         return false;
-    std::string record = "[Trash Info]\nPath=" + percentEncodePath(recordedPath) + "\nDeletionDate=" + localTimeText() + "\n";
+    std::string record = "[Trash Info]\nPath=" + portable::percentEncodePath(recordedPath) + "\nDeletionDate=" + localTimeText() + "\n";
     for (int n = 1; n < 10000; ++n) {
         std::string name = n == 1 ? base : base + "." + std::to_string(n);
         std::string infoPath = info + "/" + name + ".trashinfo";

@@ -1,10 +1,10 @@
-#include "platform/posix/percent_encoding.h"
+#include "platform/portable/percent_encoding.h"
 
 #include <cstring>
 
 #include "common/ascii_text.h"
 
-namespace platform::posix {
+namespace platform::portable {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string percentEncodeAddress(const std::string& address) {
     });
 }
 
-} // namespace platform::posix
+} // namespace platform::portable

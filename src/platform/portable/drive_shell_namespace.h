@@ -6,11 +6,11 @@
 #include "platform/file_system.h"
 #include "platform/shell_namespace.h"
 
-namespace platform::posix {
+namespace platform::portable {
 
-class PosixShellNamespace : public ShellNamespace {
+class DriveShellNamespace : public ShellNamespace {
 public:
-    PosixShellNamespace(const DriveMap& map, FileSystem& files) : map_(map), files_(files) {}
+    DriveShellNamespace(const DriveMap& map, FileSystem& files) : map_(map), files_(files) {}
 
     std::unique_ptr<ShellFolder> desktopFolder() override;
     IdList myComputer() override;
@@ -24,4 +24,4 @@ private:
     FileSystem& files_;
 };
 
-} // namespace platform::posix
+} // namespace platform::portable

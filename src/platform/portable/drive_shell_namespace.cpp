@@ -1,4 +1,4 @@
-#include "platform/posix/posix_shell_namespace.h"
+#include "platform/portable/drive_shell_namespace.h"
 
 #include <cstring>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "common/sort_keys.h"
 #include "platform/shell.h"
 
-namespace platform::posix {
+namespace platform::portable {
 
 namespace {
 
@@ -294,7 +294,7 @@ std::string typeText(const Node& n, const DriveMap& map) {
 
 } // namespace
 
-std::unique_ptr<ShellFolder> PosixShellNamespace::desktopFolder() {
+std::unique_ptr<ShellFolder> DriveShellNamespace::desktopFolder() {
     IdList empty(IdListAlloc(2));
     if (!empty)
         throw ShellError("内存不足，无法完成此操作。");
@@ -302,16 +302,16 @@ std::unique_ptr<ShellFolder> PosixShellNamespace::desktopFolder() {
     return std::make_unique<Folder>(map_, files_, std::move(empty), std::move(n));
 }
 
-IdList PosixShellNamespace::myComputer() { return myComputerItem(); }
+IdList DriveShellNamespace::myComputer() { return myComputerItem(); }
 
-std::unique_ptr<ShellFolder> PosixShellNamespace::bindToFolder(ConstItemIdList absolute) {
+std::unique_ptr<ShellFolder> DriveShellNamespace::bindToFolder(ConstItemIdList absolute) {
     Node n = resolve(map_, absolute);
     if (n.kind == Node::Invalid || !n.folder || (n.kind == Node::Entry && !files_.isDirectory(n.path)))
         throw ShellError("无效的项目标识符列表。");
     return std::make_unique<Folder>(map_, files_, IdList::copyOf(absolute), std::move(n));
 }
 
-IdList PosixShellNamespace::parseDisplayName(const std::string& text) {
+IdList DriveShellNamespace::parseDisplayName(const std::string& text) {
     auto fail = [&text]() -> IdList {
         throw ShellError("找不到“" + text + "”。请确定文件名是否正确后，再试一次。");
     };
@@ -365,9 +365,9 @@ IdList PosixShellNamespace::parseDisplayName(const std::string& text) {
     return list;
 }
 
-std::string PosixShellNamespace::typeName(ConstItemIdList absolute) { return typeText(resolve(map_, absolute), map_); }
+std::string DriveShellNamespace::typeName(ConstItemIdList absolute) { return typeText(resolve(map_, absolute), map_); }
 
-int PosixShellNamespace::iconIndex(ConstItemIdList absolute, bool, bool open) {
+int DriveShellNamespace::iconIndex(ConstItemIdList absolute, bool, bool open) {
     Node n = resolve(map_, absolute);
     switch (n.kind) {
     case Node::Desktop: return SI_DESKTOP;
@@ -390,4 +390,4 @@ int PosixShellNamespace::iconIndex(ConstItemIdList absolute, bool, bool open) {
     }
 }
 
-} // namespace platform::posix
+} // namespace platform::portable

@@ -5,7 +5,7 @@
 
 #include "platform/privacy_places.h"
 
-namespace platform::posix {
+namespace platform::portable {
 
 // Free when the database (a native path) can be locked for writing now; InUse while
 // another process holds its lock; Unreadable for a missing file or one that is no database.
@@ -16,4 +16,4 @@ DatabaseState sqliteDatabaseState(const std::string& native);
 // input, page annotations, sites no page is left of). The file stays.
 DatabaseState placesHistory(const std::string& native, bool remove, BrowserHistoryCount& count);
 
-} // namespace platform::posix
+} // namespace platform::portable

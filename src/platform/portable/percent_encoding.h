@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace platform::posix {
+namespace platform::portable {
 
 // A native path as a URI carries it (a "file://" address, a trash record): every byte
 // outside the unreserved set is escaped as "%XX", "/" is kept.
@@ -12,4 +12,4 @@ std::string percentEncodePath(const std::string& path);
 // starts no escape) escaped the same way, the rest left as written.
 std::string percentEncodeAddress(const std::string& address);
 
-} // namespace platform::posix
+} // namespace platform::portable

@@ -1,4 +1,4 @@
-#include "platform/posix/sqlite_databases.h"
+#include "platform/portable/sqlite_databases.h"
 
 #include <sqlite3.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::posix {
+namespace platform::portable {
 
 namespace {
 
@@ -166,4 +166,4 @@ DatabaseState placesHistory(const std::string& native, bool remove, BrowserHisto
     return DatabaseState::Free;
 }
 
-} // namespace platform::posix
+} // namespace platform::portable

@@ -1,0 +1,44 @@
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
+
+namespace platform::win32 {
+
+std::wstring toWide(const std::string& utf8) {
+    if (utf8.empty())
+        return {};
+    int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring out(std::size_t(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string toUtf8(const std::wstring& wide) {
+    if (wide.empty())
+        return {};
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(std::size_t(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring toWidePath(const std::string& native) {
+    std::wstring w = toWide(native);
+    for (wchar_t& c : w)
+        if (c == L'/')
+            c = L'\\';
+    // "C:" alone would be the current folder of drive C:, not its root.
+    if (w.size() == 2 && w[1] == L':')
+        w += L'\\';
+    return w;
+}
+
+std::string fromWidePath(const std::wstring& path) {
+    std::string s = toUtf8(path);
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    return s;
+}
+
+} // namespace platform::win32

@@ -1,0 +1,139 @@
+#include "platform/win32/win32_platform.h"
+
+#include <cstdlib>
+
+#include "platform/junk_areas.h"
+#include "platform/portable/drive_shell_namespace.h"
+#include "platform/portable/machine_hives.h"
+#include "platform/win32/stub_kernel_services.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_version_info.h"
+#include "platform/win32/wininet_http.h"
+
+// Last: its macros (DRIVE_FIXED, REG_SZ, EWX_...) bear the names of our own constants.
+#include <windows.h>
+
+namespace platform::win32 {
+
+namespace {
+
+// A path in the extended form: never a drive path, so the drive map of a machine root
+// tells the root's folders from its drives.
+std::string extendedNative(const std::string& path) {
+    std::string native = fromWidePath(toWidePath(path));
+    if (native.rfind("//?/", 0) == 0)
+        return native;
+    std::wstring wide = toWidePath(path);
+    DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return "//?/" + native;
+    std::wstring full(n, L'\0');
+    n = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    full.resize(n);
+    while (full.size() > 3 && full.back() == L'\\')
+        full.pop_back();
+    return "//?/" + fromWidePath(full);
+}
+
+bool isFolder(const std::string& native) {
+    DWORD a = ::GetFileAttributesW(toWidePath(native).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+DriveMap driveMapOfMachine() {
+    DriveMap map;
+    DWORD letters = ::GetLogicalDrives();
+    for (char c = 'C'; c <= 'Z'; ++c) {
+        if (!(letters & (DWORD(1) << (c - 'A'))))
+            continue;
+        wchar_t root[] = {wchar_t(c), L':', L'\\', 0};
+        UINT type = ::GetDriveTypeW(root);
+        if (type == DRIVE_NO_ROOT_DIR)
+            continue;
+        map.set(c, std::string(1, c) + ":", std::uint8_t(type));
+    }
+    return map;
+}
+
+DriveMap driveMapFromMachineRoot(const std::string& machineRoot) {
+    DriveMap map;
+    std::string root = extendedNative(machineRoot);
+    for (char c = 'c'; c <= 'z'; ++c) {
+        std::string drive = root + "/drives/" + c;
+        if (isFolder(drive))
+            map.set(char(c - 'a' + 'A'), drive, DRIVE_FIXED);
+    }
+    return map;
+}
+
+Win32Platform::Win32Platform(std::optional<std::string> machineRoot) : machineRoot_(std::move(machineRoot)) {
+    if (machineRoot_) {
+        machineRoot_ = extendedNative(*machineRoot_);
+        map_ = driveMapFromMachineRoot(*machineRoot_);
+    } else {
+        map_ = driveMapOfMachine();
+    }
+
+    files_ = std::make_unique<StubFileSystem>();
+    system_ = std::make_unique<StubSystem>(map_);
+    clock_ = std::make_unique<StubClock>();
+    machine_ = std::make_unique<StubMachine>();
+    text_ = std::make_unique<StubTextCodec>();
+    junkAreas_ = std::make_unique<WindowsLayoutJunkAreas>();
+
+    shell_ = std::make_unique<Win32Shell>(map_);
+    http_ = std::make_unique<WinInetHttp>();
+    version_ = std::make_unique<Win32VersionInfo>(map_);
+
+    namespace_ = std::make_unique<portable::DriveShellNamespace>(map_, *files_);
+    // A machine root's registry is its hive files: a test never reaches the real one.
+    if (machineRoot_) {
+        auto hives = std::make_unique<HiveRegistry>(text_.get());
+        problems_ = portable::loadMachineHives(*machineRoot_, *files_, *hives);
+        registry_ = std::move(hives);
+    } else {
+        registry_ = std::make_unique<Win32Registry>();
+    }
+}
+
+Win32Platform::~Win32Platform() = default;
+
+void Win32Platform::setEnvironment(const std::map<std::string, std::string>& vars) { system_->setEnvironment(vars); }
+
+Services Win32Platform::services() {
+    Services s;
+    s.files = files_.get();
+    s.system = system_.get();
+    s.shell = shell_.get();
+    s.clock = clock_.get();
+    s.machine = machine_.get();
+    s.registry = registry_.get();
+    s.http = http_.get();
+    s.text = text_.get();
+    s.version = version_.get();
+    s.shellNamespace = namespace_.get();
+    s.junkAreas = junkAreas_.get();
+    s.privacy = privacy_.get(); // none yet: the wipe knows the Windows folders itself
+    return s;
+}
+
+} // namespace platform::win32
+
+namespace platform {
+
+std::unique_ptr<NativePlatform> makeNativePlatform(std::optional<std::string> machineRoot) {
+    return std::make_unique<win32::Win32Platform>(std::move(machineRoot));
+}
+
+std::optional<std::string> machineRootFromEnvironment() {
+    const wchar_t* v = ::_wgetenv(L"QUORCLEANER_MACHINE_ROOT");
+    if (!v || !*v)
+        return std::nullopt;
+    return win32::toUtf8(v);
+}
+
+} // namespace platform

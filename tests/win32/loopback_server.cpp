@@ -1,0 +1,140 @@
+#include "loopback_server.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <stdexcept>
+
+#include "common/ascii_text.h"
+
+namespace testsupport {
+
+namespace {
+
+struct WinsockUp {
+    WinsockUp() {
+        WSADATA data;
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+    }
+};
+
+std::string trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t\r");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+std::string LoopbackRequest::header(const std::string& name) const {
+    for (const auto& [n, v] : headers)
+        if (SameText(n, name))
+            return v;
+    return {};
+}
+
+LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+    static WinsockUp up;
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    int length = sizeof address;
+    if (s == INVALID_SOCKET || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(s, 16) != 0 || ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no loopback server");
+    listener_ = s;
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { acceptLoop(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+    {
+        std::lock_guard g(mutex_);
+        stopping_ = true;
+        ::closesocket(SOCKET(listener_));
+        for (std::uintptr_t s : open_)
+            ::shutdown(SOCKET(s), SD_BOTH);
+    }
+    acceptor_.join();
+    for (std::thread& t : workers_)
+        t.join();
+}
+
+std::string LoopbackServer::url(const std::string& target) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + target;
+}
+
+std::string LoopbackServer::response(int status, const std::string& body, const std::string& headers) {
+    return "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+}
+
+void LoopbackServer::acceptLoop() {
+    for (;;) {
+        const SOCKET c = ::accept(SOCKET(listener_), nullptr, nullptr);
+        std::lock_guard g(mutex_);
+        if (c == INVALID_SOCKET || stopping_) {
+            if (c != INVALID_SOCKET)
+                ::closesocket(c);
+            return;
+        }
+        open_.push_back(c);
+        workers_.emplace_back([this, c] { serve(c); });
+    }
+}
+
+void LoopbackServer::serve(std::uintptr_t socket) {
+    const SOCKET s = SOCKET(socket);
+    std::string in;
+    char buffer[4096];
+    size_t end;
+    while ((end = in.find("\r\n\r\n")) == std::string::npos) {
+        const int n = ::recv(s, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        in.append(buffer, size_t(n));
+    }
+    if (end != std::string::npos) {
+        LoopbackRequest request;
+        const std::string head = in.substr(0, end);
+        size_t lineEnd = head.find("\r\n");
+        const std::string first = head.substr(0, lineEnd);
+        const size_t sp1 = first.find(' '), sp2 = first.find(' ', sp1 + 1);
+        request.method = first.substr(0, sp1);
+        request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
+        while (lineEnd != std::string::npos && lineEnd < head.size()) {
+            const size_t start = lineEnd + 2, next = head.find("\r\n", start);
+            const std::string line = head.substr(start, next == std::string::npos ? std::string::npos : next - start);
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos)
+                request.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+            lineEnd = next;
+        }
+        request.body = in.substr(end + 4);
+        const std::string length = request.header("Content-Length");
+        const size_t want = length.empty() ? 0 : std::stoul(length);
+        while (request.body.size() < want) {
+            const int n = ::recv(s, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            request.body.append(buffer, size_t(n));
+        }
+        handler_(request, [s](const std::string& bytes) {
+            size_t sent = 0;
+            while (sent < bytes.size()) {
+                const int n = ::send(s, bytes.data() + sent, int(bytes.size() - sent), 0);
+                if (n <= 0)
+                    return false;
+                sent += size_t(n);
+            }
+            return true;
+        });
+    }
+    std::lock_guard g(mutex_);
+    ::shutdown(s, SD_SEND);
+    ::closesocket(s);
+    std::erase(open_, socket);
+}
+
+} // namespace testsupport
