@@ -339,7 +339,7 @@ KeyLine keyChange(std::string_view line, HiveChange& change) {
     if (remove)
         path.erase(0, 1);
     size_t slash = path.find('\\');
-    RegistryRoot root;
+    RegistryRoot root = RegistryRoot::CurrentUser; // set by rootByName
     if (!rootByName(path.substr(0, slash), root))
         return KeyLine::PassOver;
     std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
