@@ -5,11 +5,12 @@
 // For experiments, WORKERS=n sets the size workers (SetSizeWorkers) and AHEAD=n the entries
 // the workers may list ahead of the scan (ListedAhead); the defaults are the program's.
 //
-// TREE is the folder that becomes drive C:; PATTERNS is a pattern file (the shipped
-// "quorCleaner.cfg.Garbage": every pattern in it is active). With --zero both zero-byte
-// options are on, so every entry needs its size. Prints one line of key=value pairs:
-// the scan's wall time, its counters, the rows listed, and the memory the scan added
-// beyond the row texts, per row.
+// TREE is the folder that becomes drive C: (the tree that ../shared/bench/make_tree.sh
+// builds: the script is not in git, it is in the shared folder beside the checkout);
+// PATTERNS is a pattern file (the shipped "quorCleaner.cfg.Garbage": every pattern in it
+// is active). With --zero both zero-byte options are on, so every entry needs its size.
+// Prints one line of key=value pairs: the scan's wall time, its counters, the rows listed,
+// and the memory the scan added beyond the row texts, per row.
 #include <sys/resource.h>
 #include <unistd.h>
 

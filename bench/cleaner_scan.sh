@@ -14,7 +14,8 @@
 # before it), with their range.
 #
 # TREE is any folder: the shared synthetic tree is made by ../shared/bench/make_tree.sh
-# (about 200,000 files in 20,000 folders, some 1 GB on disk). With --copies the tree is N
+# (the script is not in git: it is in the shared folder beside the checkout; about 200,000
+# files in 20,000 folders, some 1 GB on disk). With --copies the tree is N
 # such trees side by side in DIR/c0 ... DIR/c<N-1>, made first where missing: ten copies
 # are the 2.2-million-entry case (about 10 GB; check the free space, delete it after).
 # Build first: cmake --preset release && cmake --build --preset release --target bench_cleaner_scan

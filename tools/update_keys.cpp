@@ -16,6 +16,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "common/file_time.h"
 #include "platform/signing.h"
 #include "update/info_signature.h"
 #include "update/update_info.h"
@@ -100,11 +101,11 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        // File times count 100-ns steps from 1601; the system clock's epoch is 1970.
+        // The system clock counts from 1970.
         const auto since1970 = std::chrono::duration_cast<std::chrono::seconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count();
-        const platform::FileTime expires = (since1970 + 11644473600LL + days * 86400LL) * 10000000LL;
+        const platform::FileTime expires = FileTimeOfUnixTime(since1970 + days * 86400LL);
         const std::string signedText = SignInfoFile(info, contents, FromHex(secretHex), expires);
         if (signedText.empty()) {
             std::cerr << "quor_update_keys: " << secretFile << " holds no secret key\n";

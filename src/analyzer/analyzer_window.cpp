@@ -22,10 +22,7 @@
 
 TFrm_Main* Frm_Main = nullptr;
 
-const char* const kHomePage = "http://www.quorcleaner.example/";
-const char* const kWebSite = "http://www.quorcleaner.example";
 const char* const kFriendAddress = "your.friend@example.com";
-const char* const kSupportAddress = "support@quorcleaner.example";
 
 namespace {
 
@@ -51,15 +48,6 @@ std::string TellAFriendMail() {
     std::string mail = std::string("mailto: ") + kFriendAddress + "?subject= Try out Varnholt7.0 &Body=";
     for (const std::string& line : lines)
         mail += line + "\n\r";
-    return mail;
-}
-
-std::string SupportMail() {
-    const std::string rule(48, '_');
-    std::string mail = std::string("mailto:") + kSupportAddress + "?subject= Tessaly --- 2008Brisa   &Body=";
-    const char* fields[] = {"FullName:", "Address(Country):", "Phone:", "Fax:"};
-    for (std::size_t i = 0; i < 4; ++i)
-        mail += (i ? "\n\r" : "") + std::string(fields[i]) + rule;
     return mail;
 }
 
@@ -332,13 +320,8 @@ void TFrm_Main::RzToolbarButton9Click() {
     // The folder shown goes to the junk cleaner, as "&Clean Direcotry..." hands a folder
     // row; at "My Computer" the cleaner scans the directories it has.
     std::string folder = ListedFolder();
-    if (Setting && folder != kMyComputer && !folder.empty()) {
-        Setting->Directorys.Clear();
-        TDirectory& d = Setting->Directorys.Add();
-        d.Path = folder;
-        d.IncludeSubDir = true;
-        d.IfClean = true;
-    }
+    if (Setting && folder != kMyComputer && !folder.empty())
+        Setting->Directorys.ScanOnly(folder);
     ShowCleaningWindow();
 }
 
@@ -440,7 +423,7 @@ void TFrm_Main::AnalyzeThisDiectory1Click() {
             AnalyzeFolderPie(path);
         else
             ShowFolderPie(path);
-    } catch (...) {
+    } catch (const std::exception&) {
         // Analyze reports nothing: a folder it cannot chart gives an empty pie.
     }
 }
@@ -454,11 +437,7 @@ void TFrm_Main::ClearUpGarbage1Click() {
     std::string folder = RowFolder(ListedFolder(), caption);
     if (folder.empty())
         return;
-    Setting->Directorys.Clear();
-    TDirectory& d = Setting->Directorys.Add();
-    d.Path = folder;
-    d.IncludeSubDir = true;
-    d.IfClean = true;
+    Setting->Directorys.ScanOnly(folder);
     ShowCleaningWindow();
 }
 
@@ -480,7 +459,8 @@ void TFrm_Main::N_DeleteClick() {
             else
                 DeleteFolderContents(path, [this] { Sb_Status.setCaption(""); });
         }
-    } catch (...) {
+    } catch (const std::exception&) {
+        // Delete reports nothing either: what could not go is still listed below.
     }
     // The folder listed is listed again, by its identifier list: it names the folder
     // itself, "My Computer" and names no path text could carry alike.

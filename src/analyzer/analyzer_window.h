@@ -9,6 +9,7 @@
 #include "analyzer/entry_list_view.h"
 #include "analyzer/folder_navigation.h"
 #include "app/form_owner.h"
+#include "info/maker_contacts.h"
 #include "toolkit/control.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
@@ -22,15 +23,11 @@ inline constexpr unsigned WM_TRAYNOTIFY = 0x0400 + 3000;
 inline constexpr std::intptr_t WM_LBUTTONDOWN = 513;
 inline constexpr std::intptr_t WM_RBUTTONDOWN = 516;
 
-// The addresses the window's commands open and mail to.
-extern const char* const kHomePage;
-extern const char* const kWebSite;
+// The address a friend's mail goes to until the user names one.
 extern const char* const kFriendAddress;
-extern const char* const kSupportAddress;
 
-// The two mail requests, as handed to the shell.
+// The mail request telling a friend about the program, as handed to the shell.
 std::string TellAFriendMail();
-std::string SupportMail();
 
 class TFrm_Main : public toolkit::Form {
 public:

@@ -16,15 +16,6 @@ int sign(T a, T b) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-bool beginsWith(const std::string& name, const std::string& prefix) {
-    if (name.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (AsciiUpper(name[i]) != AsciiUpper(prefix[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::int32_t SizeKBOf(std::uint64_t length) {
@@ -93,7 +84,7 @@ int FindEntryByPrefix(const std::vector<TShellItem>& items, const std::string& t
         start = 0;
     int i = start;
     do {
-        if (beginsWith(items[std::size_t(i)].DisplayName, text))
+        if (StartsText(items[std::size_t(i)].DisplayName, text))
             return i;
         if (++i == n) {
             if (!wrap)

@@ -63,6 +63,7 @@ void WithCleanup(Run&& run, Cleanup&& cleanup) {
     try {
         run();
     } catch (...) {
+        // Any error at all: the cleanup must run whatever `run` threw.
         cleanup();
         throw;
     }

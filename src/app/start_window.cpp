@@ -2,6 +2,7 @@
 
 #include "analyzer/analyzer_window.h"
 #include "cleaner/cleaning_window.h"
+#include "info/maker_contacts.h"
 #include "info/tips_window.h"
 #include "options/option_window.h"
 #include "programs/uninstall_window.h"
@@ -11,21 +12,13 @@
 
 TFrm_Wizard* Frm_Wizard = nullptr;
 
-namespace {
-
-// Named by the help launcher's hint and by its hover text.
-#define QUOR_SUPPORT_CONTACT "support@quorcleaner.example"
-
-
-} // namespace
-
 const std::array<const char*, 7> LauncherTips = {
     "点击功能按钮进入 ....",
     "智能引擎支持下的快速垃圾文件清理....",
     "磁盘空间目录级分析，通过图表让你直观地找出磁盘占用的原因...",
     "高级配置，定制你的参数 ...",
     "保护上网安全和隐私功能，擦除你上网留下的纪录...",
-    "有技术问题联系Msn: " QUOR_SUPPORT_CONTACT " ...",
+    "有技术问题联系Msn: " QUOR_SUPPORT_ADDRESS " ...",
     "计算机上应用程序管理，清理长期不用的应用程序可以大幅提升效率...",
 };
 
@@ -62,7 +55,7 @@ TFrm_Wizard::TFrm_Wizard()
         {ImgDiag, "wizard.diag", "磁盘空间目录级分析，通过图表让你直观地找出磁盘占用的原因..."},
         {ImgOption, "wizard.option", "高级配置，定制你的参数 ..."},
         {ImgWipe, "wizard.wipe", "保护上网安全和隐私功能，擦除你上网留下的纪录..."},
-        {ImgHelp, "wizard.help", "每日技巧,有技术问题联系Msn: " QUOR_SUPPORT_CONTACT},
+        {ImgHelp, "wizard.help", "每日技巧,有技术问题联系Msn: " QUOR_SUPPORT_ADDRESS},
         {ImgUninstall, "wizard.uninstall", "计算机上应用程序管理，清理长期不用的应用程序可以大幅提升效率..."},
     };
     for (int i = 0; i < 6; ++i) {

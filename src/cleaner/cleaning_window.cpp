@@ -196,6 +196,8 @@ void TfrmCleaning::Btn_ScanClick() {
     try {
         ScanAll(Setting);
     } catch (...) {
+        // Whatever ended the scan (a file error, one from a handler it pumped), the button
+        // is ready for the next scan; the error itself goes on to be shown.
         Btn_Scan.setCaption(kScanIdle);
         throw;
     }
@@ -402,12 +404,7 @@ void TfrmCleaning::btnAddCleanDirClick() {
     lCleanupDir.setText(chosen);
     if (!Setting)
         return;
-    // The next scan visits only this folder.
-    Setting->Directorys.Clear();
-    TDirectory& d = Setting->Directorys.Add();
-    d.Path = chosen;
-    d.IncludeSubDir = true;
-    d.IfClean = true;
+    Setting->Directorys.ScanOnly(chosen);
 }
 
 // --- the scan, shown as it goes ---

@@ -18,12 +18,26 @@
 inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 std::string AsciiUpper(std::string s);
+// The value of a hexadecimal digit, either case; -1 for any other byte.
+inline int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 // Equal without regard to ASCII letter case.
 bool SameText(const std::string& a, const std::string& b);
 // < 0, 0 or > 0: byte by byte (unsigned) after folding ASCII letters to upper case; a
 // text that is the beginning of the other goes first.
 int CompareText(std::string_view a, std::string_view b);
+// `text` begins with `prefix` without regard to ASCII letter case.
+inline bool StartsText(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && CompareText(text.substr(0, prefix.size()), prefix) == 0;
+}
 // `text` holds `word` (the caller folds both when case must not count).
 inline bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 

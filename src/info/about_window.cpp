@@ -6,9 +6,6 @@
 
 TFrm_About* Frm_About = nullptr;
 
-const char* const HomePage = "http://www.quorcleaner.example/";
-const char* const SupportEmail = "support@quorcleaner.example";
-
 namespace {
 
 const char* const kProductTitle = "Tessaly --- 2008Brisa  ";
@@ -45,13 +42,13 @@ TFrm_About::TFrm_About()
     L_RightInfo.setCaption("本软件受著作权法保护，未经许可不得复制或传播。");
     L_RightInfo.setBounds(24, 110, 372, 20);
 
-    L_Homepage.setCaption(HomePage);
+    L_Homepage.setCaption(kHomePage);
     L_Homepage.setBounds(24, 146, 250, 20);
     linkStyle(L_Homepage);
     TransparentButton2.setCaption("&官方网站");
     TransparentButton2.setBounds(296, 142, 100, 26);
     TransparentButton2.setCursor(toolkit::Cursor::Hand);
-    L_Email.setCaption(SupportEmail);
+    L_Email.setCaption(kSupportAddress);
     L_Email.setBounds(24, 180, 250, 20);
     linkStyle(L_Email);
     Tb_Email.setCaption("官方Blog");
@@ -104,14 +101,8 @@ std::string TFrm_About::FileVersion(const std::string& path) {
     return platform::queryVersionValue(resource, "\\StringFileInfo\\" + key + "\\FileVersion").value_or("");
 }
 
-std::string TFrm_About::SupportMailAddress() {
-    const std::string rule(48, '_');
-    return std::string("mailto:") + SupportEmail + "?subject= Tessaly --- 2008Brisa   &Body=" + "FullName:" + rule +
-           "\n\r" + "Address(Country):" + rule + "\n\r" + "Phone:" + rule + "\n\r" + "Fax:" + rule;
-}
+void TFrm_About::L_HomepageClick() { openAddress(kHomePage); }
 
-void TFrm_About::L_HomepageClick() { openAddress(HomePage); }
-
-void TFrm_About::Tb_EmailClick() { openAddress(SupportMailAddress()); }
+void TFrm_About::Tb_EmailClick() { openAddress(SupportMail()); }
 
 void TFrm_About::Btn_HelpClick() { close(); }

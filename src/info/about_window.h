@@ -3,12 +3,9 @@
 // the makers (the home page in the browser, a support mail in the mail program).
 #include <string>
 
+#include "info/maker_contacts.h"
 #include "toolkit/control.h"
 #include "toolkit/form.h"
-
-// The product's home page and its support desk's mail address.
-extern const char* const HomePage;
-extern const char* const SupportEmail;
 
 class TFrm_About : public toolkit::Form {
 public:
@@ -32,8 +29,6 @@ public:
     // The file version of the program `path` from its version information: the first
     // translation's "FileVersion" string; empty when there is none.
     static std::string FileVersion(const std::string& path);
-    // The address of the support mail, with its subject and the form to fill in.
-    static std::string SupportMailAddress();
 };
 
 // The program-wide reference; nullptr while no such window exists.

@@ -294,10 +294,7 @@ void TfrmOption::btnAddCleanDirClick() {
     Lv_DirList.addItem(std::move(row));
     if (!Setting)
         return;
-    TDirectory& d = Setting->Directorys.Add();
-    d.Path = chosen;
-    d.IncludeSubDir = Cb_IfSubDir.checked();
-    d.IfClean = true;
+    Setting->Directorys.AddScanned(chosen, Cb_IfSubDir.checked());
 }
 
 void TfrmOption::btnDelCleanDirClick() {

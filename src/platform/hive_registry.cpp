@@ -58,13 +58,6 @@ bool rootByName(const std::string& name, RegistryRoot& root) {
     return false;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // "name" or "na\"me" at s[i] (i at the opening quote); leaves i after the closing quote.
 bool quoted(std::string_view s, size_t& i, std::string& out) {
     if (i >= s.size() || s[i] != '"')
@@ -93,7 +86,7 @@ bool hexBytes(std::string_view s, std::string& out) {
             hi = -1;
             continue;
         }
-        int d = hexDigit(c);
+        int d = HexDigitValue(c);
         if (d < 0)
             return false;
         hi = hi < 0 ? d : hi * 16 + d;
@@ -212,7 +205,7 @@ namespace {
 // One change a hive file makes, in file order. A file is read whole into changes before
 // any of them is made, so a file that cannot be read changes nothing.
 struct HiveChange {
-    enum Kind { OpenKey, DeleteKey, SetValue, DeleteValue } kind;
+    enum Kind { OpenKey, DeleteKey, SetValue, DeleteValue } kind = OpenKey;
     RegistryRoot root = RegistryRoot::CurrentUser;
     std::string path; // OpenKey: the key; DeleteKey: its parent
     std::string name; // DeleteKey: the key's last component; the values: the value's name
@@ -257,6 +250,144 @@ std::vector<HiveLine> hiveLines(const std::string& text) {
     return lines;
 }
 
+// The file's bytes as UTF-8 text: UTF-16LE or UTF-8 after their byte-order marks; any other
+// 8-bit text is UTF-8 as it is or, with a codec, from the Chinese code page.
+std::string hiveText(const std::string& raw, TextCodec* codec) {
+    if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE)
+        return utf16leToUtf8(raw.substr(2));
+    if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return raw.substr(3);
+    return codec ? codec->ansiToUtf8(raw) : raw;
+}
+
+// A hexadecimal number of one to eight digits (a dword's value, a value's type).
+bool hexNumber(std::string_view digits, std::uint32_t& n) {
+    if (digits.empty() || digits.size() > 8)
+        return false;
+    n = 0;
+    for (char c : digits) {
+        int d = HexDigitValue(c);
+        if (d < 0)
+            return false;
+        n = n * 16 + std::uint32_t(d);
+    }
+    return true;
+}
+
+// The value a line's data after "=" stands for: "text", dword:n, hex:bytes or
+// hex(type):bytes. False for data not in one of these forms.
+bool valueOf(std::string_view data, bool wideData, TextCodec* codec, RegistryValue& v) {
+    if (!data.empty() && data[0] == '"') {
+        size_t q = 0;
+        std::string s;
+        if (!quoted(data, q, s))
+            return false;
+        v.type = REG_SZ;
+        v.data = s;
+        return true;
+    }
+    if (fold(std::string(data.substr(0, 6))) == "DWORD:") {
+        std::uint32_t n;
+        if (!hexNumber(data.substr(6), n))
+            return false;
+        v.type = REG_DWORD;
+        v.data = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char((n >> 24) & 0xFF)};
+        return true;
+    }
+    if (fold(std::string(data.substr(0, 3))) != "HEX")
+        return false;
+    size_t colon = data.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string_view kind = data.substr(3, colon - 3);
+    std::uint32_t type = REG_BINARY;
+    if (!kind.empty() && (kind.size() < 3 || kind.front() != '(' || kind.back() != ')' ||
+                          !hexNumber(kind.substr(1, kind.size() - 2), type)))
+        return false;
+    std::string bytes;
+    if (!hexBytes(data.substr(colon + 1), bytes))
+        return false;
+    v.type = type;
+    if (!wideData && codec && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ))
+        bytes = codec->ansiToUtf8(bytes);
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+        v.data = textOf(bytes, wideData);
+    } else if (type == REG_MULTI_SZ) {
+        std::string t = wideData ? utf16leToUtf8(bytes) : bytes;
+        // The list ends with an empty string: keep one zero after each string.
+        while (t.size() >= 2 && t[t.size() - 1] == '\0' && t[t.size() - 2] == '\0')
+            t.pop_back();
+        if (t == std::string(1, '\0'))
+            t.clear();
+        v.data = t;
+    } else {
+        v.data = std::move(bytes);
+    }
+    return true;
+}
+
+enum class KeyLine { Change, PassOver, TooDeep };
+
+// The change a "[root\path]" or "[-root\path]" line makes. A line naming no root it knows,
+// or deleting a root itself, is passed over.
+KeyLine keyChange(std::string_view line, HiveChange& change) {
+    size_t close = line.rfind(']');
+    if (close == std::string::npos)
+        return KeyLine::PassOver;
+    std::string path(line.substr(1, close - 1));
+    bool remove = !path.empty() && path[0] == '-';
+    if (remove)
+        path.erase(0, 1);
+    size_t slash = path.find('\\');
+    RegistryRoot root = RegistryRoot::CurrentUser; // set by rootByName
+    if (!rootByName(path.substr(0, slash), root))
+        return KeyLine::PassOver;
+    std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+    if (depthOf(rest, HiveRegistry::kMaxKeyDepth) > HiveRegistry::kMaxKeyDepth)
+        return KeyLine::TooDeep;
+    if (!remove) {
+        change = {HiveChange::OpenKey, root, rest, {}, {}};
+        return KeyLine::Change;
+    }
+    auto parts = split(rest);
+    if (parts.empty())
+        return KeyLine::PassOver;
+    std::string last = parts.back();
+    parts.pop_back();
+    std::string parentPath;
+    for (const auto& p : parts)
+        parentPath += p + "\\";
+    change = {HiveChange::DeleteKey, root, parentPath, last, {}};
+    return KeyLine::Change;
+}
+
+// The change a '"name"=data' or '@=data' line makes; false for a line not in that form.
+bool valueChange(std::string_view line, bool wideData, TextCodec* codec, HiveChange& change) {
+    std::string name;
+    size_t pos = 0;
+    if (line[0] == '@') {
+        pos = 1;
+    } else if (!quoted(line, pos, name)) {
+        return false;
+    }
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+        ++pos;
+    if (pos >= line.size() || line[pos] != '=')
+        return false;
+    std::string_view data = line.substr(pos + 1);
+    size_t db = data.find_first_not_of(" \t");
+    data = db == std::string::npos ? std::string_view() : data.substr(db);
+    if (data == "-") {
+        change = {HiveChange::DeleteValue, {}, {}, name, {}};
+        return true;
+    }
+    RegistryValue v;
+    if (!valueOf(data, wideData, codec, v))
+        return false;
+    change = {HiveChange::SetValue, {}, {}, name, std::move(v)};
+    return true;
+}
+
 } // namespace
 
 bool HiveRegistry::load(const std::string& raw, HiveProblem* problem) {
@@ -268,16 +399,7 @@ bool HiveRegistry::load(const std::string& raw, HiveProblem* problem) {
     };
     std::vector<HiveChange> changes;
     try {
-        std::string text;
-        if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
-            text = utf16leToUtf8(raw.substr(2));
-        } else if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-            text = raw.substr(3);
-        } else {
-            // 8-bit text: UTF-8 as it is, anything else from the Chinese code page.
-            text = codec_ ? codec_->ansiToUtf8(raw) : raw;
-        }
-        std::vector<HiveLine> lines = hiveLines(text);
+        std::vector<HiveLine> lines = hiveLines(hiveText(raw, codec_));
         size_t first = 0;
         while (first < lines.size() && lines[first].text.find_first_not_of(" \t") == std::string::npos)
             ++first;
@@ -293,7 +415,7 @@ bool HiveRegistry::load(const std::string& raw, HiveProblem* problem) {
         // the file's own encoding; REGEDIT4 keeps them as 8-bit text.
         bool wideData = v5;
 
-        bool inKey = false;
+        bool inKey = false; // values count only below a key that is open
         for (size_t i = first + 1; i < lines.size(); ++i) {
             lineNumber = lines[i].number;
             std::string_view line = lines[i].text;
@@ -301,129 +423,19 @@ bool HiveRegistry::load(const std::string& raw, HiveProblem* problem) {
             if (b == std::string::npos || line[b] == ';')
                 continue;
             line.remove_prefix(b);
+            HiveChange change;
             if (line[0] == '[') {
                 inKey = false;
-                size_t close = line.rfind(']');
-                if (close == std::string::npos)
-                    continue;
-                std::string path(line.substr(1, close - 1));
-                bool remove = !path.empty() && path[0] == '-';
-                if (remove)
-                    path.erase(0, 1);
-                size_t slash = path.find('\\');
-                RegistryRoot root;
-                if (!rootByName(path.substr(0, slash), root))
-                    continue;
-                std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
-                if (depthOf(rest, kMaxKeyDepth) > kMaxKeyDepth)
+                KeyLine k = keyChange(line, change);
+                if (k == KeyLine::TooDeep)
                     return failed("A key is nested deeper than " + std::to_string(kMaxKeyDepth) + " levels.");
-                if (remove) {
-                    auto parts = split(rest);
-                    if (parts.empty())
-                        continue;
-                    std::string last = parts.back();
-                    parts.pop_back();
-                    std::string parentPath;
-                    for (const auto& p : parts)
-                        parentPath += p + "\\";
-                    changes.push_back({HiveChange::DeleteKey, root, parentPath, last, {}});
+                if (k == KeyLine::PassOver)
                     continue;
-                }
-                changes.push_back({HiveChange::OpenKey, root, rest, {}, {}});
-                inKey = true;
-                continue;
+                inKey = change.kind == HiveChange::OpenKey;
+                changes.push_back(std::move(change));
+            } else if (inKey && valueChange(line, wideData, codec_, change)) {
+                changes.push_back(std::move(change));
             }
-            if (!inKey)
-                continue;
-            std::string name;
-            size_t pos = 0;
-            if (line[0] == '@') {
-                pos = 1;
-            } else if (!quoted(line, pos, name)) {
-                continue;
-            }
-            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
-                ++pos;
-            if (pos >= line.size() || line[pos] != '=')
-                continue;
-            std::string_view data = line.substr(pos + 1);
-            size_t db = data.find_first_not_of(" \t");
-            data = db == std::string::npos ? std::string_view() : data.substr(db);
-            RegistryValue v;
-            if (data == "-") {
-                changes.push_back({HiveChange::DeleteValue, {}, {}, name, {}});
-                continue;
-            }
-            if (!data.empty() && data[0] == '"') {
-                size_t q = 0;
-                std::string s;
-                if (!quoted(data, q, s))
-                    continue;
-                v.type = REG_SZ;
-                v.data = s;
-            } else if (fold(std::string(data.substr(0, 6))) == "DWORD:") {
-                std::string_view digits = data.substr(6);
-                if (digits.empty() || digits.size() > 8)
-                    continue;
-                std::uint32_t n = 0;
-                bool ok = true;
-                for (char c : digits) {
-                    int d = hexDigit(c);
-                    if (d < 0) {
-                        ok = false;
-                        break;
-                    }
-                    n = n * 16 + std::uint32_t(d);
-                }
-                if (!ok)
-                    continue;
-                v.type = REG_DWORD;
-                v.data = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char((n >> 24) & 0xFF)};
-            } else if (fold(std::string(data.substr(0, 3))) == "HEX") {
-                size_t colon = data.find(':');
-                if (colon == std::string::npos)
-                    continue;
-                std::string_view kind = data.substr(3, colon - 3);
-                std::uint32_t type = REG_BINARY;
-                if (!kind.empty()) {
-                    if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')')
-                        continue;
-                    type = 0;
-                    bool ok = kind.size() > 2;
-                    for (size_t k = 1; k + 1 < kind.size(); ++k) {
-                        int d = hexDigit(kind[k]);
-                        if (d < 0) {
-                            ok = false;
-                            break;
-                        }
-                        type = type * 16 + std::uint32_t(d);
-                    }
-                    if (!ok)
-                        continue;
-                }
-                std::string bytes;
-                if (!hexBytes(data.substr(colon + 1), bytes))
-                    continue;
-                v.type = type;
-                if (!wideData && codec_ && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ))
-                    bytes = codec_->ansiToUtf8(bytes);
-                if (type == REG_SZ || type == REG_EXPAND_SZ) {
-                    v.data = textOf(bytes, wideData);
-                } else if (type == REG_MULTI_SZ) {
-                    std::string t = wideData ? utf16leToUtf8(bytes) : bytes;
-                    // The list ends with an empty string: keep one zero after each string.
-                    while (t.size() >= 2 && t[t.size() - 1] == '\0' && t[t.size() - 2] == '\0')
-                        t.pop_back();
-                    if (t == std::string(1, '\0'))
-                        t.clear();
-                    v.data = t;
-                } else {
-                    v.data = std::move(bytes);
-                }
-            } else {
-                continue;
-            }
-            changes.push_back({HiveChange::SetValue, {}, {}, name, std::move(v)});
         }
     } catch (const std::exception& e) {
         return failed(e.what()); // out of memory, mostly: the file changes nothing

@@ -305,6 +305,7 @@ void QtToolkit::runOnMainThread(const std::function<void()>& fn) {
             try {
                 fn();
             } catch (...) {
+                // Thrown again, as it is, on the thread that asked for the call.
                 error = std::current_exception();
             }
         },

@@ -11,10 +11,19 @@ const PropertyTable& TDirectory::Properties() const {
     return table;
 }
 
-TDirectory& TDirectorys::Add() { return items_.emplace_back(); }
-
-void TDirectorys::Delete(int i) { items_.erase(items_.begin() + i); }
-
 void TDirectorys::RemoveByPath(const std::string& path) {
     std::erase_if(items_, [&](const TDirectory& d) { return SameText(d.Path, path); });
+}
+
+TDirectory& TDirectorys::AddScanned(const std::string& path, bool includeSubDirs) {
+    TDirectory& d = Add();
+    d.Path = path;
+    d.IncludeSubDir = includeSubDirs;
+    d.IfClean = true;
+    return d;
+}
+
+void TDirectorys::ScanOnly(const std::string& path) {
+    Clear();
+    AddScanned(path);
 }

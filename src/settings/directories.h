@@ -1,8 +1,8 @@
 #pragma once
 // The directories the junk scan visits.
 #include <string>
-#include <vector>
 
+#include "settings/collection.h"
 #include "settings/persistent.h"
 
 class TDirectory : public TPersistent {
@@ -15,24 +15,12 @@ public:
     const PropertyTable& Properties() const override;
 };
 
-// Ordered; items carry no identity beyond their position.
-class TDirectorys {
+class TDirectorys : public TCollection<TDirectory> {
 public:
-    int Count() const { return int(items_.size()); }
-    TDirectory& operator[](int i) { return items_.at(std::size_t(i)); }
-    const TDirectory& operator[](int i) const { return items_.at(std::size_t(i)); }
-    // Appends an empty item; the caller sets its properties.
-    TDirectory& Add();
-    void Delete(int i);
-    void Clear() { items_.clear(); }
     // Removes every item whose Path equals `path` without regard to ASCII letter case.
     void RemoveByPath(const std::string& path);
-
-    auto begin() { return items_.begin(); }
-    auto end() { return items_.end(); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
-
-private:
-    std::vector<TDirectory> items_;
+    // Appends `path` as a directory the scan visits, with its subdirectories or without.
+    TDirectory& AddScanned(const std::string& path, bool includeSubDirs = true);
+    // Makes `path` the one directory the next scan visits, with its subdirectories.
+    void ScanOnly(const std::string& path);
 };

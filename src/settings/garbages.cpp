@@ -8,7 +8,3 @@ const PropertyTable& TGarbage::Properties() const {
     };
     return table;
 }
-
-TGarbage& TGarbages::Add() { return items_.emplace_back(); }
-
-void TGarbages::Delete(int i) { items_.erase(items_.begin() + i); }

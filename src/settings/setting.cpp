@@ -132,10 +132,7 @@ void TSetting::RebuildDirectories() {
         std::string root = std::string(1, letter) + ":\\";
         if (!DriveExists(root))
             continue;
-        TDirectory& d = Directorys.Add();
-        d.Path = root;
-        d.IncludeSubDir = true;
-        d.IfClean = true;
+        Directorys.AddScanned(root);
     }
 }
 

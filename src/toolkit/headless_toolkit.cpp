@@ -49,6 +49,8 @@ void HeadlessToolkit::deliverCalls() {
         try {
             (*call->fn)();
         } catch (...) {
+            // Whatever the call throws belongs to the thread that asked for it: it is
+            // thrown again there, as it is.
             call->error = std::current_exception();
         }
         {

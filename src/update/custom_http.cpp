@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <mutex>
 
+#include "common/ascii_text.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit.h"
 #include "update/http_date.h"
@@ -15,13 +17,6 @@
 // Statistics, status texts, request headers
 
 namespace {
-
-bool sameTextAscii(const std::string& a, const std::string& b) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return up(x) == up(y);
-           });
-}
 
 // a / b rounded to the nearest integer, halves to even (a >= 0, b > 0).
 std::int64_t divideRoundingToEven(std::int64_t a, std::int64_t b) {
@@ -122,21 +117,10 @@ constexpr std::size_t kFailedBodyKept = std::size_t{64} * 1024;
 namespace detail {
 
 struct TupTransfer {
-    // What BeginGet saw: the worker never reads the component's own members.
-    struct Config {
-        std::string url, destination;
-        bool hide = false;
-        std::vector<std::string> extraHeaders;
-        TupHTTPRange range;
-        TupHTTPTimeouts timeouts;
-        TupHTTPProxy proxy;
-        std::size_t bufferSize = 4096;
-        std::int64_t maxBody = -1;
-        std::string acceptTypes, userAgent, referrer, formData;
-        int method = 0;
-        bool useCache = true, acceptCookies = true, workOffline = false;
+    // What BeginGet saw: the request, the credentials that may go with it and which
+    // handlers were there.
+    struct Config : TupHTTPRequest {
         std::string user, password;
-        std::optional<std::string> upload;
         bool hasHeaders = false, hasProgress = false, hasUpload = false, hasCredentials = false,
              hasProxyAuth = false;
         std::function<void(TupCustomHTTP&, unsigned, const std::string&)> onStatusText;
@@ -239,39 +223,39 @@ std::string realmOf(const std::string& header) {
 
 bool TupTransfer::OpenHttp(TupEventThread& thread, const platform::UrlParts& parts) {
     platform::HttpRequestOptions o;
-    o.userAgent = cfg.userAgent;
-    o.access = cfg.proxy.AccessType == atDirect     ? platform::HttpAccess::Direct
-               : cfg.proxy.AccessType == atUseProxy ? platform::HttpAccess::Proxy
+    o.userAgent = cfg.UserAgent;
+    o.access = cfg.Proxy.AccessType == atDirect     ? platform::HttpAccess::Direct
+               : cfg.Proxy.AccessType == atUseProxy ? platform::HttpAccess::Proxy
                                                     : platform::HttpAccess::Preconfigured;
-    o.proxy = cfg.proxy.ProxyServer + ":" + std::to_string(cfg.proxy.ProxyPort);
-    o.bypass = cfg.proxy.ProxyBypass;
-    o.offline = cfg.workOffline;
+    o.proxy = cfg.Proxy.ProxyServer + ":" + std::to_string(cfg.Proxy.ProxyPort);
+    o.bypass = cfg.Proxy.ProxyBypass;
+    o.offline = cfg.WorkOffline;
     // The address as written: parts decoded and put together again could name another host.
     o.url = parts.address;
     o.user = parts.user.empty() ? cfg.user : parts.user;
     o.password = parts.password.empty() ? cfg.password : parts.password;
-    o.referrer = cfg.referrer;
-    o.acceptTypes = cfg.acceptTypes;
-    o.noCache = !cfg.useCache;
-    o.noCookies = !cfg.acceptCookies;
-    o.connectTimeoutMs = cfg.timeouts.ConnectTimeout;
-    o.receiveTimeoutMs = cfg.timeouts.ReceiveTimeout;
-    o.sendTimeoutMs = cfg.timeouts.SendTimeout;
-    o.lowSpeedBytesPerSecond = cfg.timeouts.LowSpeedLimit;
-    o.lowSpeedSeconds = cfg.timeouts.LowSpeedTime;
-    o.headers = BuildRequestHeaders(cfg.extraHeaders, cfg.range);
-    bool post = cfg.method == 2 || (cfg.method == 0 && (!cfg.formData.empty() || cfg.upload));
+    o.referrer = cfg.Referrer;
+    o.acceptTypes = cfg.AcceptTypes;
+    o.noCache = !cfg.UseCache;
+    o.noCookies = !cfg.AcceptCookies;
+    o.connectTimeoutMs = cfg.Timeouts.ConnectTimeout;
+    o.receiveTimeoutMs = cfg.Timeouts.ReceiveTimeout;
+    o.sendTimeoutMs = cfg.Timeouts.SendTimeout;
+    o.lowSpeedBytesPerSecond = cfg.Timeouts.LowSpeedLimit;
+    o.lowSpeedSeconds = cfg.Timeouts.LowSpeedTime;
+    o.headers = BuildRequestHeaders(cfg.ExtraHeaders, cfg.Range);
+    bool post = cfg.RequestMethod == 2 || (cfg.RequestMethod == 0 && (!cfg.FormData.empty() || cfg.UploadStream));
     o.method = post ? "POST" : "GET";
     if (post) {
-        if (cfg.upload) {
-            o.body = *cfg.upload;
+        if (cfg.UploadStream) {
+            o.body = *cfg.UploadStream;
         } else {
             o.headers += "Content-Type: application/x-www-form-urlencoded\r\n";
-            o.body = cfg.formData;
+            o.body = cfg.FormData;
         }
     }
-    o.chunkSize = cfg.bufferSize;
-    if (post && cfg.upload && cfg.hasUpload)
+    o.chunkSize = static_cast<std::size_t>(cfg.TransferBufferSize);
+    if (post && cfg.UploadStream && cfg.hasUpload)
         o.onChunkSent = [this, &thread](std::int64_t sent, std::int64_t total) {
             Notify(thread, [&](TupCustomHTTP& h) {
                 if (h.OnUploadProgress)
@@ -360,11 +344,11 @@ bool TupTransfer::OpenHttp(TupEventThread& thread, const platform::UrlParts& par
 void TupTransfer::Body(TupEventThread& thread) {
     r.status = -1;
     r.contentType.clear();
-    std::size_t bufferSize = cfg.bufferSize;
+    const auto bufferSize = static_cast<std::size_t>(cfg.TransferBufferSize);
     auto start = std::chrono::steady_clock::now();
     continueBody = true;
 
-    std::string url = cfg.url;
+    std::string url = cfg.RequestURL;
     if (url.find("://") == std::string::npos)
         url = "http://" + url;
     platform::UrlParts parts;
@@ -373,7 +357,7 @@ void TupTransfer::Body(TupEventThread& thread) {
         parts.extra.size() >= 2048)
         return;
 
-    if (sameTextAscii(parts.scheme, "file")) {
+    if (SameText(parts.scheme, "file")) {
         auto opened = platform::files().openFile(localPathOf(parts.path));
         std::unique_ptr<platform::OpenFile> file = opened ? std::move(opened.value()) : nullptr;
         r.status = file ? 200 : 404;
@@ -388,10 +372,10 @@ void TupTransfer::Body(TupEventThread& thread) {
     }
 
     // The body target.
-    if (!cfg.destination.empty()) {
-        platform::files().deleteFile(cfg.destination);
-        std::uint32_t attributes = cfg.hide ? platform::FA_HIDDEN | platform::FA_TEMPORARY : 0;
-        auto file = platform::files().createFile(cfg.destination, attributes);
+    if (!cfg.DestinationFile.empty()) {
+        platform::files().deleteFile(cfg.DestinationFile);
+        std::uint32_t attributes = cfg.HideDestination ? platform::FA_HIDDEN | platform::FA_TEMPORARY : 0;
+        auto file = platform::files().createFile(cfg.DestinationFile, attributes);
         if (!file) {
             // The missing file shows as a short body; the reason has no reader here.
             success = r.status == 200;
@@ -424,7 +408,7 @@ void TupTransfer::Body(TupEventThread& thread) {
             cut = n < 0;
             break;
         }
-        if (cfg.maxBody >= 0 && n > cfg.maxBody - r.bytesTransferred) {
+        if (cfg.MaxBodySize >= 0 && n > cfg.MaxBodySize - r.bytesTransferred) {
             cut = true; // longer than it may be: nothing past the limit is written
             r.overLimit = true;
             break;
@@ -460,7 +444,7 @@ void TupTransfer::Body(TupEventThread& thread) {
         }
     }
     // A ranged request is answered with 206 when the server honours the range.
-    bool whole = r.status == 200 || (r.status == 206 && (cfg.range.StartRange || cfg.range.EndRange));
+    bool whole = r.status == 200 || (r.status == 206 && (cfg.Range.StartRange || cfg.Range.EndRange));
     success = whole && !cut && (r.contentLength == 0 || r.bytesTransferred == r.contentLength);
 }
 
@@ -485,30 +469,17 @@ bool TupCustomHTTP::BeginGet() {
     auto t = std::make_shared<detail::TupTransfer>();
     t->owner = this;
     auto& c = t->cfg;
-    c.url = RequestURL;
-    c.destination = DestinationFile;
-    c.hide = HideDestination;
-    c.extraHeaders = ExtraHeaders;
-    c.range = Range;
-    c.timeouts = Timeouts;
-    c.proxy = Proxy;
-    c.bufferSize = static_cast<std::size_t>(std::max<TupBufferSize>(TransferBufferSize, 255));
-    c.acceptTypes = AcceptTypes;
-    c.userAgent = UserAgent;
-    c.referrer = Referrer;
-    c.formData = FormData;
-    c.method = RequestMethod;
-    c.useCache = UseCache;
-    c.acceptCookies = AcceptCookies;
-    c.workOffline = WorkOffline;
+    // An upload goes with one transfer only: it moves over rather than being copied.
+    std::optional<std::string> upload = std::move(UploadStream);
+    UploadStream.reset();
+    static_cast<TupHTTPRequest&>(c) = *this;
+    c.UploadStream = std::move(upload);
+    c.TransferBufferSize = std::max<TupBufferSize>(TransferBufferSize, 255);
     // Credentials typed for one host are never handed to another.
     if (CredentialsFor.empty() || CredentialsOrigin(RequestURL) == CredentialsFor) {
         c.user = HTTPUsername;
         c.password = HTTPPassword;
     }
-    c.maxBody = MaxBodySize;
-    c.upload = std::move(UploadStream);
-    UploadStream.reset();
     c.hasHeaders = bool(OnHeadersReceived);
     c.hasProgress = bool(OnTransferProgress);
     c.hasUpload = bool(OnUploadProgress);
@@ -521,6 +492,9 @@ bool TupCustomHTTP::BeginGet() {
         try {
             t->Body(thread);
         } catch (...) {
+            // Anything: a platform error, no memory, or whatever a handler threw on the main
+            // thread and Synchronize carried back. Nothing may leave a worker thread (that
+            // ends the process); the transfer counts as failed.
             t->exception = true;
         }
         t->bodyRunning = false;
@@ -532,14 +506,16 @@ bool TupCustomHTTP::BeginGet() {
                     t->owner->Complete(t);
             });
         } catch (...) {
-            // The completion hands its handlers' errors to the toolkit itself.
+            // The completion hands its handlers' errors to the toolkit itself; what is left
+            // (no memory, a toolkit that could not run the call) must not leave the worker.
         }
     });
     current_ = t;
     live_.push_back(t);
     try {
         worker->Start();
-    } catch (...) {
+    } catch (const std::exception&) {
+        // No thread could be started (std::system_error) or no memory for it: no transfer.
         Forget(t.get());
         return false;
     }
@@ -595,7 +571,7 @@ void TupCustomHTTP::Complete(const std::shared_ptr<detail::TupTransfer>& t) {
             target.reset(); // closed: an open file is not deleted
         }
         target = std::move(kept);
-        platform::files().deleteFile(t->cfg.destination);
+        platform::files().deleteFile(t->cfg.DestinationFile);
     }
     if (t->continueBody) {
         if (t->exception) {

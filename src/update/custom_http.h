@@ -70,13 +70,9 @@ namespace detail {
 struct TupTransfer;
 }
 
-class TupCustomHTTP : public TupLoginComponent {
-public:
-    TupCustomHTTP();
-    ~TupCustomHTTP() override;
-    TupCustomHTTP(const TupCustomHTTP&) = delete;
-    TupCustomHTTP& operator=(const TupCustomHTTP&) = delete;
-
+// What a transfer is asked to do. A transfer takes a copy of it when it begins, so the
+// worker never reads the component's own members and the owner may change them meanwhile.
+struct TupHTTPRequest {
     std::string RequestURL;
     std::string DestinationFile;
     bool HideDestination = false;
@@ -102,6 +98,14 @@ public:
     // Where HTTPUsername and HTTPPassword may go: an address's origin as CredentialsOrigin()
     // gives it. Empty: with every request.
     std::string CredentialsFor;
+};
+
+class TupCustomHTTP : public TupLoginComponent, public TupHTTPRequest {
+public:
+    TupCustomHTTP();
+    ~TupCustomHTTP() override;
+    TupCustomHTTP(const TupCustomHTTP&) = delete;
+    TupCustomHTTP& operator=(const TupCustomHTTP&) = delete;
 
     // Handlers assigned before BeginGet take part in that transfer.
     std::function<void(TupCustomHTTP& Sender, const std::string& RawHeaders, const std::string& ContentType,

@@ -34,6 +34,7 @@ void TupCustomThread::Start() {
             --g_running;
         }).detach();
     } catch (...) {
+        // No thread (std::system_error) or no memory: it never ran, so it never counted.
         std::lock_guard lock(g_runningMutex);
         --g_running;
         throw;

@@ -1,11 +1,11 @@
 #include "update/http_date.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "platform/platform.h"
 #include "common/ascii_text.h"
 #include "common/date_time.h"
+#include "common/file_time.h"
 #include "services/clock_texts.h"
 
 namespace {
@@ -138,10 +138,8 @@ double ParseHttpDate(const std::string& text) {
     // To local time with the zone's offset of that moment, so a date from the other side of
     // a daylight-saving change is not an hour off. A moment whose local time falls past the
     // last day a date-time holds (31 December 9999) names no date here.
-    constexpr double kDaysFrom1601 = 109205;
-    auto fileTime = static_cast<platform::FileTime>(std::llround((utc + kDaysFrom1601) * 864000000000.0));
     platform::SystemTime local;
-    if (!platform::clock().toLocal(fileTime, local))
+    if (!platform::clock().toLocal(FileTimeOfDateTime(utc), local))
         return utc;
     double date;
     if (!TryEncodeDate(local.year, local.month, local.day, date))

@@ -5,6 +5,7 @@
 
 #include "common/ascii_text.h"
 #include "common/date_time.h"
+#include "common/file_time.h"
 #include "platform/signing.h"
 #include "update/update_info.h"
 
@@ -19,18 +20,9 @@ const char* const kDigestKey = "#sha256:";
 const char* const kSizeKey = "#size:";
 const char* const kExpiresKey = "#expires=";
 
-constexpr std::int64_t kTicksPerSecond = 10000000;
-constexpr std::int64_t kDaysFrom1601To1899 = 109205;
-
 // True when the line begins with `key`, letters in any case.
 bool startsWithKey(const std::string& text, std::size_t at, const char* key) {
-    const std::size_t n = std::char_traits<char>::length(key);
-    if (text.size() - at < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (AsciiUpper(text[at + i]) != AsciiUpper(key[i]))
-            return false;
-    return true;
+    return StartsText(std::string_view(text).substr(at), key);
 }
 
 bool isOwnEntry(const std::string& text, std::size_t lineStart) {
@@ -102,20 +94,11 @@ std::string ToHex(const std::string& bytes) {
 }
 
 std::string FromHex(const std::string& hex) {
-    auto value = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     if (hex.size() % 2)
         return {};
     std::string out;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = value(hex[i]), lo = value(hex[i + 1]);
+        const int hi = HexDigitValue(hex[i]), lo = HexDigitValue(hex[i + 1]);
         if (hi < 0 || lo < 0)
             return {};
         out += static_cast<char>(hi * 16 + lo);
@@ -188,7 +171,7 @@ bool InfoFileIsCurrent(const std::string& text, platform::FileTime nowUtc) {
 }
 
 std::string ExpiryText(platform::FileTime utc) {
-    const std::int64_t seconds = utc / kTicksPerSecond;
+    const std::int64_t seconds = utc / kFileTimeTicksPerSecond;
     const std::int64_t days = seconds / 86400, inDay = seconds % 86400;
     const SystemTime d = DecodeDateTime(static_cast<double>(days - kDaysFrom1601To1899));
     char buf[32];
@@ -211,7 +194,7 @@ std::optional<platform::FileTime> ParseExpiry(const std::string& text) {
     if (h > 23 || mi > 59 || s > 59 || !TryEncodeDate(number(0, 4), number(5, 2), number(8, 2), date))
         return std::nullopt;
     const std::int64_t days = static_cast<std::int64_t>(date) + kDaysFrom1601To1899;
-    return (days * 86400 + h * 3600 + mi * 60 + s) * kTicksPerSecond;
+    return (days * 86400 + h * 3600 + mi * 60 + s) * kFileTimeTicksPerSecond;
 }
 
 std::string SignInfoFile(const std::string& text, const std::map<std::string, std::string>& contents,

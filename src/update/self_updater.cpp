@@ -7,6 +7,7 @@
 
 #include "common/ascii_text.h"
 #include "common/date_time.h"
+#include "common/file_time.h"
 #include "platform/platform.h"
 #include "services/clock_texts.h"
 #include "toolkit/toolkit.h"
@@ -53,13 +54,6 @@ std::string hostOf(const std::string& url) {
     if (platform::services().http && platform::http().crackUrl(u, parts))
         return parts.host;
     return {};
-}
-
-// A universal date-time as the system's file time.
-platform::FileTime toFileTime(TDateTime utc) {
-    // To whole milliseconds: a day count holds a time of day only to about a microsecond,
-    // and a header's time is whole seconds.
-    return static_cast<platform::FileTime>(std::llround((utc + 109205.0) * 86400000.0)) * 10000;
 }
 
 // The SHA-256 digest and the length of a file, read piece by piece; false when it cannot
@@ -463,7 +457,7 @@ void TupSelfUpdater::FileComplete() {
     }
     verified_.push_back({address, AddressFileName(address) + ".uTMP", digest});
     if (fileTime_ != 0) {
-        const platform::FileTime t = toFileTime(fileTime_);
+        const platform::FileTime t = FileTimeOfDateTime(fileTime_);
         platform::files().setFileTimes(destination_, t, t);
     }
     if (OnFileDone)

@@ -61,15 +61,8 @@ bool toInteger(const std::string& s, long long& value) {
         return false;
     long long v = 0;
     for (; i < s.size(); ++i) {
-        int d;
-        const char c = s[i];
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
+        const int d = HexDigitValue(s[i]);
+        if (d < 0 || d >= base)
             return false;
         if (v > (std::numeric_limits<std::int32_t>::max() - d) / base)
             return false; // beyond the 32-bit integers the versions are read as

@@ -10,6 +10,11 @@ TEST(AsciiText, FoldsTheAsciiLettersAlone) {
     EXPECT_TRUE(SameText("C:\\Windows", "c:\\WINDOWS"));
     EXPECT_FALSE(SameText("abc", "abcd"));
     EXPECT_FALSE(SameText("\xC3\xA9", "\xC3\x89")); // é and É differ: not ASCII
+    EXPECT_TRUE(StartsText("#Expires=2030", "#expires="));
+    EXPECT_FALSE(StartsText("#exp", "#expires="));
+    EXPECT_EQ(HexDigitValue('f'), 15);
+    EXPECT_EQ(HexDigitValue('A'), 10);
+    EXPECT_EQ(HexDigitValue('g'), -1);
 }
 
 TEST(AsciiText, CompareTextOrdersFoldedBytesUnsigned) {

@@ -112,7 +112,7 @@ TEST_F(About, HomePageAndSupportMailGoToTheShellFromBothOfTheirControls) {
         for (size_t i = 0; i < 4; ++i) {
             const platform::ShellRequest& r = machine.shell().requests[i];
             EXPECT_EQ(r.verb, "open");
-            EXPECT_EQ(r.file, i < 2 ? std::string(HomePage) : mail) << i;
+            EXPECT_EQ(r.file, i < 2 ? std::string(kHomePage) : mail) << i;
             EXPECT_EQ(r.parameters, "");
             EXPECT_EQ(r.show, 1); // SW_SHOWNORMAL
         }

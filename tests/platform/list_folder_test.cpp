@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "common/file_time.h"
 #include "platform/platform.h"
 #include "support/mount_stand_in.h"
 #include "support/temp_machine.h"
@@ -119,7 +120,7 @@ TEST(ListFolder, TimesAreFileTimesAndCreationIsTheBirthTime) {
     ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), ts, 0), 0);
     DirEntry e;
     ASSERT_TRUE(files().findEntry("C:\\t\\old.txt", e));
-    const FileTime expected = (1217583018LL + 11644473600LL) * 10000000LL;
+    const FileTime expected = FileTimeOfUnixTime(1217583018);
     EXPECT_EQ(e.lastWriteTime, expected);
     EXPECT_EQ(e.lastAccessTime, expected);
     // The birth time, where the file system keeps one, is now: later than the last write.

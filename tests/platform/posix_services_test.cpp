@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "common/file_time.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_machine.h"
 #include "platform/portable/percent_encoding.h"
@@ -73,7 +74,7 @@ TEST(PosixClock, UtcFileTimesInTheProcessTimeZone) {
     posix::PosixClock clock;
     SystemTime t;
     // 2008-08-01 09:30:18.250 UTC.
-    FileTime ft = (1217583018LL + 11644473600LL) * 10000000LL + 2500000;
+    FileTime ft = FileTimeOfUnixTime(1217583018, 250000000);
     ASSERT_TRUE(clock.toLocal(ft, t));
     EXPECT_EQ(t, (SystemTime{2008, 8, 1, 17, 30, 18, 250}));
     ::setenv("TZ", "UTC0", 1);
@@ -83,7 +84,7 @@ TEST(PosixClock, UtcFileTimesInTheProcessTimeZone) {
     ::unsetenv("TZ");
     ::tzset();
     // Now is after the day this was written.
-    EXPECT_GT(clock.now(), (1765324800LL + 11644473600LL) * 10000000LL);
+    EXPECT_GT(clock.now(), FileTimeOfUnixTime(1765324800));
 }
 
 TEST(PosixMachine, VersionOfTheKernelRelease) {

@@ -125,7 +125,9 @@ TEST(Registry, RejectsTextsThatAreNoExport) {
     EXPECT_FALSE(r.load("WINE REGISTRY Version 2\n[Software\\\\A] 1\n"));
     EXPECT_FALSE(r.openKey(RegistryRoot::CurrentUser, "A"));
     // Malformed lines are skipped, the rest is read.
-    ASSERT_TRUE(r.load("REGEDIT4\n[HKEY_NOWHERE\\X]\n\"a\"=\"1\"\n[HKCU\\K]\n\"b\"=dword:xyz\n\"c\"=hex:zz\n\"d\"=\"ok\"\n"));
+    // A type or a dword wider than 32 bits is no value either, not one cut to its low bits.
+    ASSERT_TRUE(r.load("REGEDIT4\n[HKEY_NOWHERE\\X]\n\"a\"=\"1\"\n[HKCU\\K]\n\"b\"=dword:xyz\n\"c\"=hex:zz\n\"d\"=\"ok\"\n"
+                       "\"e\"=hex(100000007):61,00\n\"f\"=dword:100000000\n\"g\"=hex():00\n"));
     EXPECT_EQ(r.valueNames(RegistryRoot::CurrentUser, "K"), std::vector<std::string>{"d"});
 }
 

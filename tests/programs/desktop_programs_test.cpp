@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/file_time.h"
 #include "platform/posix/desktop_programs.h"
 #include "programs/uninstall_window.h"
 #include "programs_fixture.h"
@@ -57,8 +58,7 @@ platform::FileTime at(int day, int hour, int minute, int second) {
 }
 
 void setAccessTime(const fs::path& p, platform::FileTime t) {
-    std::int64_t since1970 = t / 10'000'000 - 11644473600LL;
-    timespec times[2] = {{since1970, 0}, {0, UTIME_OMIT}};
+    timespec times[2] = {{UnixTimeOfFileTime(t).seconds, 0}, {0, UTIME_OMIT}};
     ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << p;
 }
 

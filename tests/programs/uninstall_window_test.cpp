@@ -2,6 +2,7 @@
 // categories in the tree and the start of the uninstallers.
 #include <gtest/gtest.h>
 
+#include "common/file_time.h"
 #include "programs/uninstall.h"
 #include "programs/uninstall_window.h"
 #include "programs_fixture.h"
@@ -39,7 +40,7 @@ std::vector<Row> rows(const TfrmUninstall& form) {
 // Sets a file's last access (the time a program was last started from it), 2008-08-01 UTC.
 void setAccessTime(testsupport::TempMachine& machine, const std::string& drivePath, int hour, int minute, int second) {
     platform::FileTime t = testsupport::FixedClock::fileTime(2008, 8, 1, hour, minute, second);
-    ASSERT_TRUE(testsupport::setLastAccessTime(machine.native(drivePath), t / 10'000'000 - 11644473600LL)) << drivePath;
+    ASSERT_TRUE(testsupport::setLastAccessTime(machine.native(drivePath), UnixTimeOfFileTime(t).seconds)) << drivePath;
 }
 
 std::string iconLine(const std::string& exportedPath) { return "\"DisplayIcon\"=" + programstest::regText(exportedPath) + "\r\n"; }

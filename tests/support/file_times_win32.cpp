@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include "common/file_time.h"
+
 namespace testsupport {
 
 namespace {
 
 FILETIME fileTimeOf(std::int64_t unixSeconds) {
-    std::uint64_t ticks = std::uint64_t(unixSeconds + 11644473600LL) * 10000000ULL;
+    const auto ticks = std::uint64_t(FileTimeOfUnixTime(unixSeconds));
     return FILETIME{DWORD(ticks), DWORD(ticks >> 32)};
 }
 

@@ -1,5 +1,7 @@
 #include "support/recorders.h"
 
+#include "common/file_time.h"
+
 namespace testsupport {
 
 bool RecordingMachine::osVersion(platform::OsVersion& v) {
@@ -42,8 +44,6 @@ platform::ShortPath RecordingMachine::shortPathName(const std::string& path, std
 }
 
 namespace {
-constexpr std::int64_t kEpochDelta = 11644473600LL;
-constexpr std::int64_t kTicks = 10000000LL;
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back: plain
 // arithmetic, the same on every system whatever its time functions.
@@ -71,17 +71,17 @@ void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
 
 platform::FileTime FixedClock::fileTime(int year, int month, int day, int hour, int minute, int second) {
     std::int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-    return (seconds + kEpochDelta) * kTicks;
+    return FileTimeOfUnixTime(seconds);
 }
 
 bool FixedClock::toLocal(platform::FileTime utc, platform::SystemTime& local) {
-    std::int64_t ticks = utc + std::int64_t(offsetMinutes) * 60 * kTicks;
-    std::int64_t seconds = ticks / kTicks - kEpochDelta;
+    const UnixTime u = UnixTimeOfFileTime(utc + std::int64_t(offsetMinutes) * 60 * kFileTimeTicksPerSecond);
+    std::int64_t seconds = u.seconds;
     std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     std::int64_t inDay = seconds - days * 86400;
     int year, month, day;
     civilFromDays(days, year, month, day);
-    local = {year, month, day, int(inDay / 3600), int(inDay / 60 % 60), int(inDay % 60), int(ticks % kTicks / 10000)};
+    local = {year, month, day, int(inDay / 3600), int(inDay / 60 % 60), int(inDay % 60), int(u.nanoseconds / 1000000)};
     return true;
 }
 

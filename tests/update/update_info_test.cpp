@@ -6,6 +6,7 @@
 
 #include "platform/signing.h"
 #include "common/date_time.h"
+#include "common/file_time.h"
 #include "support/update_test_key.h"
 #include "update/info_signature.h"
 #include "update/update_info.h"
@@ -184,7 +185,7 @@ TEST(UpdaterMessages, LanguageChoice) {
 }
 
 // 2030-01-01 00:00:00 UTC as a file time.
-constexpr platform::FileTime kIn2030 = (47484LL + 109205) * 86400 * 10000000;
+constexpr platform::FileTime kIn2030 = FileTimeOfUnixTime(1893456000);
 
 class SignedInfo : public ::testing::Test {
 protected:

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "common/ascii_text.h"
+
 namespace platform::portable {
 
 namespace {
@@ -32,13 +34,6 @@ struct UrlHandle {
         return s;
     }
 };
-
-bool sameTextAscii(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-               return up(x) == up(y);
-           });
-}
 
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
@@ -173,7 +168,7 @@ public:
     bool header(const std::string& name, std::string& value) override {
         for (size_t i = 1; i < final_.size(); ++i) {
             size_t colon = final_[i].find(':');
-            if (colon != std::string::npos && sameTextAscii(trim(final_[i].substr(0, colon)), name)) {
+            if (colon != std::string::npos && SameText(trim(final_[i].substr(0, colon)), name)) {
                 value = trim(final_[i].substr(colon + 1));
                 return true;
             }
@@ -288,7 +283,7 @@ private:
         bool hasLocation = false;
         for (size_t i = 1; i < block_.size(); ++i) {
             size_t colon = block_[i].find(':');
-            if (colon != std::string::npos && sameTextAscii(trim(block_[i].substr(0, colon)), "Location")) {
+            if (colon != std::string::npos && SameText(trim(block_[i].substr(0, colon)), "Location")) {
                 location = trim(block_[i].substr(colon + 1));
                 hasLocation = true;
                 break;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "common/ascii_text.h"
+
 namespace platform::portable {
 
 namespace {
-
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // `text` with every byte for which `keep` is false written as "%XX".
 template <class Keep>
@@ -38,7 +38,7 @@ std::string percentEncodePath(const std::string& path) {
 std::string percentEncodeAddress(const std::string& address) {
     return percentEncode(address, [&address](unsigned char c, std::size_t i) {
         if (c == '%')
-            return i + 2 < address.size() && isHex(address[i + 1]) && isHex(address[i + 2]);
+            return i + 2 < address.size() && HexDigitValue(address[i + 1]) >= 0 && HexDigitValue(address[i + 2]) >= 0;
         return c > 0x20 && c < 0x7F && std::strchr("\"<>\\^`{|}", c) == nullptr;
     });
 }

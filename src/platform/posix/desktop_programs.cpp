@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "common/ascii_text.h"
+#include "common/file_time.h"
 #include "common/sort_keys.h"
 
 namespace platform::posix {
@@ -77,8 +78,7 @@ FileTime accessTime(const std::string& p) {
     struct stat st;
     if (p.empty() || ::stat(p.c_str(), &st) != 0)
         return 0;
-    constexpr std::int64_t epochDelta = 11644473600LL; // seconds from 1601 to 1970
-    return (std::int64_t(st.st_atim.tv_sec) + epochDelta) * 10'000'000 + st.st_atim.tv_nsec / 100;
+    return FileTimeOfUnixTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
 }
 
 std::string readSmallFile(const std::string& p) {

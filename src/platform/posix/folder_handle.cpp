@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace platform::posix {
 
@@ -108,7 +109,7 @@ ThreadReader::~ThreadReader() {
     if (reader_->capacity() <= kKeptBuffer && t_idleReaders.size() < kKeptReaders) {
         try {
             t_idleReaders.push_back(std::move(reader_));
-        } catch (...) {
+        } catch (const std::bad_alloc&) {
             // Out of memory: the reader just goes.
         }
     }

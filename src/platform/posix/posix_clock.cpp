@@ -4,12 +4,11 @@
 #include <locale.h>
 #include <time.h>
 
+#include "common/file_time.h"
+
 namespace platform::posix {
 
 namespace {
-
-constexpr std::int64_t kEpochDelta = 11644473600LL; // seconds from 1601 to 1970
-constexpr std::int64_t kTicks = 10000000LL;
 
 // The user's time format, read without touching the process's own locale.
 std::string langinfo(nl_item item) {
@@ -55,18 +54,12 @@ std::string separatorOfFormat(const std::string& format, const std::string& fall
 FileTime PosixClock::now() {
     struct timespec ts;
     ::clock_gettime(CLOCK_REALTIME, &ts);
-    return (std::int64_t(ts.tv_sec) + kEpochDelta) * kTicks + ts.tv_nsec / 100;
+    return FileTimeOfUnixTime(ts.tv_sec, ts.tv_nsec);
 }
 
 bool PosixClock::toLocal(FileTime utc, SystemTime& local) {
-    std::int64_t ticks = utc;
-    std::int64_t sec = ticks / kTicks;
-    std::int64_t rem = ticks % kTicks;
-    if (rem < 0) {
-        rem += kTicks;
-        --sec;
-    }
-    time_t t = time_t(sec - kEpochDelta);
+    const UnixTime u = UnixTimeOfFileTime(utc);
+    time_t t = time_t(u.seconds);
     struct tm tm;
     if (!::localtime_r(&t, &tm))
         return false;
@@ -76,7 +69,7 @@ bool PosixClock::toLocal(FileTime utc, SystemTime& local) {
     local.hour = tm.tm_hour;
     local.minute = tm.tm_min;
     local.second = tm.tm_sec;
-    local.milliseconds = int(rem / 10000);
+    local.milliseconds = int(u.nanoseconds / 1000000);
     return true;
 }
 

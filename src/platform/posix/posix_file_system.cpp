@@ -14,6 +14,7 @@
 #include <random>
 
 #include "common/ascii_text.h"
+#include "common/file_time.h"
 #include "platform/errors.h"
 #include "platform/temporary_copies.h"
 #include "platform/posix/folder_handle.h"
@@ -26,12 +27,6 @@ namespace {
 // The failure of a call on `path` with the system's text for `err` (errno by default).
 Failure failed(const std::string& path, Failure::Kind kind = Failure::Kind::InOut, int err = errno) {
     return {kind, path, std::strerror(err)};
-}
-
-FileTime toFileTime(std::int64_t sec, std::int64_t nsec) {
-    // Seconds between 1601-01-01 and 1970-01-01.
-    constexpr std::int64_t epochDelta = 11644473600LL;
-    return (sec + epochDelta) * 10000000LL + nsec / 100;
 }
 
 // The directory and reparse-point bits of an entry whose statx we have (not followed).
@@ -54,10 +49,10 @@ std::uint32_t typeBits(const struct statx& st, int dirfd, const char* rel, dev_t
 void fill(DirEntry& e, const struct statx& st, int dirfd, const char* rel, dev_t parentDev, bool isDots) {
     e.size = 0;
     mode_t mode = st.stx_mode;
-    FileTime write = toFileTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+    FileTime write = FileTimeOfUnixTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
     e.lastWriteTime = write;
-    e.lastAccessTime = toFileTime(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
-    e.creationTime = (st.stx_mask & STATX_BTIME) ? toFileTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : write;
+    e.lastAccessTime = FileTimeOfUnixTime(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
+    e.creationTime = (st.stx_mask & STATX_BTIME) ? FileTimeOfUnixTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : write;
     e.attributes = typeBits(st, dirfd, rel, parentDev, isDots);
     if (!(mode & S_IWUSR))
         e.attributes |= FA_READONLY;
