@@ -126,9 +126,6 @@ TEST(EveryForm, EveryWindowLaysItsControlsOutAtEverySizeItCanHave) {
     qtui::QtToolkit tk;
     for (const auto& [name, makeForm] : programForms()) {
         SCOPED_TRACE(name);
-        // The analyzer's window is still laid out by pixels; it joins once its parts are.
-        if (std::string(name) == "TFrm_Main")
-            continue;
         std::unique_ptr<toolkit::Form> form = makeForm();
         qtui::FormWindow& w = tk.windowOf(*form);
         expectLaidOut(*form, w, "at its own size");

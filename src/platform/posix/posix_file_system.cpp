@@ -450,17 +450,12 @@ Outcome PosixFileSystem::setFileTimes(const std::string& path, FileTime /*creati
     std::string p = native(path);
     if (p.empty())
         return failed(path, Failure::Kind::InOut, ENOENT);
-    // 100-ns intervals since 1601 to seconds and nanoseconds since 1970.
-    const std::int64_t since1970 = lastWrite - 116444736000000000LL;
+    const UnixTime since1970 = UnixTimeOfFileTime(lastWrite);
     struct timespec times[2];
     times[0].tv_nsec = UTIME_OMIT;
     times[0].tv_sec = 0;
-    times[1].tv_sec = static_cast<time_t>(since1970 / 10000000);
-    times[1].tv_nsec = static_cast<long>((since1970 % 10000000) * 100);
-    if (times[1].tv_nsec < 0) {
-        times[1].tv_nsec += 1000000000;
-        times[1].tv_sec -= 1;
-    }
+    times[1].tv_sec = static_cast<time_t>(since1970.seconds);
+    times[1].tv_nsec = static_cast<long>(since1970.nanoseconds);
     if (::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
         return failed(path);
     return {};

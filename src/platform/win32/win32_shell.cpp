@@ -7,7 +7,7 @@
 #include "platform/command_line.h"
 #include "platform/portable/percent_encoding.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_failure.h"
 #include "platform/win32/win32_process.h"
 
 // Last: its macros bear the names of our own constants.
@@ -67,7 +67,7 @@ bool isProgramImage(const std::wstring& path, std::string& why) {
         const DWORD error = ::GetLastError();
         why = error == ERROR_ACCESS_DENIED && isDirectory(::GetFileAttributesW(path.c_str()))
                   ? "It is not a file."
-                  : systemErrorText(error);
+                  : messageOf(error);
         return false;
     }
     char head[2] = {};
@@ -319,7 +319,7 @@ ProgramStart Win32Shell::runProgram(const ProgramRun& run) {
     };
     const std::wstring program = run.program.empty() ? std::wstring() : apiPathOf(run.program);
     if (program.empty())
-        return refused(systemErrorText(ERROR_FILE_NOT_FOUND));
+        return refused(messageOf(ERROR_FILE_NOT_FOUND));
     std::string why;
     if (!isProgramImage(program, why))
         return refused(why);
@@ -327,7 +327,7 @@ ProgramStart Win32Shell::runProgram(const ProgramRun& run) {
     argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
     if (const unsigned long error = startProgram(argv))
         return refused(error == ERROR_INVALID_NAME ? "Its name cannot be passed on a command line."
-                                                   : systemErrorText(error));
+                                                   : messageOf(error));
     return {true, {}};
 }
 
