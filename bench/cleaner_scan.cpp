@@ -24,8 +24,8 @@
 #include "cleaner/cleaning_window.h"
 #include "platform/posix/posix_platform.h"
 #include "settings/setting.h"
-#include "walk/size_engine.h"
 #include "toolkit/headless_toolkit.h"
+#include "walk/size_engine.h"
 
 namespace fs = std::filesystem;
 
@@ -89,7 +89,9 @@ int main(int argc, char** argv) {
         long before = statusKb("VmRSS");
         auto start = std::chrono::steady_clock::now();
         form.ScanAll(&settings);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         long peak = statusKb("VmHWM");
 
         std::size_t texts = 0;
@@ -98,11 +100,12 @@ int main(int argc, char** argv) {
         std::size_t rows = form.Rows().size();
         double added = double(peak - before) * 1024.0;
         double perRow = rows ? (added - double(texts)) / double(rows) : 0;
-        std::printf("patterns=%d zero=%d ms=%.1f scanned=%lld junk=%lld junkBytes=%lld rows=%zu "
-                    "rssBeforeKB=%ld peakKB=%ld rowTextBytes=%zu bytesPerRowBeyondTexts=%.1f pumps=%d\n",
-                    settings.Garbages.Count(), zero ? 1 : 0, ms, static_cast<long long>(form.ScanCount),
-                    static_cast<long long>(form.JunkCount), static_cast<long long>(form.JunkSize), rows, before, peak,
-                    texts, perRow, tk.processMessagesCalls);
+        std::printf(
+            "patterns=%d zero=%d ms=%.1f scanned=%lld junk=%lld junkBytes=%lld rows=%zu "
+            "rssBeforeKB=%ld peakKB=%ld rowTextBytes=%zu bytesPerRowBeyondTexts=%.1f pumps=%d\n",
+            settings.Garbages.Count(), zero ? 1 : 0, ms, static_cast<long long>(form.ScanCount),
+            static_cast<long long>(form.JunkCount), static_cast<long long>(form.JunkSize), rows,
+            before, peak, texts, perRow, tk.processMessagesCalls);
         Setting = nullptr;
     }
     std::error_code ec;

@@ -88,8 +88,9 @@ int main(int argc, char** argv) {
                 times.push_back(t);
         }
         std::printf("entries listed: %zu\n", w.ShellItems().size());
-        std::printf("open the folder (enumerate, sort, first %d rows' details): median %.3f s of %d\n", screen,
-                    median(times), repetitions);
+        std::printf(
+            "open the folder (enumerate, sort, first %d rows' details): median %.3f s of %d\n",
+            screen, median(times), repetitions);
 
         // Scrolling: the rows drawn ask for their details, the others never do.
         w.BrowseToPath("C:\\big");
@@ -103,8 +104,9 @@ int main(int argc, char** argv) {
         long fetched = 0;
         for (const TShellItem& i : w.ShellItems())
             fetched += i.NeedsDetails ? 0 : 1;
-        std::printf("scrolled %d rows a screen at a time: %ld entries fetched their details, of %zu\n", scrolled,
-                    fetched, w.ShellItems().size());
+        std::printf(
+            "scrolled %d rows a screen at a time: %ld entries fetched their details, of %zu\n",
+            scrolled, fetched, w.ShellItems().size());
 
         // Memory: the heap the listing holds, from My Computer to the big folder.
         w.BrowseToPath("C:\\");
@@ -114,9 +116,11 @@ int main(int argc, char** argv) {
         std::size_t after = heapInUse();
         double perEntry = double(after - before) / double(entries);
         double namePart = double(nameBytes) / double(entries);
-        std::printf("heap per listed entry: %.1f bytes, of which its name %.1f: %.1f bytes beyond the name\n",
+        std::printf("heap per listed entry: %.1f bytes, of which its name %.1f: %.1f bytes beyond "
+                    "the name\n",
                     perEntry, namePart, perEntry - namePart);
-        std::printf("  (the name is held twice, in the row and in its identifier: %.1f bytes beyond both)\n",
+        std::printf("  (the name is held twice, in the row and in its identifier: %.1f bytes "
+                    "beyond both)\n",
                     perEntry - 2 * namePart);
         platform::install({});
     }

@@ -27,13 +27,13 @@
 #include <thread>
 #include <vector>
 
-#include "walk/size_engine.h"
 #include "analyzer/space_chart.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
 #include "toolkit/chart.h"
 #include "toolkit/form.h"
 #include "toolkit/headless_toolkit.h"
+#include "walk/size_engine.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -61,8 +61,9 @@ struct Pauses {
         std::vector<double> v = seconds;
         std::sort(v.begin(), v.end());
         auto over = std::count_if(v.begin(), v.end(), [](double d) { return d > 0.050; });
-        std::printf("%-18s %zu pauses: longest %5.1f ms, 99th percentile %5.1f ms, %td over 50 ms\n", what, v.size(),
-                    v.back() * 1000, v[(v.size() - 1) * 99 / 100] * 1000, over);
+        std::printf(
+            "%-18s %zu pauses: longest %5.1f ms, 99th percentile %5.1f ms, %td over 50 ms\n", what,
+            v.size(), v.back() * 1000, v[(v.size() - 1) * 99 / 100] * 1000, over);
     }
 };
 
@@ -96,12 +97,15 @@ struct PumpWatch : toolkit::HeadlessToolkit {
 Pauses bareSleeps(std::size_t count) {
     Pauses p;
     for (std::size_t i = 0; i < count; ++i)
-        p.seconds.push_back(seconds([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
+        p.seconds.push_back(
+            seconds([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
     return p;
 }
 
 struct PieForm : toolkit::Form {
-    PieForm() : Form("TPieForm"), Chart_Dir(this, "Chart_Dir"), Series1(Chart_Dir, "Series1"), Pb_Process(this, "Pb_Process") {}
+    PieForm()
+        : Form("TPieForm"), Chart_Dir(this, "Chart_Dir"), Series1(Chart_Dir, "Series1"),
+          Pb_Process(this, "Pb_Process") {}
     toolkit::Chart Chart_Dir;
     toolkit::PieSeries Series1;
     toolkit::ProgressBar Pb_Process;
@@ -138,16 +142,20 @@ int main(int argc, char** argv) {
     pie.build("C:\\", 14, false);
     std::vector<double> walkTimes, pieTimes;
     for (int i = 0; i < reps; ++i) {
-        walkTimes.push_back(seconds([&] { bytes = FolderSize("C:\\", suBytes, &form.Pb_Process); }));
+        walkTimes.push_back(
+            seconds([&] { bytes = FolderSize("C:\\", suBytes, &form.Pb_Process); }));
         tk.start();
         pieTimes.push_back(seconds([&] { pie.build("C:\\", 14, false); }));
         tk.stop();
     }
     double walk = median(walkTimes), built = median(pieTimes);
-    std::printf("tree             %s (%.0f bytes), %d workers, %d repetitions\n", tree.c_str(), bytes, workers, reps);
+    std::printf("tree             %s (%.0f bytes), %d workers, %d repetitions\n", tree.c_str(),
+                bytes, workers, reps);
     std::printf("pooled walk        median %7.1f ms\n", walk * 1000);
-    std::printf("folder pie         median %7.1f ms = %.2f x the walk; %d slices, %zu drawn; %.3f MB in slices\n",
-                built * 1000, built / walk, form.Series1.count(), form.Series1.slices().size(), form.Series1.total());
+    std::printf("folder pie         median %7.1f ms = %.2f x the walk; %d slices, %zu drawn; %.3f "
+                "MB in slices\n",
+                built * 1000, built / walk, form.Series1.count(), form.Series1.slices().size(),
+                form.Series1.total());
     tk.pauses.print("pie pumps");
     bareSleeps(tk.pauses.seconds.size()).print("bare 10 ms sleeps");
 

@@ -25,22 +25,22 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
-#include <mutex>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "walk/size_engine.h"
 #include "platform/posix/posix_platform.h"
 #include "toolkit/control.h"
 #include "toolkit/headless_toolkit.h"
+#include "walk/size_engine.h"
 
 extern char** environ;
 
@@ -55,9 +55,12 @@ double seconds(const std::function<void()>& fn) {
 }
 
 double cpu(const struct rusage& r) {
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
-double user(const struct rusage& r) { return double(r.ru_utime.tv_sec) + double(r.ru_utime.tv_usec) / 1e6; }
+double user(const struct rusage& r) {
+    return double(r.ru_utime.tv_sec) + double(r.ru_utime.tv_usec) / 1e6;
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -105,7 +108,8 @@ struct BareWalk {
             ++busy;
             lock.unlock();
             std::int64_t local = 0;
-            int fd = ::openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            int fd =
+                ::openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
             if (fd >= 0) {
                 struct statx self;
                 bool selfKnown = ::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &self) == 0;
@@ -127,11 +131,13 @@ struct BareWalk {
                         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                             continue;
                         struct statx st;
-                        if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_SIZE, &st) != 0)
+                        if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                                    STATX_TYPE | STATX_SIZE, &st) != 0)
                             continue;
                         if (S_ISREG(st.stx_mode))
                             local += std::int64_t(st.stx_size);
-                        else if (S_ISDIR(st.stx_mode) && selfKnown && st.stx_dev_major == self.stx_dev_major &&
+                        else if (S_ISDIR(st.stx_mode) && selfKnown &&
+                                 st.stx_dev_major == self.stx_dev_major &&
                                  st.stx_dev_minor == self.stx_dev_minor)
                             subs.push_back(dir + "/" + name);
                     }
@@ -280,26 +286,31 @@ int main(int argc, char** argv) {
         r.subKb = peakKb([&] { FolderSize("C:\\" + sub, suBytes, &bar); });
     }
 
-    std::printf("load             %s", [] {
-        std::ifstream f("/proc/loadavg");
-        std::string l;
-        std::getline(f, l);
-        return l + "\n";
-    }().c_str());
+    std::printf("load             %s",
+                [] {
+                    std::ifstream f("/proc/loadavg");
+                    std::string l;
+                    std::getline(f, l);
+                    return l + "\n";
+                }()
+                    .c_str());
     std::printf("tree             %s\n", tree.c_str());
     std::printf("bytes            manifest %lld\n", manifestBytes(tree));
-    std::printf("du -sb           median %7.1f ms of %d, cpu %.1f ms (user %.1f)\n", duMedian * 1000, reps,
-                (cpu(c1) - cpu(c0)) * 1000 / reps, (user(c1) - user(c0)) * 1000 / reps);
-    std::printf("bare walk, 2 th  median %7.1f ms = %.2f x du, cpu %.1f ms; %lld bytes\n", bareMedian * 1000,
-                bareMedian / duMedian, bareCpu * 1000 / reps, static_cast<long long>(bareBytes));
+    std::printf("du -sb           median %7.1f ms of %d, cpu %.1f ms (user %.1f)\n",
+                duMedian * 1000, reps, (cpu(c1) - cpu(c0)) * 1000 / reps,
+                (user(c1) - user(c0)) * 1000 / reps);
+    std::printf("bare walk, 2 th  median %7.1f ms = %.2f x du, cpu %.1f ms; %lld bytes\n",
+                bareMedian * 1000, bareMedian / duMedian, bareCpu * 1000 / reps,
+                static_cast<long long>(bareBytes));
     for (const Mode& r : runs) {
         double m = median(r.times);
-        std::printf("FolderSize, %d %s median %7.1f ms = %.2f x du = %.2f x bare walk, cpu %.1f ms (user %.1f); "
+        std::printf("FolderSize, %d %s median %7.1f ms = %.2f x du = %.2f x bare walk, cpu %.1f ms "
+                    "(user %.1f); "
                     "%.0f bytes\n",
-                    r.workers, r.workers == 1 ? "thread " : "workers", m * 1000, m / duMedian, m / bareMedian,
-                    r.cpu * 1000 / reps, r.user * 1000 / reps, r.bytes);
-        std::printf("                 peak memory: whole tree +%ld KiB, subtree \"%s\" +%ld KiB\n", r.treeKb,
-                    sub.c_str(), r.subKb);
+                    r.workers, r.workers == 1 ? "thread " : "workers", m * 1000, m / duMedian,
+                    m / bareMedian, r.cpu * 1000 / reps, r.user * 1000 / reps, r.bytes);
+        std::printf("                 peak memory: whole tree +%ld KiB, subtree \"%s\" +%ld KiB\n",
+                    r.treeKb, sub.c_str(), r.subKb);
     }
     struct rusage self, children;
     getrusage(RUSAGE_SELF, &self);

@@ -19,8 +19,9 @@ namespace {
 
 std::string hiveOf(int lines, std::size_t& valueBytes) {
     static const char* hex = "0123456789abcdef";
-    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bench]\r\n"
-                       "\"Blob\"=hex:";
+    std::string text =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bench]\r\n"
+        "\"Blob\"=hex:";
     valueBytes = 0;
     for (int l = 0; l < lines; ++l) {
         if (l > 0)
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
             auto v = r.readValue(platform::RegistryRoot::LocalMachine, "SOFTWARE\\Bench", "Blob");
             whole = whole && ok && v && v->data.size() == valueBytes;
         }
-        std::printf("lines=%d hive_bytes=%zu best_ms=%.2f whole=%s\n", lines, hive.size(), best, whole ? "yes" : "no");
+        std::printf("lines=%d hive_bytes=%zu best_ms=%.2f whole=%s\n", lines, hive.size(), best,
+                    whole ? "yes" : "no");
     }
     return 0;
 }

@@ -25,7 +25,9 @@ template <typename F> double bestMs(F f) {
     for (int i = 0; i < 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
         f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
     }
     return best;
 }
@@ -49,10 +51,12 @@ int main(int argc, char** argv) {
         const double list = bestMs([&] { files = InfoFileList(text).size(); });
         const double unread = bestMs([&] { files += UnreadFileEntries(text).size(); });
         const double entries = bestMs([&] { files += ReadSignedEntries(text).sizes.size(); });
-        const std::string command = "C:\\b.exe" + std::string(static_cast<std::size_t>(n), ',') + " x";
+        const std::string command =
+            "C:\\b.exe" + std::string(static_cast<std::size_t>(n), ',') + " x";
         const double program = bestMs([&] { files += CommandProgram(command).size(); });
-        std::printf("entries=%d list_ms=%.1f unread_ms=%.1f signed_ms=%.1f command_ms=%.1f check=%zu\n", n, list,
-                    unread, entries, program, files);
+        std::printf(
+            "entries=%d list_ms=%.1f unread_ms=%.1f signed_ms=%.1f command_ms=%.1f check=%zu\n", n,
+            list, unread, entries, program, files);
     }
     return 0;
 }

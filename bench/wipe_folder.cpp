@@ -58,19 +58,22 @@ int main(int argc, char** argv) {
         makeFiles(root / "c/t", files);
         auto t0 = std::chrono::steady_clock::now();
         WipeFolderContents("C:\\t");
-        wipe.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        wipe.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 
         makeFiles(root / "c/t", files);
         t0 = std::chrono::steady_clock::now();
         for (const auto& e : fs::recursive_directory_iterator(root / "c/t"))
             if (e.is_regular_file())
                 ::unlink(e.path().c_str());
-        plain.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        plain.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         fs::remove_all(root / "c/t");
     }
     std::printf("%d files at the top and %d in a subfolder, %d repetitions\n", files, files, reps);
-    std::printf("WipeFolderContents  %.3f s\nunlink alone        %.3f s\nratio               %.1f\n", median(wipe),
-                median(plain), median(wipe) / median(plain));
+    std::printf(
+        "WipeFolderContents  %.3f s\nunlink alone        %.3f s\nratio               %.1f\n",
+        median(wipe), median(plain), median(wipe) / median(plain));
     fs::remove_all(root);
     return 0;
 }

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         }
         std::string secretHex, info;
         if (!readFile(secretFile, secretHex) || !readFile(argv[3], info)) {
-            std::cerr << "quor_update_keys: cannot read " << (secretHex.empty() ? secretFile : argv[3]) << "\n";
+            std::cerr << "quor_update_keys: cannot read "
+                      << (secretHex.empty() ? secretFile : argv[3]) << "\n";
             return 1;
         }
         while (!secretHex.empty() && (secretHex.back() == '\n' || secretHex.back() == '\r'))
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
         // after the gap would silently never be fetched.
         const std::vector<std::string> unread = UnreadFileEntries(info);
         if (!unread.empty()) {
-            std::cerr << "quor_update_keys: no reader fetches these entries (after \"#url=\" the next key is "
+            std::cerr << "quor_update_keys: no reader fetches these entries (after \"#url=\" the "
+                         "next key is "
                          "\"#url2=\", and the numbers run on without a gap):\n";
             for (const std::string& entry : unread)
                 std::cerr << "  " << entry << "\n";

@@ -4,20 +4,20 @@
 
 #include "analyzer/analyzer_layout.h"
 #include "analyzer/entry_commands.h"
-#include "walk/size_engine.h"
+#include "app/window_helpers.h"
 #include "cleaner/cleaning_window.h"
+#include "common/date_time.h"
+#include "common/paths.h"
 #include "info/about_window.h"
 #include "options/option_window.h"
 #include "platform/platform.h"
 #include "programs/uninstall_window.h"
-#include "app/window_helpers.h"
-#include "common/date_time.h"
-#include "common/paths.h"
 #include "services/clock_texts.h"
 #include "services/disk.h"
 #include "settings/setting.h"
 #include "settings/settings_files.h"
 #include "toolkit/toolkit.h"
+#include "walk/size_engine.h"
 #include "wipe/wipe_window.h"
 
 TFrm_Main* Frm_Main = nullptr;
@@ -26,7 +26,8 @@ const char* const kFriendAddress = "your.friend@example.com";
 
 namespace {
 
-const char* const kBackStatus = "Right click chart for more info,Left click to Dig direcotry data ...";
+const char* const kBackStatus =
+    "Right click chart for more info,Left click to Dig direcotry data ...";
 
 enum ShowCommand { SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 
@@ -45,34 +46,38 @@ std::string TellAFriendMail() {
         "Best Regards,",
         "Yours ",
     };
-    std::string mail = std::string("mailto: ") + kFriendAddress + "?subject= Try out Varnholt7.0 &Body=";
+    std::string mail =
+        std::string("mailto: ") + kFriendAddress + "?subject= Try out Varnholt7.0 &Body=";
     for (const std::string& line : lines)
         mail += line + "\n\r";
     return mail;
 }
 
 TFrm_Main::TFrm_Main()
-    : Form("TFrm_Main"), Pc_Main(this, "Pc_Main"), Ts_Disk(this, "Ts_Disk"), MainMenu1(this, "MainMenu1"),
-      Disk1(this, "Disk1"), DiskAnalyse1(this, "DiskAnalyse1"), New1(this, "New1"), Open2(this, "Open2"),
-      N2(this, "N2"), Exit1(this, "Exit1"), Scheme1(this, "Scheme1"), Manager1(this, "Manager1"),
-      NewScheme1(this, "NewScheme1"), Tools1(this, "Tools1"), Undo1(this, "Undo1"),
-      Repeatcommand1(this, "Repeatcommand1"), Help1(this, "Help1"), ellafriend1(this, "ellafriend1"),
-      Contents1(this, "Contents1"), Index1(this, "Index1"), About1(this, "About1"), CoolBar(this, "CoolBar"),
+    : Form("TFrm_Main"), Pc_Main(this, "Pc_Main"), Ts_Disk(this, "Ts_Disk"),
+      MainMenu1(this, "MainMenu1"), Disk1(this, "Disk1"), DiskAnalyse1(this, "DiskAnalyse1"),
+      New1(this, "New1"), Open2(this, "Open2"), N2(this, "N2"), Exit1(this, "Exit1"),
+      Scheme1(this, "Scheme1"), Manager1(this, "Manager1"), NewScheme1(this, "NewScheme1"),
+      Tools1(this, "Tools1"), Undo1(this, "Undo1"), Repeatcommand1(this, "Repeatcommand1"),
+      Help1(this, "Help1"), ellafriend1(this, "ellafriend1"), Contents1(this, "Contents1"),
+      Index1(this, "Index1"), About1(this, "About1"), CoolBar(this, "CoolBar"),
       ToolBar1(this, "ToolBar1"), btnScan(this, "btnScan"), btnWipe(this, "btnWipe"),
-      SpeedButton2(this, "SpeedButton2"), SpeedButton5(this, "SpeedButton5"), btnHelp(this, "btnHelp"),
-      btnExit(this, "btnExit"), ToolBar2(this, "ToolBar2"), Nav(*this, Entries, Charts.L_Dir), Entries(*this),
-      Charts(*this), RzToolbarButton9(this, "RzToolbarButton9"), btnOption(this, "btnOption"),
+      SpeedButton2(this, "SpeedButton2"), SpeedButton5(this, "SpeedButton5"),
+      btnHelp(this, "btnHelp"), btnExit(this, "btnExit"), ToolBar2(this, "ToolBar2"),
+      Nav(*this, Entries, Charts.L_Dir), Entries(*this), Charts(*this),
+      RzToolbarButton9(this, "RzToolbarButton9"), btnOption(this, "btnOption"),
       RzToolbarButton12(this, "RzToolbarButton12"), RzToolbarButton13(this, "RzToolbarButton13"),
       btnMenu(this, "btnMenu"), RzStatusBar1(this, "RzStatusBar1"), Sb_Status(this, "Sb_Status"),
       RzClockStatus1(this, "RzClockStatus1"), RzGlyphStatus1(this, "RzGlyphStatus1"),
       ToolBarMenu(this, "ToolBarMenu"), MnuNew(this, "MnuNew"), N1(this, "N1"),
       MnuMakeInactive(this, "MnuMakeInactive"), MnuShowAllAccounts(this, "MnuShowAllAccounts"),
-      Pm_Sys(this, "Pm_Sys"), StartScan1(this, "StartScan1"), StopScan1(this, "StopScan1"), N5(this, "N5"),
-      Minilize1(this, "Minilize1"), Maxilize1(this, "Maxilize1"), N6(this, "N6"), About2(this, "About2"),
-      QuitQ1(this, "QuitQ1"), PM_Files(this, "PM_Files"), N15(this, "N15"),
-      AnalyzeThisDiectory1(this, "AnalyzeThisDiectory1"), N3(this, "N3"), ClearUpGarbage1(this, "ClearUpGarbage1"),
-      N_Delete(this, "N_Delete"), N19(this, "N19"), N_Attrib(this, "N_Attrib"),
-      RzBalloonHints1(this, "RzBalloonHints1"), T_Reg(this, "T_Reg"), ClockTimer(this, "ClockTimer") {
+      Pm_Sys(this, "Pm_Sys"), StartScan1(this, "StartScan1"), StopScan1(this, "StopScan1"),
+      N5(this, "N5"), Minilize1(this, "Minilize1"), Maxilize1(this, "Maxilize1"), N6(this, "N6"),
+      About2(this, "About2"), QuitQ1(this, "QuitQ1"), PM_Files(this, "PM_Files"), N15(this, "N15"),
+      AnalyzeThisDiectory1(this, "AnalyzeThisDiectory1"), N3(this, "N3"),
+      ClearUpGarbage1(this, "ClearUpGarbage1"), N_Delete(this, "N_Delete"), N19(this, "N19"),
+      N_Attrib(this, "N_Attrib"), RzBalloonHints1(this, "RzBalloonHints1"), T_Reg(this, "T_Reg"),
+      ClockTimer(this, "ClockTimer") {
     setCaption("WindowsKestrane --- 磁盘目录空间分析");
     borderStyle = toolkit::BorderStyle::Sizeable;
     maximized = true; // the screen's work area
@@ -93,22 +98,34 @@ TFrm_Main::TFrm_Main()
         }
     };
     Disk1.setCaption("磁盘");
-    fill(Disk1.items, {{DiskAnalyse1, "磁盘分析", "F3"}, {New1, "扫描磁盘", "F4"}, {Open2, "应用程序管理", "F5"},
-                       {N2, "-", ""}, {Exit1, "退出分析工具", "F10"}});
+    fill(Disk1.items, {{DiskAnalyse1, "磁盘分析", "F3"},
+                       {New1, "扫描磁盘", "F4"},
+                       {Open2, "应用程序管理", "F5"},
+                       {N2, "-", ""},
+                       {Exit1, "退出分析工具", "F10"}});
     Scheme1.setCaption("选项配置");
     fill(Scheme1.items, {{Manager1, "&Scheme Manage", "F6"}, {NewScheme1, "&New Scheme", "F7"}});
     Tools1.setCaption("工具");
     fill(Tools1.items, {{Undo1, "&Online Update", "F8"}, {Repeatcommand1, "&Tutorial", "F9"}});
     Help1.setCaption("帮助");
-    fill(Help1.items, {{ellafriend1, "Tell a friend", "Ctrl+F1"}, {Contents1, "&Contact Author", "Ctrl+F2"},
-                       {Index1, "&Help", "F1"}, {About1, "&About...", "F2"}});
+    fill(Help1.items, {{ellafriend1, "Tell a friend", "Ctrl+F1"},
+                       {Contents1, "&Contact Author", "Ctrl+F2"},
+                       {Index1, "&Help", "F1"},
+                       {About1, "&About...", "F2"}});
     MainMenu1.items = {&Disk1, &Scheme1, &Tools1, &Help1};
     mainMenu = &MainMenu1;
-    fill(ToolBarMenu.items, {{MnuNew, "&Home Page", ""}, {N1, "-", ""}, {MnuMakeInactive, "&Option", ""},
+    fill(ToolBarMenu.items, {{MnuNew, "&Home Page", ""},
+                             {N1, "-", ""},
+                             {MnuMakeInactive, "&Option", ""},
                              {MnuShowAllAccounts, "&Help", ""}});
-    fill(Pm_Sys.items, {{StartScan1, "Start Scan", ""}, {StopScan1, "Stop Scan", ""}, {N5, "-", ""},
-                        {Minilize1, "Minimize To TrayIcon", ""}, {Maxilize1, "Restore Varnholt", ""}, {N6, "-", ""},
-                        {About2, "About...", ""}, {QuitQ1, "Quit(&Q)", ""}});
+    fill(Pm_Sys.items, {{StartScan1, "Start Scan", ""},
+                        {StopScan1, "Stop Scan", ""},
+                        {N5, "-", ""},
+                        {Minilize1, "Minimize To TrayIcon", ""},
+                        {Maxilize1, "Restore Varnholt", ""},
+                        {N6, "-", ""},
+                        {About2, "About...", ""},
+                        {QuitQ1, "Quit(&Q)", ""}});
     const std::string pad(28, ' ');
     fill(PM_Files.items, {{N15, "&Open&&Explorer...", "Ctrl+E"},
                           {AnalyzeThisDiectory1, "Analy&ze Directory", "Ctrl+A"},
@@ -277,22 +294,34 @@ void TFrm_Main::ShowCleaningWindow() {
     WithCleanup([&] { form.showModal(); }, [&] { form.close(); });
 }
 
-void TFrm_Main::btnProbeClick() { ShowCleaningWindow(); }
+void TFrm_Main::btnProbeClick() {
+    ShowCleaningWindow();
+}
 
-void TFrm_Main::btnWipeClick() { ShowThenFree(frmWipe, components_); }
+void TFrm_Main::btnWipeClick() {
+    ShowThenFree(frmWipe, components_);
+}
 
-void TFrm_Main::SpeedButton2Click() { ShowThenFree(frmUninstall, components_); }
+void TFrm_Main::SpeedButton2Click() {
+    ShowThenFree(frmUninstall, components_);
+}
 
-void TFrm_Main::SpeedButton5Click() { ShowThenFree(frmOption, components_); }
+void TFrm_Main::SpeedButton5Click() {
+    ShowThenFree(frmOption, components_);
+}
 
 void TFrm_Main::Open(const std::string& file, int show) {
     // What cannot be opened is passed over: the desktop says so itself when it does.
     platform::shell().execute({"open", file, "", show});
 }
 
-void TFrm_Main::SpeedButton1Click() { Open("QuorCleaner.chm", SW_SHOW); }
+void TFrm_Main::SpeedButton1Click() {
+    Open("QuorCleaner.chm", SW_SHOW);
+}
 
-void TFrm_Main::btnExitClick() { close(); }
+void TFrm_Main::btnExitClick() {
+    close();
+}
 
 void TFrm_Main::Exit1Click() {
     // The whole program ends: this window goes without its close step, and the start
@@ -306,15 +335,25 @@ void TFrm_Main::Exit1Click() {
         main->close();
 }
 
-void TFrm_Main::Rg_ToolsItems0Click() { Open(ProgramFilePath("update.exe"), SW_SHOW); }
+void TFrm_Main::Rg_ToolsItems0Click() {
+    Open(ProgramFilePath("update.exe"), SW_SHOW);
+}
 
-void TFrm_Main::Rg_ToolsItems1Click() { Open(JoinPath(platform::sys().currentFolder(), "Tutorial.exe"), SW_SHOWNORMAL); }
+void TFrm_Main::Rg_ToolsItems1Click() {
+    Open(JoinPath(platform::sys().currentFolder(), "Tutorial.exe"), SW_SHOWNORMAL);
+}
 
-void TFrm_Main::ellafriend1Click() { Open(TellAFriendMail(), SW_SHOWNORMAL); }
+void TFrm_Main::ellafriend1Click() {
+    Open(TellAFriendMail(), SW_SHOWNORMAL);
+}
 
-void TFrm_Main::Rg_AboutItems0Click() { SpeedButton1Click(); }
+void TFrm_Main::Rg_AboutItems0Click() {
+    SpeedButton1Click();
+}
 
-void TFrm_Main::Rg_AboutItems1Click() { Existing(Frm_About, components_).showModal(); }
+void TFrm_Main::Rg_AboutItems1Click() {
+    Existing(Frm_About, components_).showModal();
+}
 
 void TFrm_Main::RzToolbarButton9Click() {
     // The folder shown goes to the junk cleaner, as "&Clean Direcotry..." hands a folder
@@ -325,23 +364,41 @@ void TFrm_Main::RzToolbarButton9Click() {
     ShowCleaningWindow();
 }
 
-void TFrm_Main::btnOptionClick() { SpeedButton5Click(); }
+void TFrm_Main::btnOptionClick() {
+    SpeedButton5Click();
+}
 
-void TFrm_Main::RzToolbarButton12Click() { ellafriend1Click(); }
+void TFrm_Main::RzToolbarButton12Click() {
+    ellafriend1Click();
+}
 
-void TFrm_Main::RzToolbarButton13Click() { Open(SupportMail(), SW_SHOWNORMAL); }
+void TFrm_Main::RzToolbarButton13Click() {
+    Open(SupportMail(), SW_SHOWNORMAL);
+}
 
-void TFrm_Main::MnuNewClick() { Open(kHomePage, SW_SHOWNORMAL); }
+void TFrm_Main::MnuNewClick() {
+    Open(kHomePage, SW_SHOWNORMAL);
+}
 
-void TFrm_Main::MnuMakeInactiveClick() { SpeedButton5Click(); }
+void TFrm_Main::MnuMakeInactiveClick() {
+    SpeedButton5Click();
+}
 
-void TFrm_Main::MnuShowAllAccountsClick() { SpeedButton1Click(); }
+void TFrm_Main::MnuShowAllAccountsClick() {
+    SpeedButton1Click();
+}
 
-void TFrm_Main::Minilize1Click() { HideApplicationWindows(); }
+void TFrm_Main::Minilize1Click() {
+    HideApplicationWindows();
+}
 
-void TFrm_Main::Maxilize1Click() { ShowApplicationWindows(this); }
+void TFrm_Main::Maxilize1Click() {
+    ShowApplicationWindows(this);
+}
 
-void TFrm_Main::QuitQ1Click() { close(); }
+void TFrm_Main::QuitQ1Click() {
+    close();
+}
 
 // ---- Moves ----
 
@@ -389,10 +446,10 @@ void TFrm_Main::ListViewKeyDown(int& key) {
         key = 0;
         N_DeleteClick();
         break;
-    default: break;
+    default:
+        break;
     }
 }
-
 
 void TFrm_Main::RzToolbarButton11Click() {
     toolkit::HourglassCursor busy;
@@ -452,7 +509,8 @@ void TFrm_Main::N_DeleteClick() {
             toolkit::Toolkit& tk = toolkit::Toolkit::current();
             // Nothing goes for good on one key press: the user says yes first.
             if (tk.messageBox(DeleteQuestion(path, fileRow), Form::caption(),
-                              toolkit::MB_YESNO | toolkit::MB_ICONQUESTION | toolkit::MB_DEFBUTTON2) != toolkit::IDYES)
+                              toolkit::MB_YESNO | toolkit::MB_ICONQUESTION |
+                                  toolkit::MB_DEFBUTTON2) != toolkit::IDYES)
                 return;
             if (fileRow)
                 platform::files().deleteFile(path);

@@ -19,7 +19,8 @@ std::string RowFolder(const std::string& listedFolder, const std::string& captio
 // The folder "Analy&ze Directory" charts, ending in "\": the entry path of the selected
 // row, or under "My Computer" the drive its caption names ("本地磁盘 (C:)" gives "C:\";
 // "My Computer\" when it names none); with no row selected, the path box's text.
-std::string AnalyzeTarget(const std::string& pathBoxText, bool rowSelected, const std::string& caption);
+std::string AnalyzeTarget(const std::string& pathBoxText, bool rowSelected,
+                          const std::string& caption);
 
 // The question asked before "&Delete" removes a file or a folder's content for good; No
 // is the default answer.

@@ -11,8 +11,7 @@ bool SortDescending = true;
 
 namespace {
 
-template <class T>
-int sign(T a, T b) {
+template <class T> int sign(T a, T b) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
@@ -45,10 +44,14 @@ std::string SizeText(std::int64_t kilobytes) {
 
 std::string AttributeLetters(std::uint32_t a) {
     std::string s;
-    if (a & platform::FA_READONLY) s += 'R';
-    if (a & platform::FA_HIDDEN) s += 'H';
-    if (a & platform::FA_SYSTEM) s += 'S';
-    if (a & platform::FA_ARCHIVE) s += 'A';
+    if (a & platform::FA_READONLY)
+        s += 'R';
+    if (a & platform::FA_HIDDEN)
+        s += 'H';
+    if (a & platform::FA_SYSTEM)
+        s += 'S';
+    if (a & platform::FA_ARCHIVE)
+        s += 'A';
     return s;
 }
 
@@ -66,17 +69,26 @@ std::string DriveTextOf(const std::string& pathBoxText, const std::string& capti
 
 int CompareEntries(const TShellItem& a, const TShellItem& b, int column) {
     switch (column) {
-    case 0: return CompareNames(a.DisplayName, b.DisplayName);
-    case 1: return sign(a.IsFolder ? std::max<std::int64_t>(a.FolderKB, 0) : a.SizeKB,
-                        b.IsFolder ? std::max<std::int64_t>(b.FolderKB, 0) : b.SizeKB);
-    case 2: return CompareNames(a.TypeName, b.TypeName);
-    case 3: return sign(a.LastWriteTime, b.LastWriteTime);
-    case 4: return sign(AttributeLetters(std::uint32_t(a.Attributes)).compare(AttributeLetters(std::uint32_t(b.Attributes))), 0);
-    default: return 0;
+    case 0:
+        return CompareNames(a.DisplayName, b.DisplayName);
+    case 1:
+        return sign(a.IsFolder ? std::max<std::int64_t>(a.FolderKB, 0) : a.SizeKB,
+                    b.IsFolder ? std::max<std::int64_t>(b.FolderKB, 0) : b.SizeKB);
+    case 2:
+        return CompareNames(a.TypeName, b.TypeName);
+    case 3:
+        return sign(a.LastWriteTime, b.LastWriteTime);
+    case 4:
+        return sign(AttributeLetters(std::uint32_t(a.Attributes))
+                        .compare(AttributeLetters(std::uint32_t(b.Attributes))),
+                    0);
+    default:
+        return 0;
     }
 }
 
-int FindEntryByPrefix(const std::vector<TShellItem>& items, const std::string& text, int start, bool wrap) {
+int FindEntryByPrefix(const std::vector<TShellItem>& items, const std::string& text, int start,
+                      bool wrap) {
     int n = int(items.size());
     if (n == 0)
         return -1;

@@ -11,7 +11,7 @@ struct TShellItem {
     platform::IdList FullIdList;  // current folder + child; set with the details
     platform::IdList ChildIdList; // as the folder enumerated it
     bool NeedsDetails = true;
-    bool IsFolder = false;        // the shell's folder attribute, read at enumeration
+    bool IsFolder = false; // the shell's folder attribute, read at enumeration
     std::string DisplayName;
     std::string TypeName;
     std::int32_t IconIndex = 0;
@@ -47,4 +47,5 @@ int CompareEntries(const TShellItem& a, const TShellItem& b, int column);
 
 // The first entry from `start` on (wrapping to the top when `wrap`) whose name begins
 // with `text`, letters folded; -1 when none does before the search comes back to `start`.
-int FindEntryByPrefix(const std::vector<TShellItem>& items, const std::string& text, int start, bool wrap);
+int FindEntryByPrefix(const std::vector<TShellItem>& items, const std::string& text, int start,
+                      bool wrap);

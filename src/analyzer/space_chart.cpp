@@ -49,7 +49,9 @@ const char* const kDashes = "-------------------------------";
 
 } // namespace
 
-std::string ShareText(double share, NumberSeparators sep) { return trimmedNumber(share, 2, sep, false); }
+std::string ShareText(double share, NumberSeparators sep) {
+    return trimmedNumber(share, 2, sep, false);
+}
 
 std::string PercentText(double share, double total, NumberSeparators sep) {
     return ShareText(share, sep) + " %" + " of " + trimmedNumber(total, 3, sep, true);
@@ -58,16 +60,18 @@ std::string PercentText(double share, double total, NumberSeparators sep) {
 std::string SliceDetailsText(const toolkit::PieSlice& slice, double total, NumberSeparators sep) {
     char value[64];
     std::snprintf(value, sizeof value, "%.15g", slice.value);
-    return "Detail Information: " + slice.label + "\r\n" + "\r\n" + kDashes + "\r\n" + "Size   : " +
-           withDecimal(value, sep) + " MByte" + "\r\n" + "Percent: " + PercentText(slice.share, total, sep) +
-           " MByte" + "\r\n" + kDashes;
+    return "Detail Information: " + slice.label + "\r\n" + "\r\n" + kDashes + "\r\n" +
+           "Size   : " + withDecimal(value, sep) + " MByte" + "\r\n" +
+           "Percent: " + PercentText(slice.share, total, sep) + " MByte" + "\r\n" + kDashes;
 }
 
 std::string SliceNoteText(const toolkit::PieSlice& slice, double total, NumberSeparators sep) {
     return slice.label + "\r\n" + PercentText(slice.share, total, sep) + "M";
 }
 
-toolkit::CanvasFont SliceListFont() { return {"Franklin Gothic Medium Cond", 8, toolkit::Color::Black}; }
+toolkit::CanvasFont SliceListFont() {
+    return {"Franklin Gothic Medium Cond", 8, toolkit::Color::Black};
+}
 
 std::vector<SliceListRow> SliceListRows(const toolkit::PieSeries& pie, NumberSeparators sep) {
     // The slices the pie draws, each skipped when its share as shown (two decimals) is
@@ -80,7 +84,9 @@ std::vector<SliceListRow> SliceListRows(const toolkit::PieSeries& pie, NumberSep
             continue;
         char value[64];
         std::snprintf(value, sizeof value, "%.2f", s.value);
-        rows.push_back({{10, row * 12, 10, 10}, s.color, {25, row * 12 - 1},
+        rows.push_back({{10, row * 12, 10, 10},
+                        s.color,
+                        {25, row * 12 - 1},
                         "[" + s.label + "] :  " + withDecimal(value, sep) + "M"});
         ++row;
     }
@@ -151,7 +157,9 @@ std::vector<std::pair<std::string, double>> FolderPie::folderSizes() const {
     return sizes;
 }
 
-void FolderPie::setThreshold(int threshold) { series_.setGroupPercent(threshold); }
+void FolderPie::setThreshold(int threshold) {
+    series_.setGroupPercent(threshold);
+}
 
 bool FolderPie::isFolderSlice(int index) const {
     auto slices = series_.slices();
@@ -170,7 +178,8 @@ std::string FolderPie::folderOfSlice(int index) const {
     return path;
 }
 
-void FillDriveBars(toolkit::BarSeries& sizes, toolkit::BarSeries& free, const std::vector<TDriveSpace>& drives) {
+void FillDriveBars(toolkit::BarSeries& sizes, toolkit::BarSeries& free,
+                   const std::vector<TDriveSpace>& drives) {
     sizes.clear();
     free.clear();
     for (const TDriveSpace& d : drives) {
@@ -200,7 +209,9 @@ ChartArea::ChartArea(ChartControls c) : c_(c), pie_(c.Series1, &c.Pb_Process) {
     c_.Series1.setGroupPercent(c_.Sp_Slice.value());
 }
 
-void ChartArea::Sp_SliceChange() { pie_.setThreshold(c_.Sp_Slice.value()); }
+void ChartArea::Sp_SliceChange() {
+    pie_.setThreshold(c_.Sp_Slice.value());
+}
 
 void ChartArea::toggleCollapsed() {
     collapsed_ = !collapsed_;

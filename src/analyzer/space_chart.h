@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "walk/size_engine.h"
 #include "toolkit/chart.h"
 #include "toolkit/paint_box.h"
 #include "toolkit/spin_edit.h"
+#include "walk/size_engine.h"
 
 class TDisk;
 namespace toolkit {
@@ -27,7 +27,8 @@ std::string ShareText(double share, NumberSeparators sep = {});
 // at most three decimals.
 std::string PercentText(double share, double total, NumberSeparators sep = {});
 // The box a right click on a slice shows.
-std::string SliceDetailsText(const toolkit::PieSlice& slice, double total, NumberSeparators sep = {});
+std::string SliceDetailsText(const toolkit::PieSlice& slice, double total,
+                             NumberSeparators sep = {});
 // The box a double-click on a slice that is no folder shows.
 std::string SliceNoteText(const toolkit::PieSlice& slice, double total, NumberSeparators sep = {});
 
@@ -50,7 +51,8 @@ void PaintSliceList(const std::vector<SliceListRow>& rows, toolkit::Canvas& canv
 // the size engine, small slices grouped by the threshold.
 class FolderPie {
 public:
-    FolderPie(toolkit::PieSeries& series, toolkit::ProgressBar* progress) : series_(series), progress_(progress) {}
+    FolderPie(toolkit::PieSeries& series, toolkit::ProgressBar* progress)
+        : series_(series), progress_(progress) {}
 
     // Clears the pie and sizes `folder` into it, a slice as soon as it is measured, so a
     // view can fill while the walk runs. Starts with no stop requested: a stop given to
@@ -86,16 +88,17 @@ private:
 
 // The drive chart: each drive's size in `sizes` and its free space in `free`, labelled
 // with its root, in table order.
-void FillDriveBars(toolkit::BarSeries& sizes, toolkit::BarSeries& free, const std::vector<TDriveSpace>& drives);
+void FillDriveBars(toolkit::BarSeries& sizes, toolkit::BarSeries& free,
+                   const std::vector<TDriveSpace>& drives);
 // The root of the drive table whose upper-cased text equals the bar's label upper-cased;
 // empty when none does.
 std::string DriveOfBar(const std::string& label, const TDisk& table);
 
 // The controls of the chart area the analyzer window hands to its charts.
 struct ChartControls {
-    toolkit::Panel& pDirInfo;    // the area, which the user collapses and restores
-    toolkit::Panel& PChart;      // where the chart shown sits
-    toolkit::Chart& Chart_Dir;   // the folder pie
+    toolkit::Panel& pDirInfo;  // the area, which the user collapses and restores
+    toolkit::Panel& PChart;    // where the chart shown sits
+    toolkit::Chart& Chart_Dir; // the folder pie
     toolkit::PieSeries& Series1;
     toolkit::Chart& Chart_Disk;  // the drive bars
     toolkit::BarSeries& Series4; // drive sizes

@@ -8,8 +8,7 @@ public:
     TApplication();
     ~TApplication() override;
 
-    template <class F>
-    F& CreateForm(F*& ref) {
+    template <class F> F& CreateForm(F*& ref) {
         F& f = Create(ref);
         if (!MainForm)
             MainForm = &f;

@@ -23,17 +23,14 @@ std::string ShortenStatusPath(const std::string& path) {
     std::string tail = path.substr(last);
     long k = 45 - static_cast<long>(tail.size());
     long headLength = k % 2 == 0 ? k - 4 : k - 3;
-    std::string head = headLength > 0 ? path.substr(0, static_cast<size_t>(headLength)) : std::string();
+    std::string head =
+        headLength > 0 ? path.substr(0, static_cast<size_t>(headLength)) : std::string();
     return head + "..." + tail;
 }
 
 TFolderBrowser::TFolderBrowser(const std::string& title)
-    : Form("TFolderBrowser"),
-      lTitle(this, "lTitle"),
-      tvFolders(this, "tvFolders"),
-      lStatus(this, "lStatus"),
-      btnOK(this, "btnOK"),
-      btnCancel(this, "btnCancel") {
+    : Form("TFolderBrowser"), lTitle(this, "lTitle"), tvFolders(this, "tvFolders"),
+      lStatus(this, "lStatus"), btnOK(this, "btnOK"), btnCancel(this, "btnCancel") {
     setCaption("浏览文件夹");
     borderStyle = toolkit::BorderStyle::Dialog;
     position = toolkit::FormPosition::ScreenCenter;
@@ -69,16 +66,19 @@ void TFolderBrowser::tvFoldersExpanding(toolkit::TreeNode& node) {
     // Links and mount points are left out: a folder chosen here is walked and cleaned, and
     // a walk never leaves the tree it starts in.
     std::vector<std::string> names;
-    platform::files().listFolder(node.data, platform::ListDetail::Names, [&](const platform::DirEntry& e) {
-        if (e.isDirectory() && !e.isDots() && !e.isReparsePoint())
-            names.push_back(e.name);
-        return true;
-    });
+    platform::files().listFolder(node.data, platform::ListDetail::Names,
+                                 [&](const platform::DirEntry& e) {
+                                     if (e.isDirectory() && !e.isDots() && !e.isReparsePoint())
+                                         names.push_back(e.name);
+                                     return true;
+                                 });
     // In the order of every list of names (the listing's ties kept).
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return CompareNames(a, b) < 0;
+    });
     for (const std::string& name : names) {
-        toolkit::TreeNode& child = tvFolders.add(&node, name, kFolderImage, JoinPath(node.data, name));
+        toolkit::TreeNode& child =
+            tvFolders.add(&node, name, kFolderImage, JoinPath(node.data, name));
         child.setHasChildren(true); // found out when it is opened, so a drive opens at once
     }
 }
@@ -118,8 +118,8 @@ std::string TFolderBrowser::SelectedPath() const {
     return tvFolders.selected() ? tvFolders.selected()->data : std::string();
 }
 
-bool TDirectoryDialog::Execute(toolkit::Form* /*owner*/, const std::string& title, const std::string& initialFolder,
-                               std::string& path) {
+bool TDirectoryDialog::Execute(toolkit::Form* /*owner*/, const std::string& title,
+                               const std::string& initialFolder, std::string& path) {
     path.clear();
     std::string initial = initialFolder;
     if (!initial.empty() && initial.back() == '\\')

@@ -16,9 +16,9 @@ class TFolderBrowser : public toolkit::Form {
 public:
     explicit TFolderBrowser(const std::string& title = {});
 
-    toolkit::Label lTitle;     // the caller's title text
+    toolkit::Label lTitle;       // the caller's title text
     toolkit::TreeView tvFolders; // drives, then their folders, read when first expanded
-    toolkit::Label lStatus;    // the selected path, shortened
+    toolkit::Label lStatus;      // the selected path, shortened
     toolkit::Button btnOK, btnCancel;
 
     // Selects `folder` (a drive path such as "C:\dir" or "c:"), expanding the way to it.
@@ -35,6 +35,6 @@ class TDirectoryDialog {
 public:
     // True with the chosen folder's drive path in `path`; False with an empty `path` when
     // the user cancels. One trailing "\" of `initialFolder` is dropped before it is selected.
-    static bool Execute(toolkit::Form* owner, const std::string& title, const std::string& initialFolder,
-                        std::string& path);
+    static bool Execute(toolkit::Form* owner, const std::string& title,
+                        const std::string& initialFolder, std::string& path);
 };

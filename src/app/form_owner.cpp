@@ -9,7 +9,9 @@ std::vector<FormOwner*>& owners() {
 }
 } // namespace
 
-FormOwner::FormOwner() { owners().push_back(this); }
+FormOwner::FormOwner() {
+    owners().push_back(this);
+}
 
 FormOwner::~FormOwner() {
     DestroyAll();
@@ -17,7 +19,8 @@ FormOwner::~FormOwner() {
 }
 
 bool FormOwner::Owns(const toolkit::Form* form) const {
-    return form && std::any_of(owned_.begin(), owned_.end(), [&](const Owned& o) { return o.form.get() == form; });
+    return form && std::any_of(owned_.begin(), owned_.end(),
+                               [&](const Owned& o) { return o.form.get() == form; });
 }
 
 void FormOwner::DestroyEntry(Owned entry) {
@@ -27,7 +30,8 @@ void FormOwner::DestroyEntry(Owned entry) {
 }
 
 bool FormOwner::Destroy(const toolkit::Form* form) {
-    auto it = std::find_if(owned_.begin(), owned_.end(), [&](const Owned& o) { return o.form.get() == form; });
+    auto it = std::find_if(owned_.begin(), owned_.end(),
+                           [&](const Owned& o) { return o.form.get() == form; });
     if (it == owned_.end())
         return false;
     Owned entry = std::move(*it);

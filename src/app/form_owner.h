@@ -18,8 +18,7 @@ public:
 
     // Creates a window owned here and stores it in `ref`, a reference that lives at least as
     // long as the window (the program-wide ones do).
-    template <class F, class... Args>
-    F& Create(F*& ref, Args&&... args) {
+    template <class F, class... Args> F& Create(F*& ref, Args&&... args) {
         auto form = std::make_unique<F>(std::forward<Args>(args)...);
         F* raw = form.get();
         ref = raw;
@@ -49,8 +48,7 @@ private:
 };
 
 // Destroys the window behind `ref` through its owner and clears the reference.
-template <class F>
-void FreeAndNil(F*& ref) {
+template <class F> void FreeAndNil(F*& ref) {
     F* form = ref;
     ref = nullptr;
     if (FormOwner* owner = FormOwner::OwnerOf(form))
@@ -58,8 +56,7 @@ void FreeAndNil(F*& ref) {
 }
 
 // Runs `run`, then `cleanup`, also when `run` ends with an error (which then goes on).
-template <class Run, class Cleanup>
-void WithCleanup(Run&& run, Cleanup&& cleanup) {
+template <class Run, class Cleanup> void WithCleanup(Run&& run, Cleanup&& cleanup) {
     try {
         run();
     } catch (...) {
@@ -71,16 +68,14 @@ void WithCleanup(Run&& run, Cleanup&& cleanup) {
 }
 
 // The window behind `ref`, created by `owner` when there is none.
-template <class F>
-F& Existing(F*& ref, FormOwner& owner) {
+template <class F> F& Existing(F*& ref, FormOwner& owner) {
     if (!ref)
         owner.Create(ref);
     return *ref;
 }
 
 // A modal run after which the window is destroyed and its reference cleared.
-template <class F>
-void ShowThenFree(F*& ref, FormOwner& owner) {
+template <class F> void ShowThenFree(F*& ref, FormOwner& owner) {
     F& form = Existing(ref, owner);
     WithCleanup([&] { form.showModal(); }, [&] { FreeAndNil(ref); });
 }

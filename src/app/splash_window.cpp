@@ -3,7 +3,8 @@
 TFrm_Splash* Frm_Splash = nullptr;
 
 TFrm_Splash::TFrm_Splash()
-    : Form("TFrm_Splash"), Image2(this, "Image2"), lProductTitle(this, "lProductTitle"), L_Hint(this, "L_Hint") {
+    : Form("TFrm_Splash"), Image2(this, "Image2"), lProductTitle(this, "lProductTitle"),
+      L_Hint(this, "L_Hint") {
     borderStyle = toolkit::BorderStyle::None;
     position = toolkit::FormPosition::ScreenCenter;
     setColor(toolkit::Color::White);
@@ -19,4 +20,6 @@ TFrm_Splash::TFrm_Splash()
     onShow = [this] { FormShow(); };
 }
 
-void TFrm_Splash::FormShow() { lProductTitle.setCaption("Tessaly --- 2008Brisa  "); }
+void TFrm_Splash::FormShow() {
+    lProductTitle.setCaption("Tessaly --- 2008Brisa  ");
+}

@@ -24,11 +24,11 @@ const std::array<const char*, 7> LauncherTips = {
 
 TFrm_Wizard::TFrm_Wizard()
     : Form("TFrm_Wizard"), Image1(this, "Image1"), lTitle(this, "lTitle"), Image8(this, "Image8"),
-      imgClean(this, "imgClean"), ImgDiag(this, "ImgDiag"), ImgOption(this, "ImgOption"), ImgWipe(this, "ImgWipe"),
-      ImgHelp(this, "ImgHelp"), ImgUninstall(this, "ImgUninstall"), mInfo(this, "mInfo"), Label1(this, "Label1"),
-      lDate(this, "lDate"), Label3(this, "Label3"), lVersion(this, "lVersion"), Label6(this, "Label6"),
-      RzBalloonHints1(this, "RzBalloonHints1"), Timer1(this, "Timer1"),
-      RzSeparator1(this, "RzSeparator1", toolkit::ControlKind::Separator),
+      imgClean(this, "imgClean"), ImgDiag(this, "ImgDiag"), ImgOption(this, "ImgOption"),
+      ImgWipe(this, "ImgWipe"), ImgHelp(this, "ImgHelp"), ImgUninstall(this, "ImgUninstall"),
+      mInfo(this, "mInfo"), Label1(this, "Label1"), lDate(this, "lDate"), Label3(this, "Label3"),
+      lVersion(this, "lVersion"), Label6(this, "Label6"), RzBalloonHints1(this, "RzBalloonHints1"),
+      Timer1(this, "Timer1"), RzSeparator1(this, "RzSeparator1", toolkit::ControlKind::Separator),
       Bevel1(this, "Bevel1", toolkit::ControlKind::Separator) {
     setCaption("WindowsKestrane --- 2008Brisa ");
     borderStyle = toolkit::BorderStyle::Dialog;
@@ -56,7 +56,8 @@ TFrm_Wizard::TFrm_Wizard()
         {ImgOption, "wizard.option", "高级配置，定制你的参数 ..."},
         {ImgWipe, "wizard.wipe", "保护上网安全和隐私功能，擦除你上网留下的纪录..."},
         {ImgHelp, "wizard.help", "每日技巧,有技术问题联系Msn: " QUOR_SUPPORT_ADDRESS},
-        {ImgUninstall, "wizard.uninstall", "计算机上应用程序管理，清理长期不用的应用程序可以大幅提升效率..."},
+        {ImgUninstall, "wizard.uninstall",
+         "计算机上应用程序管理，清理长期不用的应用程序可以大幅提升效率..."},
     };
     for (int i = 0; i < 6; ++i) {
         toolkit::Picture& p = launchers[i].picture;
@@ -164,20 +165,31 @@ void TFrm_Wizard::imgCleanClick() {
     WithCleanup([&] { form.showModal(); }, [&] { form.close(); });
 }
 
-void TFrm_Wizard::ImgDiagClick() { ShowThenFree(Frm_Main, components_); }
+void TFrm_Wizard::ImgDiagClick() {
+    ShowThenFree(Frm_Main, components_);
+}
 
-void TFrm_Wizard::ImgOptionClick() { ShowThenFree(frmOption, components_); }
+void TFrm_Wizard::ImgOptionClick() {
+    ShowThenFree(frmOption, components_);
+}
 
-void TFrm_Wizard::ImgWipeClick() { ShowThenFree(frmWipe, components_); }
+void TFrm_Wizard::ImgWipeClick() {
+    ShowThenFree(frmWipe, components_);
+}
 
-void TFrm_Wizard::ImgHelpClick() { Existing(Frm_Tips, components_).showModal(); }
+void TFrm_Wizard::ImgHelpClick() {
+    Existing(Frm_Tips, components_).showModal();
+}
 
-void TFrm_Wizard::ImgUninstallClick() { ShowThenFree(frmUninstall, components_); }
+void TFrm_Wizard::ImgUninstallClick() {
+    ShowThenFree(frmUninstall, components_);
+}
 
 void TFrm_Wizard::Timer1Timer() {
     toolkit::Toolkit& tk = toolkit::Toolkit::current();
     toolkit::Point p = tk.screenToClient(*this, tk.cursorPos());
-    for (toolkit::Picture* launcher : {&imgClean, &ImgDiag, &ImgOption, &ImgWipe, &ImgHelp, &ImgUninstall}) {
+    for (toolkit::Picture* launcher :
+         {&imgClean, &ImgDiag, &ImgOption, &ImgWipe, &ImgHelp, &ImgUninstall}) {
         if (!launcher->bounds().contains(p))
             continue;
         int tag = launcher->tag();
@@ -192,4 +204,6 @@ void TFrm_Wizard::Timer1Timer() {
     // Off every picture: the last text stays.
 }
 
-void TFrm_Wizard::Label6Click() { SelfUpdater1.StartUpdateCheck(); }
+void TFrm_Wizard::Label6Click() {
+    SelfUpdater1.StartUpdateCheck();
+}

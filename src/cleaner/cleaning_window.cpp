@@ -29,17 +29,22 @@ const char* const kScanBusy = "暂停 (&P) ||";
 // cells show no time of day, so rows of one day are equal).
 double sortKey(const TJunkRow& row, int column) {
     switch (column) {
-    case 1: return std::stod(LeadingDigits(RowSizeText(row)));
-    case 2: return std::floor(FileTimeToLocalDateTime(row.created));
-    case 3: return std::floor(FileTimeToLocalDateTime(row.written));
-    case 4: return std::floor(FileTimeToLocalDateTime(row.accessed));
-    default: return 0;
+    case 1:
+        return std::stod(LeadingDigits(RowSizeText(row)));
+    case 2:
+        return std::floor(FileTimeToLocalDateTime(row.created));
+    case 3:
+        return std::floor(FileTimeToLocalDateTime(row.written));
+    case 4:
+        return std::floor(FileTimeToLocalDateTime(row.accessed));
+    default:
+        return 0;
     }
 }
 
 // The comparison of two rows under `column`, from their captions and sort keys.
-int compareRows(const std::string& captionA, const std::string& captionB, double keyA, double keyB, int column,
-                bool descending) {
+int compareRows(const std::string& captionA, const std::string& captionB, double keyA, double keyB,
+                int column, bool descending) {
     int cmp = column == 0 ? CompareNames(captionA, captionB) : SignOf(keyA - keyB);
     return descending ? -cmp : cmp;
 }
@@ -47,12 +52,15 @@ int compareRows(const std::string& captionA, const std::string& captionB, double
 } // namespace
 
 TfrmCleaning::TfrmCleaning()
-    : Form("TfrmCleaning"), Label1(this, "Label1"), Label3(this, "Label3"), lCleanupDir(this, "lCleanupDir"),
-      btnAddCleanDir(this, "btnAddCleanDir"), Lv_GarbageList(this, "Lv_GarbageList"), Sb_status(this, "Sb_status"),
-      Pb_Process(this, "Pb_Process"), Btn_Scan(this, "Btn_Scan"), Btn_CleanAll(this, "Btn_CleanAll"),
-      cbAutoClose(this, "cbAutoClose"), RzBitBtn1(this, "RzBitBtn1"), mIgnoreList(this, "mIgnoreList"),
-      Timer1(this, "Timer1"), PM_FileOper(this, "PM_FileOper"), Open1(this, "Open1"),
-      Explorerthedirectory1(this, "Explorerthedirectory1"), DeleteD1(this, "DeleteD1"), Attribute1(this, "Attribute1") {
+    : Form("TfrmCleaning"), Label1(this, "Label1"), Label3(this, "Label3"),
+      lCleanupDir(this, "lCleanupDir"), btnAddCleanDir(this, "btnAddCleanDir"),
+      Lv_GarbageList(this, "Lv_GarbageList"), Sb_status(this, "Sb_status"),
+      Pb_Process(this, "Pb_Process"), Btn_Scan(this, "Btn_Scan"),
+      Btn_CleanAll(this, "Btn_CleanAll"), cbAutoClose(this, "cbAutoClose"),
+      RzBitBtn1(this, "RzBitBtn1"), mIgnoreList(this, "mIgnoreList"), Timer1(this, "Timer1"),
+      PM_FileOper(this, "PM_FileOper"), Open1(this, "Open1"),
+      Explorerthedirectory1(this, "Explorerthedirectory1"), DeleteD1(this, "DeleteD1"),
+      Attribute1(this, "Attribute1") {
     setCaption("磁盘垃圾文件清理");
     borderStyle = toolkit::BorderStyle::Sizeable;
     position = toolkit::FormPosition::ScreenCenter;
@@ -60,7 +68,8 @@ TfrmCleaning::TfrmCleaning()
     // Smaller, the buttons along the bottom would run into each other.
     constraints = {640, 400, 0, 0};
 
-    Label1.setCaption("友情提示：清理一个长期未整理过的磁盘，将会需要一个较长的时间，可以去喝杯咖啡，稍等一下哟");
+    Label1.setCaption(
+        "友情提示：清理一个长期未整理过的磁盘，将会需要一个较长的时间，可以去喝杯咖啡，稍等一下哟");
     Label1.setBounds(8, 8, 624, 20);
     Label1.setAnchors(toolkit::AnchorsLeftRightTop);
     Label3.setCaption("清理磁盘目录 :");
@@ -73,8 +82,11 @@ TfrmCleaning::TfrmCleaning()
     btnAddCleanDir.setBounds(440, 32, 192, 26);
     btnAddCleanDir.setAnchors(toolkit::AnchorsTopRight);
 
-    Lv_GarbageList.setColumns({{"文件名称", 260}, {"文件大小", 90, toolkit::Alignment::Right},
-                               {"创建日期", 85}, {"最后修改日期", 85}, {"最后读取日期", 85}});
+    Lv_GarbageList.setColumns({{"文件名称", 260},
+                               {"文件大小", 90, toolkit::Alignment::Right},
+                               {"创建日期", 85},
+                               {"最后修改日期", 85},
+                               {"最后读取日期", 85}});
     Lv_GarbageList.setViewStyle(toolkit::ViewStyle::Report);
     Lv_GarbageList.setCheckBoxes(true);
     Lv_GarbageList.setRowSelect(true);
@@ -211,7 +223,9 @@ void TfrmCleaning::cbAutoCloseClick() {
         Setting->AutoCleanShutDown = cbAutoClose.checked();
 }
 
-void TfrmCleaning::RzBitBtn1Click() { close(); }
+void TfrmCleaning::RzBitBtn1Click() {
+    close();
+}
 
 bool TfrmCleaning::StillHolds(const TJunkRow& row, const std::string& path) {
     if (row.kind == TJunkKind::EmptyFolder)
@@ -279,9 +293,10 @@ void TfrmCleaning::Btn_CleanAllClick() {
     std::deque<TJunkRow> left;
     for (Kept& k : kept) {
         const std::string path = k.row.path();
-        bool insideDeleted = k.gone && std::any_of(deletedFolders.begin(), deletedFolders.end(), [&](const std::string& d) {
-                                 return path.compare(0, d.size(), d) == 0;
-                             });
+        bool insideDeleted = k.gone && std::any_of(deletedFolders.begin(), deletedFolders.end(),
+                                                   [&](const std::string& d) {
+                                                       return path.compare(0, d.size(), d) == 0;
+                                                   });
         if (insideDeleted)
             ++deleted;
         else
@@ -294,9 +309,9 @@ void TfrmCleaning::Btn_CleanAllClick() {
     Lv_GarbageList.setItemCount(int(rows_.size()));
     Lv_GarbageList.invalidate();
     Sb_status.setPanelText(0, "删除完成: 已删除 " + std::to_string(deleted) + " 项, 保留 " +
-                                  std::to_string(inProtectedArea + notDeleted) + " 项 (受保护区域 " +
-                                  std::to_string(inProtectedArea) + " 项, 无法删除或已改变 " +
-                                  std::to_string(notDeleted) + " 项)");
+                                  std::to_string(inProtectedArea + notDeleted) +
+                                  " 项 (受保护区域 " + std::to_string(inProtectedArea) +
+                                  " 项, 无法删除或已改变 " + std::to_string(notDeleted) + " 项)");
     tk.setCursor(toolkit::Cursor::Default);
 }
 
@@ -335,7 +350,8 @@ void TfrmCleaning::DeleteD1Click() {
             reason = "扫描后文件已改变";
         } else {
             // A folder goes only when it is empty; a file alone.
-            const platform::Outcome removed = isFolder ? files.removeDirectory(path) : files.deleteFile(path);
+            const platform::Outcome removed =
+                isFolder ? files.removeDirectory(path) : files.deleteFile(path);
             ok = removed.ok();
             reason = removed.reason();
         }
@@ -354,7 +370,9 @@ void TfrmCleaning::Open1Click() {
         platform::shell().execute({"open", row->path(), "", 1});
 }
 
-void TfrmCleaning::Lv_GarbageListDblClick() { Open1Click(); }
+void TfrmCleaning::Lv_GarbageListDblClick() {
+    Open1Click();
+}
 
 void TfrmCleaning::Explorerthedirectory1Click() {
     const TJunkRow* row = SelectedRow();
@@ -362,7 +380,8 @@ void TfrmCleaning::Explorerthedirectory1Click() {
         return;
     std::string path = row->path();
     size_t slash = path.rfind('\\');
-    platform::shell().execute({"open", slash == std::string::npos ? path : path.substr(0, slash + 1), "", 1});
+    platform::shell().execute(
+        {"open", slash == std::string::npos ? path : path.substr(0, slash + 1), "", 1});
 }
 
 void TfrmCleaning::Attribute1Click() {
@@ -371,7 +390,8 @@ void TfrmCleaning::Attribute1Click() {
 }
 
 int TfrmCleaning::Lv_GarbageListCompare(const TJunkRow& a, const TJunkRow& b) const {
-    return compareRows(a.caption, b.caption, sortKey(a, SortColumn), sortKey(b, SortColumn), SortColumn, SortDescending);
+    return compareRows(a.caption, b.caption, sortKey(a, SortColumn), sortKey(b, SortColumn),
+                       SortColumn, SortDescending);
 }
 
 void TfrmCleaning::Lv_GarbageListColumnClick(int column) {
@@ -385,7 +405,8 @@ void TfrmCleaning::Lv_GarbageListColumnClick(int column) {
     std::vector<size_t> order(rows_.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-        return compareRows(rows_[x].caption, rows_[y].caption, keys[x], keys[y], SortColumn, SortDescending) < 0;
+        return compareRows(rows_[x].caption, rows_[y].caption, keys[x], keys[y], SortColumn,
+                           SortDescending) < 0;
     });
     std::deque<TJunkRow> sorted;
     for (size_t i : order)
@@ -399,7 +420,8 @@ void TfrmCleaning::Lv_GarbageListColumnClick(int column) {
 
 void TfrmCleaning::btnAddCleanDirClick() {
     std::string chosen;
-    if (!TDirectoryDialog::Execute(this, "Please select a directory to cleanup: ", lCleanupDir.text(), chosen))
+    if (!TDirectoryDialog::Execute(
+            this, "Please select a directory to cleanup: ", lCleanupDir.text(), chosen))
         return;
     lCleanupDir.setText(chosen);
     if (!Setting)
@@ -439,13 +461,17 @@ void TfrmCleaning::ScanAll(TSetting* settings) {
     const bool stopped = !Running;
     FlushView();
     Pb_Process.setPosition(kScanRange);
-    std::string scanned = std::to_string(ScanCount), found = std::to_string(JunkCount), size = std::to_string(JunkSize);
-    Sb_status.setPanelText(1, "[扫描分析文件]: " + scanned + "  [发现垃圾文件]: " + found + "  [垃圾占用空间]: " + size +
-                                  " Byte");
+    std::string scanned = std::to_string(ScanCount), found = std::to_string(JunkCount),
+                size = std::to_string(JunkSize);
+    Sb_status.setPanelText(1, "[扫描分析文件]: " + scanned + "  [发现垃圾文件]: " + found +
+                                  "  [垃圾占用空间]: " + size + " Byte");
     if (!cbAutoClose.checked())
-        tk.messageBox(std::string(stopped ? "   本次磁盘扫描已停止 !!!" : "   本次磁盘扫描完成 !!!") + "\n\r-----------------\n\r [共分析文件数量]: " + scanned +
-                          "  \n\r [发现垃圾文件数量]: " + found + " \n\r [垃圾文件空间占用]: " + size + " 字节",
-                      tk.applicationTitle(), toolkit::MB_OK);
+        tk.messageBox(
+            std::string(stopped ? "   本次磁盘扫描已停止 !!!" : "   本次磁盘扫描完成 !!!") +
+                "\n\r-----------------\n\r [共分析文件数量]: " + scanned +
+                "  \n\r [发现垃圾文件数量]: " + found + " \n\r [垃圾文件空间占用]: " + size +
+                " 字节",
+            tk.applicationTitle(), toolkit::MB_OK);
     tk.setCursor(toolkit::Cursor::Default);
 }
 
@@ -454,9 +480,13 @@ void TfrmCleaning::ScanFolder(const std::string& folder, const TSetting& setting
     FlushView();
 }
 
-JunkScanSink::Place TfrmCleaning::NextPlace() const { return {rows_.size(), rowsEpoch_}; }
+JunkScanSink::Place TfrmCleaning::NextPlace() const {
+    return {rows_.size(), rowsEpoch_};
+}
 
-void TfrmCleaning::AddFound(TJunkRow row) { AddRow(std::move(row), true); }
+void TfrmCleaning::AddFound(TJunkRow row) {
+    AddRow(std::move(row), true);
+}
 
 void TfrmCleaning::AddEmptyFolder(TJunkRow row, Place place) {
     if (place.epoch != rowsEpoch_ || place.index >= rows_.size()) {
@@ -474,7 +504,9 @@ void TfrmCleaning::EnteredFolder(const std::string& folder) {
     captionPending_ = true;
 }
 
-void TfrmCleaning::CountsChanged() { countsPending_ = true; }
+void TfrmCleaning::CountsChanged() {
+    countsPending_ = true;
+}
 
 void TfrmCleaning::ScannedFile(std::string_view name) {
     progress_ = (progress_ + 1) % kScanRange;
@@ -511,8 +543,9 @@ void TfrmCleaning::FlushView() {
     }
     if (countsPending_) {
         countsPending_ = false;
-        Sb_status.setPanelText(1, "[Scan File]: " + std::to_string(ScanCount) + "  [Junker Number]: " +
-                                      std::to_string(JunkCount) + "  [Size]: " + std::to_string(JunkSize) + " Byte");
+        Sb_status.setPanelText(1, "[Scan File]: " + std::to_string(ScanCount) +
+                                      "  [Junker Number]: " + std::to_string(JunkCount) +
+                                      "  [Size]: " + std::to_string(JunkSize) + " Byte");
     }
     // Only the walk moves the bar here: after the scan it stays full whatever flushes later.
     if (progressPending_) {

@@ -27,11 +27,16 @@ std::string PatternKey(const std::string& pattern) {
     return key;
 }
 
-std::string RowSizeText(const TJunkRow& row) { return std::to_string(row.size) + "Byte"; }
+std::string RowSizeText(const TJunkRow& row) {
+    return std::to_string(row.size) + "Byte";
+}
 
-std::string RowDateText(platform::FileTime time) { return FormatDateTime("m/d/yyyy", FileTimeToLocalDateTime(time)); }
+std::string RowDateText(platform::FileTime time) {
+    return FormatDateTime("m/d/yyyy", FileTimeToLocalDateTime(time));
+}
 
-TJunkScanner::Plan TJunkScanner::MakePlan(const TSetting& settings, const std::vector<std::string>& ignoreList) {
+TJunkScanner::Plan TJunkScanner::MakePlan(const TSetting& settings,
+                                          const std::vector<std::string>& ignoreList) {
     Plan plan;
     for (const TGarbage& g : settings.Garbages) {
         std::string key = PatternKey(g.GarbageName);
@@ -67,7 +72,9 @@ struct JunkFolder : TreeListing::Folder {
     std::string names; // the names one after another: no allocation per entry
     std::vector<Item> items;
     std::vector<Facts> facts;
-    std::string_view name(const Item& i) const { return std::string_view(names).substr(i.at, i.length); }
+    std::string_view name(const Item& i) const {
+        return std::string_view(names).substr(i.at, i.length);
+    }
     Facts factsOf(const Item& i) const { return i.facts ? facts[i.facts - 1] : Facts{}; }
 };
 
@@ -101,7 +108,8 @@ private:
 
 // The name test of the patterns: upper-cased into `upper`, holding the key of an active
 // pattern, and not on the ignore list.
-bool PatternName(const TJunkScanner::Plan& plan, const KeyTest& keys, std::string_view name, std::string& upper) {
+bool PatternName(const TJunkScanner::Plan& plan, const KeyTest& keys, std::string_view name,
+                 std::string& upper) {
     upper.assign(name);
     for (char& c : upper)
         c = AsciiUpper(c);
@@ -117,18 +125,23 @@ std::string Joined(std::string_view folder, std::string_view name) {
 }
 
 // A folder path without its closing separator, as the platform is asked about it.
-std::string Bare(const std::string& d) { return d.size() > 3 && d.back() == '\\' ? d.substr(0, d.size() - 1) : d; }
+std::string Bare(const std::string& d) {
+    return d.size() > 3 && d.back() == '\\' ? d.substr(0, d.size() - 1) : d;
+}
 
 // Whether a row for `path` may be listed: what the platform protects from everyone is not.
 bool Listable(const std::string& path, bool byName) {
-    return platform::junkAreas().protection(path, byName) != platform::JunkAreas::Protection::Hidden;
+    return platform::junkAreas().protection(path, byName) !=
+           platform::JunkAreas::Protection::Hidden;
 }
 
 // Lists a folder for the scan. Runs on the workers: it reads the walk's own plan, never
 // the scanner.
 TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
     auto keys = std::make_shared<const KeyTest>(plan.keys);
-    return [&plan, keys, descend](const std::string& d, std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
+    return [&plan, keys,
+            descend](const std::string& d,
+                     std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
         auto folder = std::make_unique<JunkFolder>();
         platform::JunkAreas& areas = platform::junkAreas();
         const bool patterns = !plan.keys.empty();
@@ -152,40 +165,43 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
             if (patterns)
                 options.pick = [&](std::string_view name) { return picked = junkName(name); };
         }
-        const platform::Outcome listed = platform::files().listFolder(d, options, [&](const platform::DirEntry& e) {
-            if (e.isDots())
-                return true;
-            JunkFolder::Item item;
-            item.at = std::uint32_t(folder->names.size());
-            item.length = std::uint32_t(e.name.size());
-            item.directory = e.isDirectory();
-            item.link = e.isReparsePoint();
-            if (!item.directory && !item.link) {
-                if (patterns)
-                    item.junk = options.pick ? picked : junkName(e.name);
-                item.zero = plan.zeroFiles && e.size == 0 && !MeaningfulEmptyFile(e.name);
-                if (item.junk || item.zero) {
+        const platform::Outcome listed =
+            platform::files().listFolder(d, options, [&](const platform::DirEntry& e) {
+                if (e.isDots())
+                    return true;
+                JunkFolder::Item item;
+                item.at = std::uint32_t(folder->names.size());
+                item.length = std::uint32_t(e.name.size());
+                item.directory = e.isDirectory();
+                item.link = e.isReparsePoint();
+                if (!item.directory && !item.link) {
+                    if (patterns)
+                        item.junk = options.pick ? picked : junkName(e.name);
+                    item.zero = plan.zeroFiles && e.size == 0 && !MeaningfulEmptyFile(e.name);
+                    if (item.junk || item.zero) {
+                        path.assign(d).append(e.name);
+                        item.junk = item.junk && Listable(path, true);
+                        item.zero = item.zero && Listable(path, false);
+                    }
+                } else if (item.directory && !item.link) {
                     path.assign(d).append(e.name);
-                    item.junk = item.junk && Listable(path, true);
-                    item.zero = item.zero && Listable(path, false);
+                    item.sealed = VersionControlFolder(e.name) || !areas.walks(path);
+                    // A link or a mount point leads out of the tree (or round in a loop).
+                    if (descend && !item.sealed)
+                        subfolders.push_back(path + '\\');
                 }
-            } else if (item.directory && !item.link) {
-                path.assign(d).append(e.name);
-                item.sealed = VersionControlFolder(e.name) || !areas.walks(path);
-                // A link or a mount point leads out of the tree (or round in a loop).
-                if (descend && !item.sealed)
-                    subfolders.push_back(path + '\\');
-            }
-            // What a row of it would show: a file listed, or a folder that may be empty.
-            if (item.junk || item.zero || (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
-                folder->facts.push_back({e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
-                item.facts = std::uint32_t(folder->facts.size());
-            }
-            picked = false;
-            folder->names += e.name;
-            folder->items.push_back(item);
-            return true;
-        });
+                // What a row of it would show: a file listed, or a folder that may be empty.
+                if (item.junk || item.zero ||
+                    (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
+                    folder->facts.push_back(
+                        {e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
+                    item.facts = std::uint32_t(folder->facts.size());
+                }
+                picked = false;
+                folder->names += e.name;
+                folder->items.push_back(item);
+                return true;
+            });
         if (!listed)
             return nullptr;
         folder->weight = folder->items.size();
@@ -198,7 +214,8 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
 // One scan's walk: the plan it keeps to and the folders listed ahead of it. The listing
 // goes (its workers done with the plan) before the plan does.
 struct TJunkScanner::Walk {
-    Walk(const Plan& p, const std::string& root, bool descend, std::size_t ahead, std::function<void()> pumpNow)
+    Walk(const Plan& p, const std::string& root, bool descend, std::size_t ahead,
+         std::function<void()> pumpNow)
         : plan(p), listing(root, JunkLister(plan, descend), ahead), pump(std::move(pumpNow)) {}
     const Plan plan;
     TreeListing listing;
@@ -242,8 +259,9 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
             }
             if (!descend) {
                 if (plan.emptyFolders && FolderHoldsNoFile(path()) && Listable(path(), false))
-                    AddEmptyFolderRow(path(), listed->factsOf(e).created, listed->factsOf(e).written,
-                                      listed->factsOf(e).accessed, sink_.NextPlace());
+                    AddEmptyFolderRow(path(), listed->factsOf(e).created,
+                                      listed->factsOf(e).written, listed->factsOf(e).accessed,
+                                      sink_.NextPlace());
                 continue;
             }
             // The walk below tells whether the folder holds a file, so it is not walked
@@ -271,14 +289,16 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
         if (!e.link && (e.zero || e.junk)) {
             const JunkFolder::Facts f = listed->factsOf(e);
             if (e.zero) {
-                sink_.AddFound({path(), 0, f.created, f.written, f.accessed, TJunkKind::ZeroFile, true});
+                sink_.AddFound(
+                    {path(), 0, f.created, f.written, f.accessed, TJunkKind::ZeroFile, true});
                 sink_.Pump();
             }
             // The entry came with all its fields when its name passed the pattern test; one
             // that vanished meanwhile was not listed.
             if (e.junk) {
                 auto size = static_cast<std::int64_t>(f.size);
-                sink_.AddFound({path(), size, f.created, f.written, f.accessed, TJunkKind::JunkFile, true});
+                sink_.AddFound(
+                    {path(), size, f.created, f.written, f.accessed, TJunkKind::JunkFile, true});
                 ++JunkCount;
                 JunkSize += size;
                 sink_.CountsChanged();
@@ -291,8 +311,9 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
     return noFile ? Content::NoFile : Content::Files;
 }
 
-void TJunkScanner::AddEmptyFolderRow(const std::string& path, platform::FileTime created, platform::FileTime written,
-                                     platform::FileTime accessed, JunkScanSink::Place place) {
+void TJunkScanner::AddEmptyFolderRow(const std::string& path, platform::FileTime created,
+                                     platform::FileTime written, platform::FileTime accessed,
+                                     JunkScanSink::Place place) {
     platform::DirEntry found;
     if (created == 0 && platform::files().findEntry(path, found)) {
         // A names-only listing has no dates.
@@ -300,7 +321,9 @@ void TJunkScanner::AddEmptyFolderRow(const std::string& path, platform::FileTime
         written = found.lastWriteTime;
         accessed = found.lastAccessTime;
     }
-    sink_.AddEmptyFolder({Joined(path, kDirMark), 0, created, written, accessed, TJunkKind::EmptyFolder, true}, place);
+    sink_.AddEmptyFolder(
+        {Joined(path, kDirMark), 0, created, written, accessed, TJunkKind::EmptyFolder, true},
+        place);
     ++JunkCount;
     sink_.Pump();
 }

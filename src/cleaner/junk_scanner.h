@@ -2,16 +2,16 @@
 // The junk scan: what it finds (one row per junk file, zero-byte file or empty folder),
 // the reduction of a junk-file pattern to the key a file name is searched for, and the
 // scanner that walks the folders and hands its findings to a sink (the cleaning window).
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
-#include "walk/tree_listing.h"
 #include "platform/file_system.h"
+#include "walk/tree_listing.h"
 
 class TSetting;
 
@@ -31,7 +31,9 @@ inline constexpr std::size_t kDirMarkLength = 5;
 class TRowTime {
 public:
     TRowTime(platform::FileTime time = 0) // NOLINT(google-explicit-constructor): a file time
-        : minutes_(time <= 0 ? 0u : std::uint32_t(std::min<platform::FileTime>(time / kTicks, UINT32_MAX))) {}
+        : minutes_(time <= 0
+                       ? 0u
+                       : std::uint32_t(std::min<platform::FileTime>(time / kTicks, UINT32_MAX))) {}
     operator platform::FileTime() const { return platform::FileTime(minutes_) * kTicks; } // NOLINT
 
 private:
@@ -50,7 +52,9 @@ struct TJunkRow {
 
     bool isFolder() const { return kind == TJunkKind::EmptyFolder; }
     // The file or folder the row stands for.
-    std::string path() const { return isFolder() ? caption.substr(0, caption.size() - kDirMarkLength) : caption; }
+    std::string path() const {
+        return isFolder() ? caption.substr(0, caption.size() - kDirMarkLength) : caption;
+    }
 };
 
 // The pattern without "?", without a leading "*", cut at any later "*": "*.TMP" -> ".TMP",
@@ -127,8 +131,9 @@ private:
     enum class Content { Files, NoFile, Unknown /* stopped before the end */ };
     struct Walk;
     Content ScanIn(Walk& walk, TreeListing::Node& node, bool descend);
-    void AddEmptyFolderRow(const std::string& path, platform::FileTime created, platform::FileTime written,
-                           platform::FileTime accessed, JunkScanSink::Place place);
+    void AddEmptyFolderRow(const std::string& path, platform::FileTime created,
+                           platform::FileTime written, platform::FileTime accessed,
+                           JunkScanSink::Place place);
 
     JunkScanSink& sink_;
 };

@@ -60,6 +60,10 @@ bool kept(std::string_view name, Kept what) {
 
 } // namespace
 
-bool MeaningfulEmptyFile(std::string_view name) { return kept(name, Kept::EmptyFile); }
+bool MeaningfulEmptyFile(std::string_view name) {
+    return kept(name, Kept::EmptyFile);
+}
 
-bool VersionControlFolder(std::string_view name) { return kept(name, Kept::FolderContents); }
+bool VersionControlFolder(std::string_view name) {
+    return kept(name, Kept::FolderContents);
+}

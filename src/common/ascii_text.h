@@ -15,8 +15,12 @@
 #include <string_view>
 #include <vector>
 
-inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+inline char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+inline char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 std::string AsciiUpper(std::string s);
 // The value of a hexadecimal digit, either case; -1 for any other byte.
 inline int HexDigitValue(char c) {
@@ -39,7 +43,9 @@ inline bool StartsText(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && CompareText(text.substr(0, prefix.size()), prefix) == 0;
 }
 // `text` holds `word` (the caller folds both when case must not count).
-inline bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+inline bool Contains(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
 
 // Blanks and control characters off both ends, as the classic Trim does.
 std::string Trim(const std::string& s);

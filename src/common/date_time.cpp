@@ -36,7 +36,9 @@ constexpr double kMsPerDay = 86400000.0;
 constexpr double kFirstDay = -693593;
 constexpr double kLastDay = 2958465;
 
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool leap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 std::string pad(int v, int width) {
     std::string s = std::to_string(v);
@@ -90,8 +92,8 @@ SystemTime DecodeDateTime(double dateTime) {
     return t;
 }
 
-std::string FormatDateTime(const std::string& format, double dateTime, const std::string& dateSeparator,
-                           const std::string& timeSeparator) {
+std::string FormatDateTime(const std::string& format, double dateTime,
+                           const std::string& dateSeparator, const std::string& timeSeparator) {
     SystemTime t = DecodeDateTime(dateTime);
     std::string out;
     bool afterHour = false;

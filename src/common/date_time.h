@@ -19,5 +19,5 @@ double EncodeDateTime(const SystemTime& t);
 SystemTime DecodeDateTime(double dateTime);
 
 // Formats with the given separators.
-std::string FormatDateTime(const std::string& format, double dateTime, const std::string& dateSeparator,
-                           const std::string& timeSeparator);
+std::string FormatDateTime(const std::string& format, double dateTime,
+                           const std::string& dateSeparator, const std::string& timeSeparator);

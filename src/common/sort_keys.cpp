@@ -5,7 +5,9 @@
 
 #include "common/ascii_text.h"
 
-int SignOf(double x) { return x < 0 ? -1 : x > 0 ? 1 : 0; }
+int SignOf(double x) {
+    return x < 0 ? -1 : x > 0 ? 1 : 0;
+}
 
 std::string LeadingDigits(const std::string& text) {
     size_t n = 0;
@@ -19,7 +21,9 @@ namespace {
 std::atomic<CodePageEncoder> g_encoder{nullptr};
 std::atomic<unsigned> g_encoderChanges{0};
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // The length of the UTF-8 character that begins at s[at], within s.
 std::size_t characterLength(std::string_view s, std::size_t at) {
@@ -82,7 +86,8 @@ int CompareNames(std::string_view a, std::string_view b) {
     if (continuation(a[at]) && continuation(b[at]))
         while (at > 0 && continuation(a[at]))
             --at;
-    std::string_view ca = a.substr(at, characterLength(a, at)), cb = b.substr(at, characterLength(b, at));
+    std::string_view ca = a.substr(at, characterLength(a, at)),
+                     cb = b.substr(at, characterLength(b, at));
     int c = byteOrder(characterKey(ca), characterKey(cb));
     // Two characters the code page gives one code (broken text): their own bytes decide.
     return c != 0 ? c : byteOrder(a.substr(at), b.substr(at));

@@ -24,8 +24,9 @@ void openAddress(const std::string& address) {
 
 TFrm_About::TFrm_About()
     : Form("TFrm_About"), bk(this, "bk"), L_EName(this, "L_EName"), L_VerInfo(this, "L_VerInfo"),
-      L_CopyInfo(this, "L_CopyInfo"), L_RightInfo(this, "L_RightInfo"), L_Homepage(this, "L_Homepage"),
-      TransparentButton2(this, "TransparentButton2"), L_Email(this, "L_Email"), Tb_Email(this, "Tb_Email"),
+      L_CopyInfo(this, "L_CopyInfo"), L_RightInfo(this, "L_RightInfo"),
+      L_Homepage(this, "L_Homepage"), TransparentButton2(this, "TransparentButton2"),
+      L_Email(this, "L_Email"), Tb_Email(this, "Tb_Email"),
       Bevel1(this, "Bevel1", toolkit::ControlKind::Separator), Btn_Help(this, "Btn_Help") {
     setCaption("About...");
     borderStyle = toolkit::BorderStyle::Single;
@@ -90,19 +91,28 @@ std::string TFrm_About::FileVersion(const std::string& path) {
         return {};
     // The first translation names the string table: language, then code page.
     std::string key;
-    if (auto t = platform::queryVersionValue(resource, "\\VarFileInfo\\Translation"); t && t->size() >= 4) {
+    if (auto t = platform::queryVersionValue(resource, "\\VarFileInfo\\Translation");
+        t && t->size() >= 4) {
         auto word = [&](std::size_t i) {
-            return unsigned(static_cast<unsigned char>((*t)[i])) | unsigned(static_cast<unsigned char>((*t)[i + 1])) << 8;
+            return unsigned(static_cast<unsigned char>((*t)[i])) |
+                   unsigned(static_cast<unsigned char>((*t)[i + 1])) << 8;
         };
         char buffer[9];
         std::snprintf(buffer, sizeof buffer, "%04X%04X", word(0), word(2));
         key = buffer;
     }
-    return platform::queryVersionValue(resource, "\\StringFileInfo\\" + key + "\\FileVersion").value_or("");
+    return platform::queryVersionValue(resource, "\\StringFileInfo\\" + key + "\\FileVersion")
+        .value_or("");
 }
 
-void TFrm_About::L_HomepageClick() { openAddress(kHomePage); }
+void TFrm_About::L_HomepageClick() {
+    openAddress(kHomePage);
+}
 
-void TFrm_About::Tb_EmailClick() { openAddress(SupportMail()); }
+void TFrm_About::Tb_EmailClick() {
+    openAddress(SupportMail());
+}
 
-void TFrm_About::Btn_HelpClick() { close(); }
+void TFrm_About::Btn_HelpClick() {
+    close();
+}

@@ -12,7 +12,8 @@ TFrm_Tips* Frm_Tips = nullptr;
 
 TFrm_Tips::TFrm_Tips()
     : Form("TFrm_Tips"), Image1(this, "Image1"), Label1(this, "Label1"), wbTips(this, "wbTips"),
-      Btn_NextTips(this, "Btn_NextTips"), Btn_DeletePlan(this, "Btn_DeletePlan"), Ckb_Hint(this, "Ckb_Hint") {
+      Btn_NextTips(this, "Btn_NextTips"), Btn_DeletePlan(this, "Btn_DeletePlan"),
+      Ckb_Hint(this, "Ckb_Hint") {
     setCaption("每日技巧");
     borderStyle = toolkit::BorderStyle::Dialog;
     systemMenu = false;
@@ -108,7 +109,9 @@ void TFrm_Tips::Btn_NextTipsClick() {
     ShowTip(CurrentTip);
 }
 
-void TFrm_Tips::Btn_DeletePlanClick() { close(); }
+void TFrm_Tips::Btn_DeletePlanClick() {
+    close();
+}
 
 void TFrm_Tips::Ckb_HintClick() {
     if (!Setting)

@@ -3,13 +3,15 @@
 #include <memory>
 
 namespace {
-bool isEnter(int key) { return key == toolkit::VK_RETURN || key == 10; }
+bool isEnter(int key) {
+    return key == toolkit::VK_RETURN || key == 10;
+}
 } // namespace
 
 TfrmAddFilter::TfrmAddFilter()
-    : Form("TfrmAddFilter"), Label2(this, "Label2"), eFilterName(this, "eFilterName"), Label1(this, "Label1"),
-      eFilterMemo(this, "eFilterMemo"), RzBitBtn1(this, "RzBitBtn1"), Btn_Close(this, "Btn_Close"),
-      Bevel2(this, "Bevel2", toolkit::ControlKind::Separator) {
+    : Form("TfrmAddFilter"), Label2(this, "Label2"), eFilterName(this, "eFilterName"),
+      Label1(this, "Label1"), eFilterMemo(this, "eFilterMemo"), RzBitBtn1(this, "RzBitBtn1"),
+      Btn_Close(this, "Btn_Close"), Bevel2(this, "Bevel2", toolkit::ControlKind::Separator) {
     setCaption("增加文件类型");
     borderStyle = toolkit::BorderStyle::Dialog;
     position = toolkit::FormPosition::ScreenCenter;
@@ -42,7 +44,9 @@ TfrmAddFilter::TfrmAddFilter()
     Btn_Close.onClick = [this] { Btn_CloseClick(); };
 }
 
-void TfrmAddFilter::FormShow() { setActiveControl(&eFilterName); }
+void TfrmAddFilter::FormShow() {
+    setActiveControl(&eFilterName);
+}
 
 void TfrmAddFilter::eFilterNameKeyDown(int& key) {
     if (!isEnter(key))

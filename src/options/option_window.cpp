@@ -19,7 +19,9 @@ TfrmOption* frmOption = nullptr;
 namespace {
 
 // Whole megabytes of a byte count, rounded towards zero ("cannot say", -1, gives 0).
-std::string wholeMegabytes(std::int64_t bytes) { return std::to_string(bytes / 1048576) + "M"; }
+std::string wholeMegabytes(std::int64_t bytes) {
+    return std::to_string(bytes / 1048576) + "M";
+}
 
 // The shortest plain decimal form of a size already cut to three decimals: 12.345, 1.5, 0.
 std::string plainDecimal(double v) {
@@ -33,7 +35,9 @@ std::string plainDecimal(double v) {
     return s == "-0" ? "0" : s;
 }
 
-bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+bool blank(const std::string& s) {
+    return s.find_first_not_of(" \t") == std::string::npos;
+}
 
 } // namespace
 
@@ -53,19 +57,21 @@ const std::array<TfrmOption::SwitchSpec, TfrmOption::SwitchCount>& TfrmOption::S
 }
 
 std::string TfrmOption::DriveTypeName(int type) {
-    static const char* const names[] = {"未知", "目录", "可移动硬盘", "固定硬盘", "网络", "光驱", "虚拟磁盘"};
+    static const char* const names[] = {"未知", "目录", "可移动硬盘", "固定硬盘",
+                                        "网络", "光驱", "虚拟磁盘"};
     return type >= 0 && type <= 6 ? names[type] : names[0];
 }
 
 TfrmOption::TfrmOption()
     : Form("TfrmOption"), Pc_Project(this, "Pc_Project"), Ts_CleanSys(this, "Ts_CleanSys"),
-      Ts_FileType(this, "Ts_FileType"), Ts_CleanDirectory(this, "Ts_CleanDirectory"), tsOption(this, "tsOption"),
-      tsIgnore(this, "tsIgnore"), clCleanOption(this, "clCleanOption"), Lv_GarbageList(this, "Lv_GarbageList"),
-      cbSelectAll(this, "cbSelectAll"), btnDelFilter(this, "btnDelFilter"), btnAddFilter(this, "btnAddFilter"),
-      Lv_DirList(this, "Lv_DirList"), Cb_IfSubDir(this, "Cb_IfSubDir"), btnDelCleanDir(this, "btnDelCleanDir"),
-      btnAddCleanDir(this, "btnAddCleanDir"), Inspect(this, "Inspect"), lbIgnoreList(this, "lbIgnoreList"),
-      btnDelList(this, "btnDelList"), btnAdd(this, "btnAdd"), RzButton6(this, "RzButton6"),
-      RzButton1(this, "RzButton1") {
+      Ts_FileType(this, "Ts_FileType"), Ts_CleanDirectory(this, "Ts_CleanDirectory"),
+      tsOption(this, "tsOption"), tsIgnore(this, "tsIgnore"), clCleanOption(this, "clCleanOption"),
+      Lv_GarbageList(this, "Lv_GarbageList"), cbSelectAll(this, "cbSelectAll"),
+      btnDelFilter(this, "btnDelFilter"), btnAddFilter(this, "btnAddFilter"),
+      Lv_DirList(this, "Lv_DirList"), Cb_IfSubDir(this, "Cb_IfSubDir"),
+      btnDelCleanDir(this, "btnDelCleanDir"), btnAddCleanDir(this, "btnAddCleanDir"),
+      Inspect(this, "Inspect"), lbIgnoreList(this, "lbIgnoreList"), btnDelList(this, "btnDelList"),
+      btnAdd(this, "btnAdd"), RzButton6(this, "RzButton6"), RzButton1(this, "RzButton1") {
     setCaption("高级选项");
     borderStyle = toolkit::BorderStyle::Dialog;
     position = toolkit::FormPosition::ScreenCenter;
@@ -78,7 +84,8 @@ TfrmOption::TfrmOption()
     Ts_CleanDirectory.setCaption("清理目录");
     tsOption.setCaption("参数");
     tsIgnore.setCaption("需要保护的文件");
-    for (toolkit::TabSheet* s : {&Ts_CleanSys, &Ts_FileType, &Ts_CleanDirectory, &tsOption, &tsIgnore})
+    for (toolkit::TabSheet* s :
+         {&Ts_CleanSys, &Ts_FileType, &Ts_CleanDirectory, &tsOption, &tsIgnore})
         Pc_Project.addPage(*s);
     // On a page: the lists and grids take the page's room, the rows under them keep to its
     // bottom, the buttons there to its right.
@@ -112,8 +119,10 @@ TfrmOption::TfrmOption()
     btnAddFilter.setCaption("增加垃圾文件 (&A)");
     on(btnAddFilter, Ts_FileType, 380, 318, 156, 32);
 
-    Lv_DirList.setColumns({{"目录名称", 200}, {"磁盘空间", 100, toolkit::Alignment::Right},
-                           {"可用空间", 100, toolkit::Alignment::Right}, {"类型说明", 110}});
+    Lv_DirList.setColumns({{"目录名称", 200},
+                           {"磁盘空间", 100, toolkit::Alignment::Right},
+                           {"可用空间", 100, toolkit::Alignment::Right},
+                           {"类型说明", 110}});
     Lv_DirList.setViewStyle(toolkit::ViewStyle::Report);
     Lv_DirList.setRowSelect(true);
     Lv_DirList.setReadOnly(true);
@@ -149,7 +158,9 @@ TfrmOption::TfrmOption()
 
     onShow = [this] { FormShow(); };
     onClose = [this](toolkit::CloseAction& a) { FormClose(a); };
-    clCleanOption.onChange = [this](int index, toolkit::CheckState state) { clCleanOptionChange(index, state); };
+    clCleanOption.onChange = [this](int index, toolkit::CheckState state) {
+        clCleanOptionChange(index, state);
+    };
     cbSelectAll.onClick = [this] { cbSelectAllClick(); };
     btnAddFilter.onClick = [this] { btnAddFilterClick(); };
     btnDelFilter.onClick = [this] { btnDelFilterClick(); };
@@ -185,7 +196,8 @@ void TfrmOption::FillDrives() {
         TDriveRecord r = disk.DriveInfo(AsciiUpper(root[0]) - 'A' + 1);
         toolkit::ListItem row;
         row.caption = root;
-        row.subItems = {wholeMegabytes(r.DriveSize), wholeMegabytes(r.DriveFree), DriveTypeName(r.DriveType)};
+        row.subItems = {wholeMegabytes(r.DriveSize), wholeMegabytes(r.DriveFree),
+                        DriveTypeName(r.DriveType)};
         Lv_DirList.addItem(std::move(row));
     }
 }
@@ -253,7 +265,8 @@ void TfrmOption::FillSwitches() {
 void TfrmOption::clCleanOptionChange(int index, toolkit::CheckState state) {
     if (index < 0 || index >= TfrmWipe::ItemCount || !Setting)
         return;
-    Setting->*TfrmWipe::ItemProperties()[std::size_t(index)] = state == toolkit::CheckState::Checked;
+    Setting->*TfrmWipe::ItemProperties()[std::size_t(index)] =
+        state == toolkit::CheckState::Checked;
 }
 
 void TfrmOption::cbSelectAllClick() {
@@ -281,7 +294,8 @@ void TfrmOption::btnDelFilterClick() {
 
 void TfrmOption::btnAddCleanDirClick() {
     std::string chosen;
-    if (!DirectoryDialog1.Execute(this, "Please select a directory to cleanup: ", "c:\\", chosen) || chosen.empty())
+    if (!DirectoryDialog1.Execute(this, "Please select a directory to cleanup: ", "c:\\", chosen) ||
+        chosen.empty())
         return;
     double size;
     {
@@ -318,7 +332,9 @@ void TfrmOption::btnAdd2Click() {
     if (ignoreListUnread_)
         return;
     std::string name;
-    if (!toolkit::Toolkit::current().inputQuery("Add File you do not want clean", "FileName", name) || blank(name))
+    if (!toolkit::Toolkit::current().inputQuery("Add File you do not want clean", "FileName",
+                                                name) ||
+        blank(name))
         return;
     toolkit::ListItem row;
     row.caption = name;
@@ -367,7 +383,9 @@ void TfrmOption::RzButton6Click() {
     close();
 }
 
-void TfrmOption::RzButton1Click() { close(); }
+void TfrmOption::RzButton1Click() {
+    close();
+}
 
 void TfrmOption::FormClose(toolkit::CloseAction&) {
     if (!Setting)

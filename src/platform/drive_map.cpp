@@ -15,7 +15,8 @@ void DriveMap::set(char letter, std::string nativeRoot, std::uint8_t type) {
     if (nativeRoot.empty())
         nativeRoot = "/";
     Drive d{letter, std::move(nativeRoot), type};
-    auto it = std::find_if(drives_.begin(), drives_.end(), [&](const Drive& x) { return x.letter >= letter; });
+    auto it = std::find_if(drives_.begin(), drives_.end(),
+                           [&](const Drive& x) { return x.letter >= letter; });
     if (it != drives_.end() && it->letter == letter)
         *it = std::move(d);
     else
@@ -81,7 +82,8 @@ std::string DriveMap::nameToNative(std::string_view name) {
     out.reserve(name.size());
     for (std::size_t i = 0; i < name.size();) {
         std::string_view rest = name.substr(i);
-        if (rest.substr(0, 3) == kLiteral && (rest.substr(3, 3) == kBackslash || rest.substr(3, 3) == kLiteral)) {
+        if (rest.substr(0, 3) == kLiteral &&
+            (rest.substr(3, 3) == kBackslash || rest.substr(3, 3) == kLiteral)) {
             out += rest.substr(3, 3);
             i += 6;
         } else if (rest.substr(0, 3) == kBackslash) {
@@ -126,7 +128,8 @@ std::string DriveMap::toDrivePath(const std::string& native) const {
     if (!best)
         return native;
     // Each name spelt for a drive path before "/" becomes the separator.
-    std::string rest = nameToDrivePath(best->nativeRoot == "/" ? native : native.substr(best->nativeRoot.size()));
+    std::string rest =
+        nameToDrivePath(best->nativeRoot == "/" ? native : native.substr(best->nativeRoot.size()));
     std::replace(rest.begin(), rest.end(), '/', '\\');
     while (!rest.empty() && rest.front() == '\\')
         rest.erase(rest.begin());

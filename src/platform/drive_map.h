@@ -21,8 +21,8 @@ enum DriveType : std::uint8_t {
 };
 
 struct Drive {
-    char letter = 'C';          // upper case, 'C' to 'Z'
-    std::string nativeRoot;     // folder that is the drive's root, without trailing '/' (except "/")
+    char letter = 'C';      // upper case, 'C' to 'Z'
+    std::string nativeRoot; // folder that is the drive's root, without trailing '/' (except "/")
     std::uint8_t type = DRIVE_FIXED;
 };
 

@@ -38,7 +38,9 @@ struct DirEntry {
     bool isReparsePoint() const { return attributes & FA_REPARSE_POINT; }
     bool isDots() const { return name == "." || name == ".."; }
     // The low 32 bits of the size read as a signed number: the size the classic listing shows.
-    std::int32_t size32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(size)); }
+    std::int32_t size32() const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
+    }
 };
 
 // How much a listing needs to know about each entry.
@@ -97,11 +99,11 @@ public:
     // folded). The callback returns false to stop early. Fails when the folder cannot be
     // opened or read. Safe to call from several threads at once.
     virtual Outcome listFolder(const std::string& folder, ListDetail detail,
-                            const std::function<bool(const DirEntry&)>& onEntry) = 0;
+                               const std::function<bool(const DirEntry&)>& onEntry) = 0;
     // The same with the options above. This one lists picked entries by asking for every
     // field of all, and keeps the name order.
     virtual Outcome listFolder(const std::string& folder, const ListOptions& options,
-                            const std::function<bool(const DirEntry&)>& onEntry) {
+                               const std::function<bool(const DirEntry&)>& onEntry) {
         if (!options.pick || options.detail == ListDetail::Full)
             return listFolder(folder, options.detail, onEntry);
         return listFolder(folder, ListDetail::Full, [&](const DirEntry& e) {
@@ -113,7 +115,7 @@ public:
     // One entry looked up by its path (name is the last component).
     virtual bool findEntry(const std::string& path, DirEntry& entry) = 0;
 
-    virtual bool exists(const std::string& path) = 0; // without following a final link
+    virtual bool exists(const std::string& path) = 0;      // without following a final link
     virtual bool isDirectory(const std::string& path) = 0; // a real folder, not a link to one
 
     // Whole-file read; its failure raises FileOpenError ("Cannot open file ...") or
@@ -125,7 +127,8 @@ public:
     // full disk never leaves a half-written file. Fails as writeFile; on failure the old
     // file is left untouched. Temporary copies of `path` that an earlier save left behind
     // (the program killed while it wrote) are removed.
-    [[nodiscard]] virtual Outcome writeFileAtomic(const std::string& path, const std::string& data) = 0;
+    [[nodiscard]] virtual Outcome writeFileAtomic(const std::string& path,
+                                                  const std::string& data) = 0;
 
     // A file or a link. As the system does, it refuses a file that a running process holds
     // open, and sockets, named pipes and device files.
@@ -148,25 +151,29 @@ public:
     // A new file opened for reading and writing, with these attributes where the system keeps
     // them (FA_READONLY, FA_HIDDEN, FA_TEMPORARY); fails when the name is taken or the file
     // cannot be created.
-    [[nodiscard]] virtual Result<std::unique_ptr<OpenFile>> createFile(const std::string& path, std::uint32_t attributes) = 0;
+    [[nodiscard]] virtual Result<std::unique_ptr<OpenFile>>
+    createFile(const std::string& path, std::uint32_t attributes) = 0;
 
     // Marks a file as a program that may be started (by its owner).
     virtual Outcome setRunnable(const std::string& path) { return unsupported(path); }
     // A new folder inside `parent` under a fresh name beginning with `prefix`, that only the
     // user may enter, list or change; its path with a trailing separator.
-    [[nodiscard]] virtual Result<std::string> createPrivateFolder(const std::string& parent, const std::string& /*prefix*/) {
+    [[nodiscard]] virtual Result<std::string> createPrivateFolder(const std::string& parent,
+                                                                  const std::string& /*prefix*/) {
         return unsupported(parent);
     }
     // Sets a file's creation and last-write times where the system keeps them (the
     // last-access time stays).
-    virtual Outcome setFileTimes(const std::string& path, FileTime /*creation*/, FileTime /*lastWrite*/) {
+    virtual Outcome setFileTimes(const std::string& path, FileTime /*creation*/,
+                                 FileTime /*lastWrite*/) {
         return unsupported(path);
     }
 
     // Drive type of a root "X:\" (DriveType), DRIVE_NO_ROOT_DIR for unmapped letters.
     virtual std::uint8_t driveType(const std::string& root) = 0;
     // Capacity and free space available to the user; fails when the system cannot say.
-    virtual Outcome diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) = 0;
+    virtual Outcome diskFreeSpace(const std::string& root, std::int64_t& total,
+                                  std::int64_t& freeBytes) = 0;
 
 protected:
     // The failure of a service this system does not offer.

@@ -17,7 +17,9 @@ std::uint32_t RegistryValue::dword() const {
 
 namespace {
 
-std::string fold(const std::string& s) { return AsciiUpper(s); }
+std::string fold(const std::string& s) {
+    return AsciiUpper(s);
+}
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -39,15 +41,22 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
 
 // Key path components, without empty ones ("\a\\b\" gives a, b). Only "\" separates:
 // a key name may hold "/".
-std::vector<std::string> split(const std::string& path) { return SplitPath(path, "\\"); }
+std::vector<std::string> split(const std::string& path) {
+    return SplitPath(path, "\\");
+}
 
 bool rootByName(const std::string& name, RegistryRoot& root) {
     static const std::pair<const char*, RegistryRoot> names[] = {
-        {"HKEY_CLASSES_ROOT", RegistryRoot::ClassesRoot},   {"HKCR", RegistryRoot::ClassesRoot},
-        {"HKEY_CURRENT_USER", RegistryRoot::CurrentUser},   {"HKCU", RegistryRoot::CurrentUser},
-        {"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine}, {"HKLM", RegistryRoot::LocalMachine},
-        {"HKEY_USERS", RegistryRoot::Users},                {"HKU", RegistryRoot::Users},
-        {"HKEY_CURRENT_CONFIG", RegistryRoot::CurrentConfig}, {"HKCC", RegistryRoot::CurrentConfig},
+        {"HKEY_CLASSES_ROOT", RegistryRoot::ClassesRoot},
+        {"HKCR", RegistryRoot::ClassesRoot},
+        {"HKEY_CURRENT_USER", RegistryRoot::CurrentUser},
+        {"HKCU", RegistryRoot::CurrentUser},
+        {"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine},
+        {"HKLM", RegistryRoot::LocalMachine},
+        {"HKEY_USERS", RegistryRoot::Users},
+        {"HKU", RegistryRoot::Users},
+        {"HKEY_CURRENT_CONFIG", RegistryRoot::CurrentConfig},
+        {"HKCC", RegistryRoot::CurrentConfig},
     };
     std::string f = fold(name);
     for (const auto& [n, r] : names)
@@ -117,7 +126,8 @@ std::string utf16leToUtf8(const std::string& bytes) {
     };
     for (size_t i = 0; i < n; ++i) {
         std::uint32_t u = unit(i);
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && unit(i + 1) >= 0xDC00 &&
+            unit(i + 1) < 0xE000) {
             appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u < 0xE000) {
@@ -131,7 +141,7 @@ std::string utf16leToUtf8(const std::string& bytes) {
 
 struct HiveRegistry::Key {
     std::string name;
-    std::map<std::string, std::unique_ptr<Key>> children; // by folded name
+    std::map<std::string, std::unique_ptr<Key>> children;                // by folded name
     std::map<std::string, std::pair<std::string, RegistryValue>> values; // folded -> (name, value)
 
     Key() = default;
@@ -242,7 +252,8 @@ std::vector<HiveLine> hiveLines(const std::string& text) {
         std::string& line = lines.back().text;
         // A backslash at the end continues a hex value only; the first line of the value
         // says whether it is one.
-        continuing = !line.empty() && line.back() == '\\' && (continuing || line.find("=hex") != std::string::npos);
+        continuing = !line.empty() && line.back() == '\\' &&
+                     (continuing || line.find("=hex") != std::string::npos);
         if (continuing)
             line.pop_back();
         at = next;
@@ -253,7 +264,8 @@ std::vector<HiveLine> hiveLines(const std::string& text) {
 // The file's bytes as UTF-8 text: UTF-16LE or UTF-8 after their byte-order marks; any other
 // 8-bit text is UTF-8 as it is or, with a codec, from the Chinese code page.
 std::string hiveText(const std::string& raw, TextCodec* codec) {
-    if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE)
+    if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF &&
+        static_cast<unsigned char>(raw[1]) == 0xFE)
         return utf16leToUtf8(raw.substr(2));
     if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
         return raw.substr(3);
@@ -291,7 +303,8 @@ bool valueOf(std::string_view data, bool wideData, TextCodec* codec, RegistryVal
         if (!hexNumber(data.substr(6), n))
             return false;
         v.type = REG_DWORD;
-        v.data = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char((n >> 24) & 0xFF)};
+        v.data = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF),
+                  char((n >> 24) & 0xFF)};
         return true;
     }
     if (fold(std::string(data.substr(0, 3))) != "HEX")
@@ -401,7 +414,8 @@ bool HiveRegistry::load(const std::string& raw, HiveProblem* problem) {
     try {
         std::vector<HiveLine> lines = hiveLines(hiveText(raw, codec_));
         size_t first = 0;
-        while (first < lines.size() && lines[first].text.find_first_not_of(" \t") == std::string::npos)
+        while (first < lines.size() &&
+               lines[first].text.find_first_not_of(" \t") == std::string::npos)
             ++first;
         lineNumber = first < lines.size() ? lines[first].number : 1;
         if (first == lines.size())
@@ -409,7 +423,8 @@ bool HiveRegistry::load(const std::string& raw, HiveProblem* problem) {
         const std::string& header = lines[first].text;
         bool v5 = header == "Windows Registry Editor Version 5.00";
         if (!v5 && header != "REGEDIT4")
-            return failed("Not a registry export: it begins neither with \"Windows Registry Editor Version 5.00\" "
+            return failed("Not a registry export: it begins neither with \"Windows Registry Editor "
+                          "Version 5.00\" "
                           "nor with \"REGEDIT4\".");
         // Version 5 keeps the bytes of expandable and multiple strings in UTF-16LE whatever
         // the file's own encoding; REGEDIT4 keeps them as 8-bit text.
@@ -428,7 +443,8 @@ bool HiveRegistry::load(const std::string& raw, HiveProblem* problem) {
                 inKey = false;
                 KeyLine k = keyChange(line, change);
                 if (k == KeyLine::TooDeep)
-                    return failed("A key is nested deeper than " + std::to_string(kMaxKeyDepth) + " levels.");
+                    return failed("A key is nested deeper than " + std::to_string(kMaxKeyDepth) +
+                                  " levels.");
                 if (k == KeyLine::PassOver)
                     continue;
                 inKey = change.kind == HiveChange::OpenKey;

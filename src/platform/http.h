@@ -38,8 +38,8 @@ struct HttpRequestOptions {
     // Session.
     std::string userAgent;
     HttpAccess access = HttpAccess::Preconfigured;
-    std::string proxy;  // "host:port" for HttpAccess::Proxy
-    std::string bypass; // hosts reached directly, separated by ";" or ","
+    std::string proxy;    // "host:port" for HttpAccess::Proxy
+    std::string bypass;   // hosts reached directly, separated by ";" or ","
     bool offline = false; // no network: every send fails
     // Request.
     std::string method = "GET";

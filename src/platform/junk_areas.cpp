@@ -13,7 +13,9 @@ bool namesSettingsOrWindows(const std::string& path) {
 
 } // namespace
 
-bool WindowsLayoutJunkAreas::inJunkArea(const std::string& path) { return namesSettingsOrWindows(path); }
+bool WindowsLayoutJunkAreas::inJunkArea(const std::string& path) {
+    return namesSettingsOrWindows(path);
+}
 
 JunkAreas::Protection WindowsLayoutJunkAreas::protection(const std::string& path, bool byName) {
     // Empty files and folders there are markers and places the system and the profiles need.

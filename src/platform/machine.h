@@ -20,7 +20,13 @@ struct OsVersion {
 };
 
 // Flags of a request to end the session.
-enum ExitFlag : unsigned { EWX_LOGOFF = 0, EWX_SHUTDOWN = 1, EWX_REBOOT = 2, EWX_FORCE = 4, EWX_POWEROFF = 8 };
+enum ExitFlag : unsigned {
+    EWX_LOGOFF = 0,
+    EWX_SHUTDOWN = 1,
+    EWX_REBOOT = 2,
+    EWX_FORCE = 4,
+    EWX_POWEROFF = 8
+};
 
 struct ShortPath {
     enum Status { Ok, TooLong, Failed } status = Failed;

@@ -46,8 +46,7 @@ private:
 };
 
 // A value, or the failure with its reason.
-template <class T>
-class Result {
+template <class T> class Result {
 public:
     Result(T value) : v_(std::move(value)) {}
     Result(Failure f) : v_(std::move(f)) {}

@@ -14,13 +14,19 @@ std::string codePageOfCharacter(std::string_view character) {
 }
 } // namespace
 
-Services& services() { return g_services; }
+Services& services() {
+    return g_services;
+}
 void install(const Services& s) {
     g_services = s;
     SetNameCodePage(s.text ? &codePageOfCharacter : nullptr);
 }
 
-std::string toNative(const std::string& path) { return sys().driveMap().toNative(path); }
-std::string toDrivePath(const std::string& native) { return sys().driveMap().toDrivePath(native); }
+std::string toNative(const std::string& path) {
+    return sys().driveMap().toNative(path);
+}
+std::string toDrivePath(const std::string& native) {
+    return sys().driveMap().toDrivePath(native);
+}
 
 } // namespace platform

@@ -5,8 +5,8 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/http.h"
-#include "platform/junk_areas.h"
 #include "platform/installed_programs.h"
+#include "platform/junk_areas.h"
 #include "platform/machine.h"
 #include "platform/privacy_places.h"
 #include "platform/registry.h"
@@ -39,19 +39,45 @@ struct Services {
 Services& services();
 void install(const Services& s);
 
-inline FileSystem& files() { return *services().files; }
-inline System& sys() { return *services().system; }
-inline Shell& shell() { return *services().shell; }
-inline Clock& clock() { return *services().clock; }
-inline Machine& machine() { return *services().machine; }
-inline Registry& registry() { return *services().registry; }
-inline Http& http() { return *services().http; }
-inline TextCodec& text() { return *services().text; }
-inline VersionInfo& versionInfo() { return *services().version; }
-inline ShellNamespace& shellNamespace() { return *services().shellNamespace; }
-inline JunkAreas& junkAreas() { return *services().junkAreas; }
-inline InstalledPrograms* installedPrograms() { return services().installedPrograms; }
-inline PrivacyPlaces* privacyPlaces() { return services().privacy; }
+inline FileSystem& files() {
+    return *services().files;
+}
+inline System& sys() {
+    return *services().system;
+}
+inline Shell& shell() {
+    return *services().shell;
+}
+inline Clock& clock() {
+    return *services().clock;
+}
+inline Machine& machine() {
+    return *services().machine;
+}
+inline Registry& registry() {
+    return *services().registry;
+}
+inline Http& http() {
+    return *services().http;
+}
+inline TextCodec& text() {
+    return *services().text;
+}
+inline VersionInfo& versionInfo() {
+    return *services().version;
+}
+inline ShellNamespace& shellNamespace() {
+    return *services().shellNamespace;
+}
+inline JunkAreas& junkAreas() {
+    return *services().junkAreas;
+}
+inline InstalledPrograms* installedPrograms() {
+    return services().installedPrograms;
+}
+inline PrivacyPlaces* privacyPlaces() {
+    return services().privacy;
+}
 
 // Drive path <-> native path through the installed drive map.
 std::string toNative(const std::string& path);

@@ -36,8 +36,8 @@ struct Trace {
     std::string heldBy;  // set when that program runs with this trace's profile: it stays
 
     // FolderContents: which of the entries at the top of the folder go.
-    bool ownEntriesOnly = false;        // only the user's own (a folder shared with others)
-    int unchangedForHours = 0;          // an entry changed more recently stays (its whole tree counts)
+    bool ownEntriesOnly = false; // only the user's own (a folder shared with others)
+    int unchangedForHours = 0;   // an entry changed more recently stays (its whole tree counts)
     std::vector<std::string> keepNames; // wildcard patterns ('*', '?') of names that stay
     bool readOnlyFilesStay = false;     // a read-only file stays (subfolders go whole)
 };
@@ -65,7 +65,8 @@ public:
     virtual DatabaseState databaseState(const std::string& path) = 0;
     // Counts what a browser history database would lose; with `remove`, deletes it in one
     // transaction (the file, its bookmarks and every other table stay).
-    virtual DatabaseState browserHistory(const std::string& path, bool remove, BrowserHistoryCount& count) = 0;
+    virtual DatabaseState browserHistory(const std::string& path, bool remove,
+                                         BrowserHistoryCount& count) = 0;
 };
 
 } // namespace platform

@@ -13,7 +13,13 @@ enum class RegistryRoot { ClassesRoot, CurrentUser, LocalMachine, Users, Current
 
 // Value types as the system numbers them.
 enum RegistryType : std::uint32_t {
-    REG_NONE = 0, REG_SZ = 1, REG_EXPAND_SZ = 2, REG_BINARY = 3, REG_DWORD = 4, REG_MULTI_SZ = 7, REG_QWORD = 11,
+    REG_NONE = 0,
+    REG_SZ = 1,
+    REG_EXPAND_SZ = 2,
+    REG_BINARY = 3,
+    REG_DWORD = 4,
+    REG_MULTI_SZ = 7,
+    REG_QWORD = 11,
 };
 
 struct RegistryValue {

@@ -7,11 +7,16 @@ namespace platform {
 
 std::string driveKindName(std::uint8_t driveType) {
     switch (driveType) {
-    case DRIVE_REMOVABLE: return "可移动磁盘";
-    case DRIVE_REMOTE: return "网络驱动器";
-    case DRIVE_CDROM: return "CD 驱动器";
-    case DRIVE_RAMDISK: return "RAM 磁盘";
-    default: return "本地磁盘";
+    case DRIVE_REMOVABLE:
+        return "可移动磁盘";
+    case DRIVE_REMOTE:
+        return "网络驱动器";
+    case DRIVE_CDROM:
+        return "CD 驱动器";
+    case DRIVE_RAMDISK:
+        return "RAM 磁盘";
+    default:
+        return "本地磁盘";
     }
 }
 

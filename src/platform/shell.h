@@ -32,7 +32,7 @@ enum class RecycleBinResult {
     NoLibrary,   // the shell library that holds the operation could not be loaded
     NoOperation, // the library has no such operation
     Emptied,
-    Failed,      // the operation ran and reported a failure
+    Failed, // the operation ran and reported a failure
 };
 
 // What the recycle bins hold: the items in them (each trashed file or folder counts once)

@@ -7,7 +7,9 @@ namespace platform {
 
 namespace {
 
-std::size_t countAt(ConstItemIdList p) { return std::size_t(p[0]) | (std::size_t(p[1]) << 8); }
+std::size_t countAt(ConstItemIdList p) {
+    return std::size_t(p[0]) | (std::size_t(p[1]) << 8);
+}
 
 } // namespace
 
@@ -21,7 +23,9 @@ std::size_t IdListSize(ConstItemIdList list) {
     return total + 2;
 }
 
-ItemIdList IdListAlloc(std::size_t n) { return static_cast<ItemIdList>(std::calloc(n ? n : 1, 1)); }
+ItemIdList IdListAlloc(std::size_t n) {
+    return static_cast<ItemIdList>(std::calloc(n ? n : 1, 1));
+}
 
 ItemIdList IdListCopy(ConstItemIdList list) {
     std::size_t n = IdListSize(list);
@@ -61,7 +65,9 @@ ItemIdList IdListParent(ItemIdList list) {
     return list;
 }
 
-void IdListFree(ItemIdList list) { std::free(list); }
+void IdListFree(ItemIdList list) {
+    std::free(list);
+}
 
 bool IdList::operator==(const IdList& o) const {
     std::size_t n = size();

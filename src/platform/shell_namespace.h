@@ -29,7 +29,9 @@ ItemIdList IdListConcat(ConstItemIdList parent, ConstItemIdList child);
 ItemIdList IdListParent(ItemIdList list);
 void IdListFree(ItemIdList list);
 // True for the terminator alone (the desktop).
-inline bool IdListIsEmpty(ConstItemIdList list) { return list && list[0] == 0 && list[1] == 0; }
+inline bool IdListIsEmpty(ConstItemIdList list) {
+    return list && list[0] == 0 && list[1] == 0;
+}
 
 // An identifier list owned by its holder: freed with it, also when a call in between throws.
 class IdList {

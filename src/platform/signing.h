@@ -17,7 +17,8 @@ std::string sha256(const std::string& data);
 // empty when it returns a negative count (a failed read). Nothing is held whole in memory.
 std::string sha256Of(const std::function<std::int64_t(char* into, std::size_t n)>& read);
 // True exactly when `signature` is a valid signature of `message` under `publicKey`.
-bool verifySignature(const std::string& message, const std::string& signature, const std::string& publicKey);
+bool verifySignature(const std::string& message, const std::string& signature,
+                     const std::string& publicKey);
 // A new key pair; false when the system cannot make one.
 bool makeKeyPair(std::string& publicKey, std::string& secretKey);
 // The signature of `message` with `secretKey`; empty for a key of the wrong size.

@@ -16,9 +16,9 @@ public:
 };
 
 enum class MutexResult {
-    Acquired,  // we own it now (also when a previous owner died without releasing it)
-    Busy,      // another running copy owns it
-    Failed,    // the mutex could not be created; callers go on as if acquired
+    Acquired, // we own it now (also when a previous owner died without releasing it)
+    Busy,     // another running copy owns it
+    Failed,   // the mutex could not be created; callers go on as if acquired
 };
 
 class System {
@@ -49,7 +49,8 @@ public:
     virtual const DriveMap& driveMap() = 0;
 
     // Creates or opens the mutex and tries to take it without waiting.
-    virtual MutexResult acquireMutex(const std::string& name, std::unique_ptr<NamedMutex>& held) = 0;
+    virtual MutexResult acquireMutex(const std::string& name,
+                                     std::unique_ptr<NamedMutex>& held) = 0;
 
     virtual std::optional<std::string> environment(const std::string& name) = 0;
 

@@ -14,7 +14,8 @@ inline std::string temporaryCopyName(const std::string& name, unsigned number) {
 // True when `entry` is such a copy of `name`.
 inline bool isTemporaryCopy(const std::string& entry, const std::string& name) {
     const std::string stem = name + ".tmp";
-    if (entry.size() <= stem.size() || entry.size() > stem.size() + 6 || entry.compare(0, stem.size(), stem) != 0)
+    if (entry.size() <= stem.size() || entry.size() > stem.size() + 6 ||
+        entry.compare(0, stem.size(), stem) != 0)
         return false;
     return entry.find_first_not_of("0123456789", stem.size()) == std::string::npos;
 }

@@ -6,8 +6,7 @@ namespace platform {
 
 namespace {
 
-template <class Map>
-auto findText(const Map& map, const std::string& key) {
+template <class Map> auto findText(const Map& map, const std::string& key) {
     for (auto it = map.begin(); it != map.end(); ++it)
         if (SameText(it->first, key))
             return it;
@@ -16,9 +15,11 @@ auto findText(const Map& map, const std::string& key) {
 
 } // namespace
 
-std::optional<std::string> queryVersionValue(const VersionResource& info, const std::string& subBlock) {
+std::optional<std::string> queryVersionValue(const VersionResource& info,
+                                             const std::string& subBlock) {
     std::vector<std::string> parts = SplitPath(subBlock, "\\");
-    if (parts.size() == 2 && SameText(parts[0], "VarFileInfo") && SameText(parts[1], "Translation")) {
+    if (parts.size() == 2 && SameText(parts[0], "VarFileInfo") &&
+        SameText(parts[1], "Translation")) {
         if (info.translations.empty())
             return std::nullopt;
         std::string out;

@@ -36,7 +36,8 @@ public:
 // "\VarFileInfo\Translation" gives every translation as its language and then its code
 // page, 16 bits each, low byte first; "\StringFileInfo\<key>\<name>" gives that string.
 // Keys and names are matched without regard to ASCII case. Nothing for anything else.
-std::optional<std::string> queryVersionValue(const VersionResource& info, const std::string& subBlock);
+std::optional<std::string> queryVersionValue(const VersionResource& info,
+                                             const std::string& subBlock);
 
 // The size of the resource as the system would store it: what infoSize answers for it.
 std::uint32_t versionInfoBytes(const VersionResource& info);

@@ -71,7 +71,9 @@ TUninstall* TFileKind::ProgramAt(int i) const {
     return i >= 0 && i < ProgramCount() ? programs_[size_t(i)].second : nullptr;
 }
 
-std::string TFileKindList::KindFilePath() { return ShippedFilePath("kind.ini"); }
+std::string TFileKindList::KindFilePath() {
+    return ShippedFilePath("kind.ini");
+}
 
 bool TFileKindList::LoadKindFile(const std::string& path) {
     kinds_.clear();

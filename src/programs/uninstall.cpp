@@ -32,7 +32,9 @@ std::string SizeText(double kilobytes) {
     return buf;
 }
 
-std::string TimeText(double dateTime) { return dateTime == 0 ? std::string() : DateTimeText(dateTime); }
+std::string TimeText(double dateTime) {
+    return dateTime == 0 ? std::string() : DateTimeText(dateTime);
+}
 
 std::string IconFile(const std::string& displayIcon) {
     std::string text = Trim(displayIcon);
@@ -43,7 +45,8 @@ std::string IconFile(const std::string& displayIcon) {
     // "C:\P\x.exe,0" and "...,-101": the icon's index goes.
     if (size_t comma = text.rfind(','); comma != std::string::npos) {
         size_t digits = comma + 1 < text.size() && text[comma + 1] == '-' ? comma + 2 : comma + 1;
-        if (digits < text.size() && text.find_first_not_of("0123456789", digits) == std::string::npos)
+        if (digits < text.size() &&
+            text.find_first_not_of("0123456789", digits) == std::string::npos)
             text = Trim(text.substr(0, comma));
     }
     return text;
@@ -51,7 +54,9 @@ std::string IconFile(const std::string& displayIcon) {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The longest path the system starts a program from (MAX_PATH, its terminator included).
 constexpr size_t kMaxPath = 260;
@@ -67,7 +72,9 @@ bool isFile(const std::string& path) {
 }
 
 // A name without any folder: the system's own programs ("MsiExec.exe").
-bool isBareName(const std::string& name) { return name.find_first_of("\\/:") == std::string::npos; }
+bool isBareName(const std::string& name) {
+    return name.find_first_of("\\/:") == std::string::npos;
+}
 
 bool isFullPath(const std::string& name) {
     return platform::DriveMap::isDrivePath(name) || (!name.empty() && name[0] == '/');
@@ -106,19 +113,21 @@ private:
     // The files of `folder` (links left out), by name with ASCII letters folded; the
     // first of names that fold alike, as the listing orders them. The folder named
     // `subfolder` goes to `found`.
-    static Files filesOf(const std::string& folder, const char* subfolder = nullptr, std::string* found = nullptr) {
+    static Files filesOf(const std::string& folder, const char* subfolder = nullptr,
+                         std::string* found = nullptr) {
         Files files;
-        platform::files().listFolder(folder, platform::ListDetail::Names, [&](const platform::DirEntry& e) {
-            if (e.isDots() || e.isReparsePoint())
+        platform::files().listFolder(
+            folder, platform::ListDetail::Names, [&](const platform::DirEntry& e) {
+                if (e.isDots() || e.isReparsePoint())
+                    return true;
+                if (e.isDirectory()) {
+                    if (subfolder && found->empty() && SameText(e.name, subfolder))
+                        *found = JoinPath(folder, e.name);
+                } else {
+                    files.emplace(AsciiUpper(e.name), JoinPath(folder, e.name));
+                }
                 return true;
-            if (e.isDirectory()) {
-                if (subfolder && found->empty() && SameText(e.name, subfolder))
-                    *found = JoinPath(folder, e.name);
-            } else {
-                files.emplace(AsciiUpper(e.name), JoinPath(folder, e.name));
-            }
-            return true;
-        });
+            });
         return files;
     }
 
@@ -201,7 +210,8 @@ bool UninstallRun(const std::string& command, platform::ProgramRun& run, std::st
     } else {
         // Unquoted, a path may hold blanks: the first prefix that names a file is the program.
         // A run of blanks is one break, and no prefix past the path limit can name one.
-        for (size_t b = text.find_first_of(" \t");; b = text.find_first_of(" \t", text.find_first_not_of(" \t", b))) {
+        for (size_t b = text.find_first_of(" \t");;
+             b = text.find_first_of(" \t", text.find_first_not_of(" \t", b))) {
             std::string candidate = text.substr(0, b);
             if (file = finder.find(candidate); !file.empty()) {
                 name = candidate;
@@ -216,7 +226,8 @@ bool UninstallRun(const std::string& command, platform::ProgramRun& run, std::st
     }
     if (file.empty()) {
         if (isBareName(name))
-            why = "Cannot run \"" + name + "\". It is neither in the Windows folder nor in its \"system32\".";
+            why = "Cannot run \"" + name +
+                  "\". It is neither in the Windows folder nor in its \"system32\".";
         else if (!isFullPath(name))
             why = "Cannot run \"" + name + "\". It names no drive.";
         else

@@ -55,7 +55,8 @@ std::string optionalStringValue(const std::string& key, const char* name) {
 // The last access of a program's main file as a local date-time; 0 when unknown.
 double LastAccessOf(const std::string& file) {
     platform::DirEntry e;
-    if (file.empty() || !platform::files().findEntry(file, e) || e.isDirectory() || e.lastAccessTime == 0)
+    if (file.empty() || !platform::files().findEntry(file, e) || e.isDirectory() ||
+        e.lastAccessTime == 0)
         return 0;
     return FileTimeToLocalDateTime(e.lastAccessTime);
 }
@@ -77,7 +78,8 @@ TfrmUninstall::TfrmUninstall()
     : Form("TfrmUninstall"), Panel1(this, "Panel1"), Label1(this, "Label1"), Label2(this, "Label2"),
       tvFileType(this, "tvFileType"), Splitter1(this, "Splitter1"),
       Lv_UninstallList(this, "Lv_UninstallList"), Panel2(this, "Panel2"), Label3(this, "Label3"),
-      Btn_Uninstall(this, "Btn_Uninstall"), btnClose(this, "btnClose"), Sb_status(this, "Sb_status") {
+      Btn_Uninstall(this, "Btn_Uninstall"), btnClose(this, "btnClose"),
+      Sb_status(this, "Sb_status") {
     setCaption("应用程序管理 --- 卸载无用的工具能节省磁盘空间，提升你的电脑运行速度");
     borderStyle = toolkit::BorderStyle::Sizeable;
     position = toolkit::FormPosition::ScreenCenter;
@@ -110,8 +112,10 @@ TfrmUninstall::TfrmUninstall()
         Label2.setBounds(r);
     };
 
-    Lv_UninstallList.setColumns({{"应用程序名称", 170}, {"位置", 150},
-                                 {"占用空间", 110, toolkit::Alignment::Right}, {"最近使用时间", 150}});
+    Lv_UninstallList.setColumns({{"应用程序名称", 170},
+                                 {"位置", 150},
+                                 {"占用空间", 110, toolkit::Alignment::Right},
+                                 {"最近使用时间", 150}});
     Lv_UninstallList.setViewStyle(toolkit::ViewStyle::Report);
     Lv_UninstallList.setCheckBoxes(true);
     Lv_UninstallList.setGridLines(true);
@@ -124,7 +128,8 @@ TfrmUninstall::TfrmUninstall()
     Panel2.setBounds(0, 408, 800, 68);
     Panel2.setAlign(toolkit::Align::Bottom);
     Label3.setParentName("Panel2");
-    Label3.setCaption("友情提示： 应用程序管理 --- 卸载无用的工具能节省磁盘空间，提升你的电脑运行速度 ！");
+    Label3.setCaption(
+        "友情提示： 应用程序管理 --- 卸载无用的工具能节省磁盘空间，提升你的电脑运行速度 ！");
     Label3.setFont({toolkit::Color::Red, false, 0});
     Label3.setBounds(8, 6, 784, 18);
     Label3.setAnchors(toolkit::AnchorsLeftRightTop);
@@ -142,8 +147,10 @@ TfrmUninstall::TfrmUninstall()
 
     onShow = [this] { FormShow(); };
     Lv_UninstallList.onColumnClick = [this](int c) { Lv_UninstallListColumnClick(c); };
-    Lv_UninstallList.onCompare = [this](const toolkit::ListItem& a, const toolkit::ListItem& b, int, int& cmp) {
-        cmp = Lv_UninstallListCompare(*static_cast<const TUninstall*>(a.data), *static_cast<const TUninstall*>(b.data));
+    Lv_UninstallList.onCompare = [this](const toolkit::ListItem& a, const toolkit::ListItem& b, int,
+                                        int& cmp) {
+        cmp = Lv_UninstallListCompare(*static_cast<const TUninstall*>(a.data),
+                                      *static_cast<const TUninstall*>(b.data));
     };
     Btn_Uninstall.onClick = [this] { Btn_UninstallClick(); };
     btnClose.onClick = [this] { btnCloseClick(); };
@@ -156,7 +163,9 @@ TfrmUninstall::~TfrmUninstall() {
     Lv_UninstallList.clear();
 }
 
-void TfrmUninstall::FormShow() { LoadProgramList(); }
+void TfrmUninstall::FormShow() {
+    LoadProgramList();
+}
 
 std::unique_ptr<TUninstall> TfrmUninstall::ReadEntry(const std::string& keyName) {
     std::string key = std::string(kUninstallKey) + keyName;
@@ -197,7 +206,8 @@ void TfrmUninstall::LoadProgramList() {
     // Read only: a user without administrator rights may read the key, not write it.
     auto& registry = platform::registry();
     if (registry.openKey(platform::RegistryRoot::LocalMachine, kUninstallKey)) {
-        std::vector<std::string> names = registry.subkeys(platform::RegistryRoot::LocalMachine, kUninstallKey);
+        std::vector<std::string> names =
+            registry.subkeys(platform::RegistryRoot::LocalMachine, kUninstallKey);
         toolkit::HourglassCursor busy;
         for (const std::string& name : names) {
             // Entries under a "{...}" name are the installer's own components; the walk goes
@@ -257,7 +267,8 @@ void TfrmUninstall::Adopt(std::unique_ptr<TUninstall> program) {
 void TfrmUninstall::AddRow(TUninstall& program) {
     toolkit::ListItem item;
     item.caption = program.Name;
-    item.subItems = {program.Location, SizeText(program.Size), TimeText(program.LastUsed), program.UninstallString};
+    item.subItems = {program.Location, SizeText(program.Size), TimeText(program.LastUsed),
+                     program.UninstallString};
     item.data = &program;
     Lv_UninstallList.addItem(std::move(item));
 }
@@ -277,11 +288,20 @@ void TfrmUninstall::FillNodeCounts() {
 int TfrmUninstall::Lv_UninstallListCompare(const TUninstall& a, const TUninstall& b) const {
     int cmp = 0;
     switch (SortColumn) {
-    case 0: cmp = CompareNames(a.Name, b.Name); break;
-    case 1: cmp = CompareNames(a.Location, b.Location); break;
-    case 2: cmp = SignOf(a.Size - b.Size); break;
-    case 3: cmp = SignOf(a.LastUsed - b.LastUsed); break;
-    default: break;
+    case 0:
+        cmp = CompareNames(a.Name, b.Name);
+        break;
+    case 1:
+        cmp = CompareNames(a.Location, b.Location);
+        break;
+    case 2:
+        cmp = SignOf(a.Size - b.Size);
+        break;
+    case 3:
+        cmp = SignOf(a.LastUsed - b.LastUsed);
+        break;
+    default:
+        break;
     }
     return SortDescending ? -cmp : cmp;
 }
@@ -329,8 +349,8 @@ void TfrmUninstall::Btn_UninstallClick() {
         return;
     // Removing programs is not undone: the user says yes first, to the names listed.
     if (toolkit::Toolkit::current().messageBox(UninstallQuestion(ticked), caption(),
-                                               toolkit::MB_YESNO | toolkit::MB_ICONQUESTION | toolkit::MB_DEFBUTTON2) !=
-        toolkit::IDYES)
+                                               toolkit::MB_YESNO | toolkit::MB_ICONQUESTION |
+                                                   toolkit::MB_DEFBUTTON2) != toolkit::IDYES)
         return;
 
     toolkit::HourglassCursor busy;
@@ -364,10 +384,13 @@ void TfrmUninstall::Btn_UninstallClick() {
     if (failed == 1)
         Sb_status.setSimpleText("卸载程序未能启动: " + lastFailure);
     else if (failed > 1)
-        Sb_status.setSimpleText(std::to_string(failed) + " 个卸载程序未能启动, 最后一个: " + lastFailure);
+        Sb_status.setSimpleText(std::to_string(failed) +
+                                " 个卸载程序未能启动, 最后一个: " + lastFailure);
 }
 
-void TfrmUninstall::btnCloseClick() { close(); }
+void TfrmUninstall::btnCloseClick() {
+    close();
+}
 
 void TfrmUninstall::tvFileTypeChange(toolkit::TreeNode* node) {
     Lv_UninstallList.clear();

@@ -9,9 +9,9 @@
 #include "programs/file_kind.h"
 #include "programs/uninstall.h"
 #include "toolkit/control.h"
-#include "toolkit/splitter.h"
 #include "toolkit/form.h"
 #include "toolkit/list_view.h"
+#include "toolkit/splitter.h"
 #include "toolkit/tree_view.h"
 
 class TfrmUninstall : public toolkit::Form {
@@ -31,7 +31,8 @@ public:
     toolkit::StatusBar Sb_status;
 
     // The uninstall entries of the machine, below HKEY_LOCAL_MACHINE.
-    static constexpr const char* kUninstallKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    static constexpr const char* kUninstallKey =
+        "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
     // The sort state every program manager window shares for the life of the process.
     static int SortColumn;

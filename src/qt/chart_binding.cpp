@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QPointer>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -14,6 +13,7 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPointer>
 #include <QSpinBox>
 #include <QValueAxis>
 #include <algorithm>
@@ -38,7 +38,9 @@ constexpr double kPieSize = 0.7;
 // the radius.
 constexpr double kLabelGap = 5, kLabelArm = 0.15;
 
-QColor colorOf(std::uint32_t c) { return QColor::fromRgb(QRgb(c)); }
+QColor colorOf(std::uint32_t c) {
+    return QColor::fromRgb(QRgb(c));
+}
 
 // Qt Charts lays out titles, legend entries and labels as HTML: a name is shown as it is,
 // "<" and runs of spaces included.
@@ -69,14 +71,19 @@ public:
             return {};
         ChartView::Entry e = view_->entries()[std::size_t(index_)];
         QString size = QString::number(e.value, 'f', 3);
-        while (size.contains(QLatin1Char('.')) && (size.endsWith(QLatin1Char('0')) || size.endsWith(QLatin1Char('.'))))
+        while (size.contains(QLatin1Char('.')) &&
+               (size.endsWith(QLatin1Char('0')) || size.endsWith(QLatin1Char('.'))))
             size.chop(1);
         QString share = QString::number(e.share, 'f', 1) + QLatin1Char('%');
         switch (t) {
-        case QAccessible::Name: return e.name;
-        case QAccessible::Description: return size + QStringLiteral(" (") + share + QLatin1Char(')');
-        case QAccessible::Value: return size;
-        default: return {};
+        case QAccessible::Name:
+            return e.name;
+        case QAccessible::Description:
+            return size + QStringLiteral(" (") + share + QLatin1Char(')');
+        case QAccessible::Value:
+            return size;
+        default:
+            return {};
         }
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -114,7 +121,8 @@ public:
         if (index < 0 || index >= childCount())
             return nullptr;
         while (int(items_.size()) <= index) {
-            auto* item = new ChartItemAccessible(const_cast<ChartAccessible*>(this), view(), int(items_.size()));
+            auto* item = new ChartItemAccessible(const_cast<ChartAccessible*>(this), view(),
+                                                 int(items_.size()));
             items_.push_back(QAccessible::registerAccessibleInterface(item));
         }
         return QAccessible::accessibleInterface(items_[std::size_t(index)]);
@@ -154,15 +162,19 @@ std::vector<ChartView::Entry> ChartView::entries() const {
             for (const ChartPoint& p : s->points())
                 total += std::fabs(p.value);
             for (const ChartPoint& p : s->points())
-                out.push_back({qs(p.label), p.value, total > 0 ? std::fabs(p.value) * 100 / total : 0});
+                out.push_back(
+                    {qs(p.label), p.value, total > 0 ? std::fabs(p.value) * 100 / total : 0});
         }
     }
     return out;
 }
 
-QString ChartView::title() const { return model_ ? qs(model_->title()) : QString(); }
+QString ChartView::title() const {
+    return model_ ? qs(model_->title()) : QString();
+}
 
-ChartView::ChartView(Chart& model, QWidget* parent) : QChartView(new QChart, parent), model_(&model) {
+ChartView::ChartView(Chart& model, QWidget* parent)
+    : QChartView(new QChart, parent), model_(&model) {
     static const bool accessible = [] {
         QAccessible::installFactory(&chartAccessible);
         return true;
@@ -263,7 +275,8 @@ void ChartView::rebuild() {
                 QLinearGradient g(0, 0, 0, 1);
                 g.setCoordinateMode(QGradient::ObjectBoundingMode);
                 g.setColorAt(0, colorOf(b->gradientStart));
-                g.setColorAt(1, colorOf(b->gradientEnd == Color::None ? b->gradientStart : b->gradientEnd));
+                g.setColorAt(
+                    1, colorOf(b->gradientEnd == Color::None ? b->gradientStart : b->gradientEnd));
                 set->setBrush(g);
             }
             width = std::max(width, b->barWidthPercent);
@@ -301,7 +314,8 @@ void ChartView::rebuild() {
     }
     // A legend with nothing to list would only take room from the chart.
     const std::vector<ChartSeries*>& all = m.series();
-    bool listed = std::any_of(all.begin(), all.end(), [](ChartSeries* s) { return s->active() && s->showInLegend; });
+    bool listed = std::any_of(all.begin(), all.end(),
+                              [](ChartSeries* s) { return s->active() && s->showInLegend; });
     c->legend()->setVisible(m.legend != Chart::Legend::Hidden && listed);
     viewport()->update();
 }
@@ -347,7 +361,7 @@ void ChartView::mouseReleaseEvent(QMouseEvent* e) {
     QChartView::mouseReleaseEvent(e);
     if (!pm || slice < 0 || slice != pressedSlice_)
         return;
-    MouseButton b = e->button() == Qt::RightButton ? MouseButton::Right
+    MouseButton b = e->button() == Qt::RightButton    ? MouseButton::Right
                     : e->button() == Qt::MiddleButton ? MouseButton::Middle
                                                       : MouseButton::Left;
     dispatch([pm, slice, b] { pm->userClick(slice, b); });
@@ -389,9 +403,14 @@ void SaveChartImage(Chart& chart, const std::string& fileName) {
                chart.bounds().height > 0 ? chart.bounds().height : 400);
     const char* format = "BMP";
     switch (ChartImageFormatOf(fileName)) {
-    case ChartImageFormat::Png: format = "PNG"; break;
-    case ChartImageFormat::Jpeg: format = "JPG"; break;
-    case ChartImageFormat::Bmp: break;
+    case ChartImageFormat::Png:
+        format = "PNG";
+        break;
+    case ChartImageFormat::Jpeg:
+        format = "JPG";
+        break;
+    case ChartImageFormat::Bmp:
+        break;
     }
     QImage image = RenderChart(chart, size);
     if (!image.save(qs(platform::toNative(fileName)), format))

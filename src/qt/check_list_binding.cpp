@@ -35,9 +35,12 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const {
         return qs(item.caption);
     if (role == Qt::CheckStateRole) {
         switch (item.state) {
-        case CheckState::Checked: return Qt::Checked;
-        case CheckState::Grayed: return Qt::PartiallyChecked;
-        default: return Qt::Unchecked;
+        case CheckState::Checked:
+            return Qt::Checked;
+        case CheckState::Grayed:
+            return Qt::PartiallyChecked;
+        default:
+            return Qt::Unchecked;
         }
     }
     return {};
@@ -66,7 +69,8 @@ namespace {
 
 class CheckListBinding : public ControlBinding {
 public:
-    CheckListBinding(CheckList& c, QListView* w) : ControlBinding(c, w), model_(new CheckListModel(c, w)) {
+    CheckListBinding(CheckList& c, QListView* w)
+        : ControlBinding(c, w), model_(new CheckListModel(c, w)) {
         w->setModel(model_);
         w->setSelectionMode(QAbstractItemView::SingleSelection);
         w->setEditTriggers(QAbstractItemView::NoEditTriggers);

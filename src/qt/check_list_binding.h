@@ -13,7 +13,8 @@ namespace qtui {
 class CheckListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    CheckListModel(toolkit::CheckList& list, QObject* parent) : QAbstractListModel(parent), list_(&list) {}
+    CheckListModel(toolkit::CheckList& list, QObject* parent)
+        : QAbstractListModel(parent), list_(&list) {}
     // The model shows nothing from now on (the list is going away).
     void detach();
     // The items were replaced, or a state or an enabled flag changed.

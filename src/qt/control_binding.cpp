@@ -14,17 +14,17 @@
 #include <QUrl>
 #include <map>
 
+#include "platform/platform.h"
 #include "qt/chart_binding.h"
 #include "qt/check_list_binding.h"
 #include "qt/control_widgets.h"
 #include "qt/form_window.h"
 #include "qt/list_view_binding.h"
 #include "qt/page_control_binding.h"
-#include "qt/switch_grid_binding.h"
 #include "qt/qt_text.h"
 #include "qt/splitter_binding.h"
+#include "qt/switch_grid_binding.h"
 #include "qt/tree_view_binding.h"
-#include "platform/platform.h"
 #include "toolkit/chart.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/form.h"
@@ -56,7 +56,8 @@ QString accessibleNameOf(const Control& c) {
     QString caption = withoutAccelerator(c.caption());
     const std::string& hint = c.hint();
     QString hintLine = qs(hint.substr(0, hint.find_first_of("\r\n")));
-    bool saysSomething = std::any_of(caption.begin(), caption.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
+    bool saysSomething =
+        std::any_of(caption.begin(), caption.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
     if (!caption.isEmpty() && (saysSomething || hintLine.isEmpty()))
         return caption;
     return hintLine;
@@ -84,11 +85,12 @@ ControlBinding::~ControlBinding() {
 }
 
 void ControlBinding::refresh() {
-    for (Property p : {Property::Hint, Property::Enabled, Property::Visible, Property::Bounds, Property::Cursor,
-                       Property::Font, Property::Color, Property::Caption, Property::Checked, Property::Text,
-                       Property::ReadOnly, Property::Lines, Property::Picture, Property::Range, Property::Position,
-                       Property::Panels, Property::Columns, Property::Rows, Property::Selection, Property::Style,
-                       Property::Page, Property::Other}) {
+    for (Property p : {Property::Hint,    Property::Enabled, Property::Visible,   Property::Bounds,
+                       Property::Cursor,  Property::Font,    Property::Color,     Property::Caption,
+                       Property::Checked, Property::Text,    Property::ReadOnly,  Property::Lines,
+                       Property::Picture, Property::Range,   Property::Position,  Property::Panels,
+                       Property::Columns, Property::Rows,    Property::Selection, Property::Style,
+                       Property::Page,    Property::Other}) {
         applyCommon(p);
         apply(p);
     }
@@ -97,13 +99,19 @@ void ControlBinding::refresh() {
 void ControlBinding::applyCommon(Property p) {
     QWidget* w = widget_;
     switch (p) {
-    case Property::Caption: w->setAccessibleName(accessibleNameOf(control_)); break;
+    case Property::Caption:
+        w->setAccessibleName(accessibleNameOf(control_));
+        break;
     case Property::Hint:
         w->setToolTip(qs(control_.hint()));
         w->setAccessibleName(accessibleNameOf(control_));
         break;
-    case Property::Enabled: w->setEnabled(control_.enabled()); break;
-    case Property::Visible: w->setVisible(control_.visible()); break;
+    case Property::Enabled:
+        w->setEnabled(control_.enabled());
+        break;
+    case Property::Visible:
+        w->setVisible(control_.visible());
+        break;
     case Property::Bounds: {
         // Bounds are in the parent's client area; a window's starts below its menu bar.
         const Rect& r = control_.bounds();
@@ -115,9 +123,15 @@ void ControlBinding::applyCommon(Property p) {
     }
     case Property::Cursor:
         switch (control_.cursor()) {
-        case Cursor::Hand: w->setCursor(Qt::PointingHandCursor); break;
-        case Cursor::Hourglass: w->setCursor(Qt::WaitCursor); break;
-        case Cursor::Default: w->unsetCursor(); break;
+        case Cursor::Hand:
+            w->setCursor(Qt::PointingHandCursor);
+            break;
+        case Cursor::Hourglass:
+            w->setCursor(Qt::WaitCursor);
+            break;
+        case Cursor::Default:
+            w->unsetCursor();
+            break;
         }
         break;
     case Property::Font: {
@@ -145,7 +159,8 @@ void ControlBinding::applyCommon(Property p) {
             w->setAutoFillBackground(true);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -157,7 +172,8 @@ public:
         w->setPressable(bool(c.onClick));
         w->setTextFormat(Qt::PlainText);
         connect(w, &ClickLabel::clicked, this, [this] { dispatch([this] { control_.click(); }); });
-        connect(w, &ClickLabel::doubleClicked, this, [this] { dispatch([this] { control_.dblClick(); }); });
+        connect(w, &ClickLabel::doubleClicked, this,
+                [this] { dispatch([this] { control_.dblClick(); }); });
     }
     void apply(Property p) override {
         if (p == Property::Caption)
@@ -165,7 +181,8 @@ public:
         if (p == Property::Style) {
             label_->setWordWrap(model_.wordWrap());
             // Wrapped lines start at the top of the label, however tall it is.
-            label_->setAlignment(model_.wordWrap() ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+            label_->setAlignment(model_.wordWrap() ? Qt::AlignLeft | Qt::AlignTop
+                                                   : Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
     Label& model_;
@@ -189,7 +206,9 @@ public:
             label_->setText(withoutAccelerator(control_.caption()));
         // A separator is a line along its longer side.
         if (p == Property::Bounds && control_.kind() == ControlKind::Separator)
-            label_->setFrameShape(control_.bounds().width >= control_.bounds().height ? QFrame::HLine : QFrame::VLine);
+            label_->setFrameShape(control_.bounds().width >= control_.bounds().height
+                                      ? QFrame::HLine
+                                      : QFrame::VLine);
     }
     QLabel* label_;
 };
@@ -198,8 +217,10 @@ class PictureBinding : public ControlBinding {
 public:
     PictureBinding(Picture& c, PictureWidget* w) : ControlBinding(c, w), picture_(c), view_(w) {
         w->setPressable(bool(c.onClick));
-        connect(w, &PictureWidget::clicked, this, [this] { dispatch([this] { control_.click(); }); });
-        connect(w, &PictureWidget::doubleClicked, this, [this] { dispatch([this] { control_.dblClick(); }); });
+        connect(w, &PictureWidget::clicked, this,
+                [this] { dispatch([this] { control_.click(); }); });
+        connect(w, &PictureWidget::doubleClicked, this,
+                [this] { dispatch([this] { control_.dblClick(); }); });
     }
     void apply(Property p) override {
         if (p == Property::Picture)
@@ -306,8 +327,9 @@ public:
             if (!applying_)
                 dispatch([this, index] { combo_.userChoose(index); });
         });
-        connect(w->lineEdit(), &QLineEdit::textEdited, this,
-                [this](const QString& text) { dispatch([this, text] { combo_.userType(us(text)); }); });
+        connect(w->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+            dispatch([this, text] { combo_.userType(us(text)); });
+        });
         connect(w->lineEdit(), &QLineEdit::returnPressed, this, [this] {
             // An entry that reads as the text is chosen by the box itself (activated).
             if (box_ && box_->findText(box_->currentText(), Qt::MatchExactly) < 0)
@@ -367,10 +389,12 @@ public:
             text_->setReadOnly(memo_.readOnly());
         if (p == Property::Style) {
             text_->setFrameShape(memo_.border() ? QFrame::StyledPanel : QFrame::NoFrame);
-            text_->setLineWrapMode(memo_.wordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            text_->setLineWrapMode(memo_.wordWrap() ? QPlainTextEdit::WidgetWidth
+                                                    : QPlainTextEdit::NoWrap);
             // Without a border the text sits on the window, as the system draws it.
             text_->viewport()->setAutoFillBackground(memo_.border());
-            QString sheet = memo_.border() ? QString() : QString("QPlainTextEdit { background: transparent; }");
+            QString sheet =
+                memo_.border() ? QString() : QString("QPlainTextEdit { background: transparent; }");
             if (text_->styleSheet() != sheet)
                 text_->setStyleSheet(sheet);
         }
@@ -459,7 +483,8 @@ std::unique_ptr<ControlBinding> make(Control& c, QWidget* parent) {
 
 } // namespace
 
-void registerCustomWidget(const std::string& formName, const std::string& controlName, CustomFactory f) {
+void registerCustomWidget(const std::string& formName, const std::string& controlName,
+                          CustomFactory f) {
     customFactories()[{formName, controlName}] = std::move(f);
 }
 
@@ -472,29 +497,72 @@ std::unique_ptr<ControlBinding> bindControl(Control& c, QWidget* parent) {
     }
     if (!b) {
         switch (c.kind()) {
-        case ControlKind::Label: b = make<LabelBinding, ClickLabel, Label>(c, parent); break;
-        case ControlKind::Picture: b = make<PictureBinding, PictureWidget, Picture>(c, parent); break;
-        case ControlKind::Button: b = make<ButtonBinding, QPushButton, Button>(c, parent); break;
-        case ControlKind::CheckBox: b = make<CheckBoxBinding, QCheckBox, CheckBox>(c, parent); break;
-        case ControlKind::Edit: b = make<EditBinding, QLineEdit, Edit>(c, parent); break;
-        case ControlKind::Memo: b = make<MemoBinding, QPlainTextEdit, Memo>(c, parent); break;
-        case ControlKind::ComboBox: b = make<ComboBoxBinding, QComboBox, ComboBox>(c, parent); break;
-        case ControlKind::StatusBar: b = make<StatusBarBinding, StatusBarWidget, StatusBar>(c, parent); break;
-        case ControlKind::ProgressBar: b = make<ProgressBinding, QProgressBar, ProgressBar>(c, parent); break;
+        case ControlKind::Label:
+            b = make<LabelBinding, ClickLabel, Label>(c, parent);
+            break;
+        case ControlKind::Picture:
+            b = make<PictureBinding, PictureWidget, Picture>(c, parent);
+            break;
+        case ControlKind::Button:
+            b = make<ButtonBinding, QPushButton, Button>(c, parent);
+            break;
+        case ControlKind::CheckBox:
+            b = make<CheckBoxBinding, QCheckBox, CheckBox>(c, parent);
+            break;
+        case ControlKind::Edit:
+            b = make<EditBinding, QLineEdit, Edit>(c, parent);
+            break;
+        case ControlKind::Memo:
+            b = make<MemoBinding, QPlainTextEdit, Memo>(c, parent);
+            break;
+        case ControlKind::ComboBox:
+            b = make<ComboBoxBinding, QComboBox, ComboBox>(c, parent);
+            break;
+        case ControlKind::StatusBar:
+            b = make<StatusBarBinding, StatusBarWidget, StatusBar>(c, parent);
+            break;
+        case ControlKind::ProgressBar:
+            b = make<ProgressBinding, QProgressBar, ProgressBar>(c, parent);
+            break;
         case ControlKind::Panel:
-        case ControlKind::Separator: b = make<PanelBinding, QLabel, Control>(c, parent); break;
-        case ControlKind::ListView: b = bindListView(static_cast<ListView&>(c), parent); break;
-        case ControlKind::TreeView: b = bindTreeView(static_cast<TreeView&>(c), parent); break;
-        case ControlKind::HtmlView: b = make<HtmlViewBinding, QTextBrowser, HtmlView>(c, parent); break;
-        case ControlKind::CheckList: b = bindCheckList(static_cast<CheckList&>(c), parent); break;
-        case ControlKind::PageControl: b = bindPageControl(static_cast<PageControl&>(c), parent); break;
-        case ControlKind::TabSheet: b = bindTabSheet(static_cast<TabSheet&>(c), parent); break;
-        case ControlKind::SwitchGrid: b = bindSwitchGrid(static_cast<SwitchGrid&>(c), parent); break;
-        case ControlKind::Chart: b = bindChart(static_cast<Chart&>(c), parent); break;
-        case ControlKind::PaintBox: b = bindPaintBox(c, parent); break;
-        case ControlKind::SpinEdit: b = bindSpinEdit(c, parent); break;
-        case ControlKind::Splitter: b = bindSplitter(static_cast<Splitter&>(c), parent); break;
-        default: return nullptr; // non-visual, or a kind nobody draws yet
+        case ControlKind::Separator:
+            b = make<PanelBinding, QLabel, Control>(c, parent);
+            break;
+        case ControlKind::ListView:
+            b = bindListView(static_cast<ListView&>(c), parent);
+            break;
+        case ControlKind::TreeView:
+            b = bindTreeView(static_cast<TreeView&>(c), parent);
+            break;
+        case ControlKind::HtmlView:
+            b = make<HtmlViewBinding, QTextBrowser, HtmlView>(c, parent);
+            break;
+        case ControlKind::CheckList:
+            b = bindCheckList(static_cast<CheckList&>(c), parent);
+            break;
+        case ControlKind::PageControl:
+            b = bindPageControl(static_cast<PageControl&>(c), parent);
+            break;
+        case ControlKind::TabSheet:
+            b = bindTabSheet(static_cast<TabSheet&>(c), parent);
+            break;
+        case ControlKind::SwitchGrid:
+            b = bindSwitchGrid(static_cast<SwitchGrid&>(c), parent);
+            break;
+        case ControlKind::Chart:
+            b = bindChart(static_cast<Chart&>(c), parent);
+            break;
+        case ControlKind::PaintBox:
+            b = bindPaintBox(c, parent);
+            break;
+        case ControlKind::SpinEdit:
+            b = bindSpinEdit(c, parent);
+            break;
+        case ControlKind::Splitter:
+            b = bindSplitter(static_cast<Splitter&>(c), parent);
+            break;
+        default:
+            return nullptr; // non-visual, or a kind nobody draws yet
         }
     }
     b->refresh();

@@ -46,7 +46,9 @@ std::unique_ptr<ControlBinding> bindControl(toolkit::Control& c, QWidget* parent
 
 // A widget for a control that the generic kinds do not cover (charts, trees of later
 // windows), found by the form's and the control's names.
-using CustomFactory = std::function<std::unique_ptr<ControlBinding>(toolkit::Control&, QWidget* parent)>;
-void registerCustomWidget(const std::string& formName, const std::string& controlName, CustomFactory f);
+using CustomFactory =
+    std::function<std::unique_ptr<ControlBinding>(toolkit::Control&, QWidget* parent)>;
+void registerCustomWidget(const std::string& formName, const std::string& controlName,
+                          CustomFactory f);
 
 } // namespace qtui

@@ -39,12 +39,14 @@ bool isPressKey(const QKeyEvent* e) {
 
 // A label or a picture as assistive tools see it: a push button with the press action when
 // its control has a click event, else the text or graphic it shows.
-template <class W>
-class PressableAccessible : public QAccessibleWidget {
+template <class W> class PressableAccessible : public QAccessibleWidget {
 public:
-    PressableAccessible(W* w, QAccessible::Role still) : QAccessibleWidget(w, still), still_(still) {}
+    PressableAccessible(W* w, QAccessible::Role still)
+        : QAccessibleWidget(w, still), still_(still) {}
     W* view() const { return static_cast<W*>(widget()); }
-    QAccessible::Role role() const override { return view()->pressable() ? QAccessible::Button : still_; }
+    QAccessible::Role role() const override {
+        return view()->pressable() ? QAccessible::Button : still_;
+    }
     QString text(QAccessible::Text t) const override {
         QString s = QAccessibleWidget::text(t);
         if constexpr (std::is_base_of_v<QLabel, W>)
@@ -88,7 +90,8 @@ bool onlyLooks(QWidget* w) {
 void accessibleChildren(QWidget* w, QList<QWidget*>& out) {
     for (QObject* o : w->children()) {
         auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c->isWindow() || qobject_cast<QMenu*>(c) || c->objectName().startsWith(QLatin1String("qt_")))
+        if (!c || c->isWindow() || qobject_cast<QMenu*>(c) ||
+            c->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (onlyLooks(c))
             accessibleChildren(c, out);
@@ -104,7 +107,8 @@ public:
     ContainerAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
     QAccessible::Role role() const override {
         if (auto* f = qobject_cast<FormWindow*>(widget()))
-            return f->form() && (f->form()->inModalRun() || f->isModal()) ? QAccessible::Dialog : QAccessible::Window;
+            return f->form() && (f->form()->inModalRun() || f->isModal()) ? QAccessible::Dialog
+                                                                          : QAccessible::Window;
         return QAccessibleWidget::role();
     }
     QString text(QAccessible::Text t) const override {
@@ -120,10 +124,13 @@ public:
     int childCount() const override { return children().size(); }
     QAccessibleInterface* child(int index) const override {
         QList<QWidget*> c = children();
-        return index >= 0 && index < c.size() ? QAccessible::queryAccessibleInterface(c[index]) : nullptr;
+        return index >= 0 && index < c.size() ? QAccessible::queryAccessibleInterface(c[index])
+                                              : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return child && child->object() ? children().indexOf(qobject_cast<QWidget*>(child->object())) : -1;
+        return child && child->object()
+                   ? children().indexOf(qobject_cast<QWidget*>(child->object()))
+                   : -1;
     }
 
 private:
@@ -141,9 +148,12 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     // Panels (labels that hold controls), tab sheets and page controls.
     if (object->metaObject() == &QLabel::staticMetaObject && className == QLatin1String("QLabel"))
         return new ContainerAccessible(static_cast<QWidget*>(object), QAccessible::StaticText);
-    if ((object->metaObject() == &QFrame::staticMetaObject && className == QLatin1String("QFrame")) ||
-        (object->metaObject() == &StatusBarWidget::staticMetaObject && className == QLatin1String(StatusBarWidget::staticMetaObject.className())) ||
-        (object->metaObject() == &QWidget::staticMetaObject && className == QLatin1String("QWidget")))
+    if ((object->metaObject() == &QFrame::staticMetaObject &&
+         className == QLatin1String("QFrame")) ||
+        (object->metaObject() == &StatusBarWidget::staticMetaObject &&
+         className == QLatin1String(StatusBarWidget::staticMetaObject.className())) ||
+        (object->metaObject() == &QWidget::staticMetaObject &&
+         className == QLatin1String("QWidget")))
         if (auto* w = static_cast<QWidget*>(object); !w->isWindow())
             return new ContainerAccessible(w, QAccessible::Pane);
     if (className == QLatin1String(PictureWidget::staticMetaObject.className()))
@@ -344,9 +354,11 @@ void StatusBarWidget::arrange() {
     const int spacing = kPanelSpacing * int(labels_.size() - 1);
     std::vector<int> newestFirst(labels_.size());
     std::iota(newestFirst.begin(), newestFirst.end(), 0);
-    std::stable_sort(newestFirst.begin(), newestFirst.end(),
-                     [this](int a, int b) { return changed_[std::size_t(a)] > changed_[std::size_t(b)]; });
-    std::vector<int> widths = toolkit::PanelWidths(widths_, needs, area.width() - spacing, newestFirst);
+    std::stable_sort(newestFirst.begin(), newestFirst.end(), [this](int a, int b) {
+        return changed_[std::size_t(a)] > changed_[std::size_t(b)];
+    });
+    std::vector<int> widths =
+        toolkit::PanelWidths(widths_, needs, area.width() - spacing, newestFirst);
     int x = area.left();
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         labels_[i]->setGeometry(x, area.top(), widths[i], area.height());

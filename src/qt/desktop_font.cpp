@@ -11,11 +11,13 @@ QFont withCjkFallback(const QFont& desktop, const QStringList& installed) {
         chain << desktop.family();
     // Simplified-Chinese faces first: a face made for another Han script draws some of the
     // captions' characters in forms a Chinese reader does not expect.
-    for (const char* name : {"Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC", "Source Han Sans CN",
-                             "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Microsoft YaHei", "SimSun",
-                             "AR PL UMing CN", "AR PL UKai CN", "Droid Sans Fallback"}) {
+    for (const char* name :
+         {"Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC", "Source Han Sans CN",
+          "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Microsoft YaHei", "SimSun", "AR PL UMing CN",
+          "AR PL UKai CN", "Droid Sans Fallback"}) {
         const QString family = QString::fromLatin1(name);
-        if (installed.contains(family, Qt::CaseInsensitive) && !chain.contains(family, Qt::CaseInsensitive))
+        if (installed.contains(family, Qt::CaseInsensitive) &&
+            !chain.contains(family, Qt::CaseInsensitive))
             chain << family;
     }
     QFont font = desktop;

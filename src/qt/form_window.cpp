@@ -28,11 +28,11 @@ namespace {
 Qt::WindowFlags flagsFor(BorderStyle style) {
     switch (style) {
     case BorderStyle::Dialog:
-        return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-               Qt::WindowCloseButtonHint;
+        return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     case BorderStyle::Single:
-        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     case BorderStyle::None:
         return Qt::Window | Qt::FramelessWindowHint;
     case BorderStyle::Sizeable:
@@ -64,11 +64,20 @@ FormWindow::FormWindow(Form& form, QtToolkit& toolkit)
     applyColor();
     listener_ = form.subscribe([this](Form&, FormProperty p) {
         switch (p) {
-        case FormProperty::Caption: applyCaption(); break;
-        case FormProperty::Bounds: applyGeometry(); break;
-        case FormProperty::Color: applyColor(); break;
-        case FormProperty::ActiveControl: applyActiveControl(); break;
-        default: break;
+        case FormProperty::Caption:
+            applyCaption();
+            break;
+        case FormProperty::Bounds:
+            applyGeometry();
+            break;
+        case FormProperty::Color:
+            applyColor();
+            break;
+        case FormProperty::ActiveControl:
+            applyActiveControl();
+            break;
+        default:
+            break;
         }
     });
     bindControls();
@@ -167,7 +176,9 @@ void FormWindow::buildMenuBar() {
         }
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             for (QAction* a : menu->actions())
-                if (Control* c = form_ && !a->data().isNull() ? form_->findControl(us(a->data().toString())) : nullptr)
+                if (Control* c = form_ && !a->data().isNull()
+                                     ? form_->findControl(us(a->data().toString()))
+                                     : nullptr)
                     a->setEnabled(c->enabled());
         });
     }
@@ -214,11 +225,17 @@ void FormWindow::applyActiveControl() {
             w->setFocus(Qt::OtherFocusReason);
 }
 
-void FormWindow::applyCaption() { setWindowTitle(qs(form_->caption())); }
+void FormWindow::applyCaption() {
+    setWindowTitle(qs(form_->caption()));
+}
 
-int FormWindow::menuHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
+int FormWindow::menuHeight() const {
+    return menuBar_ ? menuBar_->sizeHint().height() : 0;
+}
 
-QPoint FormWindow::clientOrigin() const { return QPoint(0, menuHeight()); }
+QPoint FormWindow::clientOrigin() const {
+    return QPoint(0, menuHeight());
+}
 
 void FormWindow::applyGeometry() {
     QSize client(form_->clientWidth(), form_->clientHeight() + menuHeight());

@@ -24,13 +24,16 @@ class CellAccessible : public QAccessibleInterface,
                        public QAccessibleTableCellInterface,
                        public QAccessibleActionInterface {
 public:
-    CellAccessible(ItemViewAccessible* table, QAbstractItemView* view, const QModelIndex& index, int headerSection)
+    CellAccessible(ItemViewAccessible* table, QAbstractItemView* view, const QModelIndex& index,
+                   int headerSection)
         : table_(table), view_(view), index_(index), header_(headerSection) {}
 
     bool isHeader() const { return header_ >= 0; }
     int row() const { return isHeader() ? -1 : index_.row(); }
     int column() const { return isHeader() ? header_ : index_.column(); }
-    bool isValid() const override { return view_ && view_->model() && (isHeader() || index_.isValid()); }
+    bool isValid() const override {
+        return view_ && view_->model() && (isHeader() || index_.isValid());
+    }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* focusChild() const override { return nullptr; }
@@ -44,7 +47,9 @@ public:
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Description))
             return {};
         if (isHeader())
-            return t == QAccessible::Name ? view_->model()->headerData(header_, Qt::Horizontal).toString() : QString();
+            return t == QAccessible::Name
+                       ? view_->model()->headerData(header_, Qt::Horizontal).toString()
+                       : QString();
         return index_.data(t == QAccessible::Name ? Qt::DisplayRole : Qt::ToolTipRole).toString();
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -92,7 +97,8 @@ public:
         s.readOnly = !(f & Qt::ItemIsEditable);
         if (checkable()) {
             s.checkable = true;
-            s.checked = QModelIndex(index_).siblingAtColumn(0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            s.checked = QModelIndex(index_).siblingAtColumn(0).data(Qt::CheckStateRole).toInt() ==
+                        Qt::Checked;
         }
         return s;
     }
@@ -116,7 +122,9 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
     // The actions.
-    QStringList actionNames() const override { return isValid() ? QStringList{toggleAction()} : QStringList{}; }
+    QStringList actionNames() const override {
+        return isValid() ? QStringList{toggleAction()} : QStringList{};
+    }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& action) override {
         if (action != toggleAction() || !isValid())
@@ -134,7 +142,8 @@ public:
         if (sm->isSelected(index_))
             sm->select(index_, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         else
-            sm->setCurrentIndex(index_, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            sm->setCurrentIndex(index_,
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
 private:
@@ -153,7 +162,8 @@ private:
 // (as the report view numbers them) or a list of its rows, with the cells above.
 class ItemViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    ItemViewAccessible(QAbstractItemView* view, QAccessible::Role role) : QAccessibleWidget(view, role) {}
+    ItemViewAccessible(QAbstractItemView* view, QAccessible::Role role)
+        : QAccessibleWidget(view, role) {}
     ~ItemViewAccessible() override { forget(); }
 
     QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(widget()); }
@@ -166,7 +176,9 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
 
-    int columnCount() const override { return model() ? (isTree() ? model()->columnCount() : 1) : 0; }
+    int columnCount() const override {
+        return model() ? (isTree() ? model()->columnCount() : 1) : 0;
+    }
     int rowCount() const override { return model() ? model()->rowCount() : 0; }
     int headerRows() const { return isTree() ? 1 : 0; }
 
@@ -228,7 +240,8 @@ public:
     }
     bool isColumnSelected(int) const override { return false; }
     bool isRowSelected(int row) const override {
-        return model() && view()->selectionModel() && view()->selectionModel()->isRowSelected(row, {});
+        return model() && view()->selectionModel() &&
+               view()->selectionModel()->isRowSelected(row, {});
     }
     bool selectRow(int row) override {
         if (!model() || row < 0 || row >= rowCount() || !view()->selectionModel())
@@ -242,7 +255,8 @@ public:
     bool unselectRow(int row) override {
         if (!model() || row < 0 || row >= rowCount() || !view()->selectionModel())
             return false;
-        view()->selectionModel()->select(model()->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        view()->selectionModel()->select(model()->index(row, 0),
+                                         QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         return true;
     }
     bool selectColumn(int) override { return false; }
@@ -276,9 +290,13 @@ private:
     mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
 };
 
-QWindow* CellAccessible::window() const { return table_->window(); }
+QWindow* CellAccessible::window() const {
+    return table_->window();
+}
 
-QAccessibleInterface* CellAccessible::parent() const { return table_; }
+QAccessibleInterface* CellAccessible::parent() const {
+    return table_;
+}
 
 QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {
     if (isHeader() || !table_->isTree())
@@ -292,14 +310,16 @@ QAccessibleInterface* itemViewAccessible(const QString& className, QObject* obje
         return nullptr;
     for (const char* name : itemViewClasses())
         if (className == QLatin1String(name))
-            return new ItemViewAccessible(view, qobject_cast<QTreeView*>(view) ? QAccessible::Table : QAccessible::List);
+            return new ItemViewAccessible(view, qobject_cast<QTreeView*>(view) ? QAccessible::Table
+                                                                               : QAccessible::List);
     return nullptr;
 }
 
 } // namespace
 
 const std::vector<const char*>& itemViewClasses() {
-    static const std::vector<const char*> names = {"qtui::ListViewWidget", "qtui::ListViewIcons", "QListView"};
+    static const std::vector<const char*> names = {"qtui::ListViewWidget", "qtui::ListViewIcons",
+                                                   "QListView"};
     return names;
 }
 

@@ -20,13 +20,15 @@ namespace qtui {
 
 using namespace toolkit;
 
-ListViewModel::ListViewModel(ListView& list, QObject* parent) : QAbstractItemModel(parent), list_(&list) {
+ListViewModel::ListViewModel(ListView& list, QObject* parent)
+    : QAbstractItemModel(parent), list_(&list) {
     rows_ = list.count();
     columns_ = std::max<int>(1, int(list.columns().size()));
     appendTimer_.setSingleShot(true);
     appendTimer_.setInterval(kAppendDelayMs);
     connect(&appendTimer_, &QTimer::timeout, this, &ListViewModel::flush);
-    rowListener_ = list.subscribeRows([this](RowChange c, int first, int n) { rowsChanged(c, first, n); });
+    rowListener_ =
+        list.subscribeRows([this](RowChange c, int first, int n) { rowsChanged(c, first, n); });
     listener_ = list.subscribe([this](Control&, Property p) {
         if (p == Property::Columns)
             columnsChanged();
@@ -36,7 +38,9 @@ ListViewModel::ListViewModel(ListView& list, QObject* parent) : QAbstractItemMod
     });
 }
 
-ListViewModel::~ListViewModel() { detach(); }
+ListViewModel::~ListViewModel() {
+    detach();
+}
 
 void ListViewModel::detach(bool listening) {
     if (!list_)
@@ -73,7 +77,8 @@ void ListViewModel::rowsChanged(RowChange c, int first, int n) {
     } done{announcing_};
     cachedRow_ = -1;
     const int now = list_->count();
-    if (c == RowChange::Inserted && n > 0 && first == rows_ + appended_ && rows_ + appended_ + n == now) {
+    if (c == RowChange::Inserted && n > 0 && first == rows_ + appended_ &&
+        rows_ + appended_ + n == now) {
         appended_ += n;
         if (!appendTimer_.isActive())
             appendTimer_.start();
@@ -93,7 +98,8 @@ void ListViewModel::rowsChanged(RowChange c, int first, int n) {
         pending_ = Pending::None;
         rows_ = now;
         endInsertRows();
-    } else if (c == RowChange::Removed && n > 0 && rows_ - n == now && first >= 0 && first + n <= rows_) {
+    } else if (c == RowChange::Removed && n > 0 && rows_ - n == now && first >= 0 &&
+               first + n <= rows_) {
         pending_ = Pending::Remove;
         pendingFirst_ = first;
         pendingCount_ = n;
@@ -101,7 +107,8 @@ void ListViewModel::rowsChanged(RowChange c, int first, int n) {
         pending_ = Pending::None;
         rows_ = now;
         endRemoveRows();
-    } else if (c == RowChange::Changed && n > 0 && rows_ == now && first >= 0 && first + n <= rows_) {
+    } else if (c == RowChange::Changed && n > 0 && rows_ == now && first >= 0 &&
+               first + n <= rows_) {
         emit dataChanged(index(first, 0), index(first + n - 1, columns_ - 1));
     } else {
         beginResetModel();
@@ -122,12 +129,14 @@ void ListViewModel::columnsChanged() {
 
 int ListViewModel::listRow(int row) const {
     switch (pending_) {
-    case Pending::Insert: return row < pendingFirst_ ? row : row + pendingCount_;
+    case Pending::Insert:
+        return row < pendingFirst_ ? row : row + pendingCount_;
     case Pending::Remove:
         if (row < pendingFirst_)
             return row;
         return row < pendingFirst_ + pendingCount_ ? -1 : row - pendingCount_;
-    case Pending::None: break;
+    case Pending::None:
+        break;
     }
     return row;
 }
@@ -153,11 +162,17 @@ QModelIndex ListViewModel::index(int row, int column, const QModelIndex& parent)
     return createIndex(row, column);
 }
 
-QModelIndex ListViewModel::parent(const QModelIndex&) const { return {}; }
+QModelIndex ListViewModel::parent(const QModelIndex&) const {
+    return {};
+}
 
-int ListViewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int ListViewModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
-int ListViewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+int ListViewModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
 
 QVariant ListViewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !list_)
@@ -173,7 +188,8 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
             return {};
         if (col == 0)
             return qs(it->caption);
-        return std::size_t(col - 1) < it->subItems.size() ? qs(it->subItems[std::size_t(col - 1)]) : QString();
+        return std::size_t(col - 1) < it->subItems.size() ? qs(it->subItems[std::size_t(col - 1)])
+                                                          : QString();
     }
     case Qt::DecorationRole: {
         if (col != 0)
@@ -191,9 +207,12 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
         if (std::size_t(col) >= list_->columns().size())
             return {};
         switch (list_->columns()[std::size_t(col)].alignment) {
-        case Alignment::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
-        case Alignment::Center: return int(Qt::AlignCenter);
-        case Alignment::Left: break;
+        case Alignment::Right:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        case Alignment::Center:
+            return int(Qt::AlignCenter);
+        case Alignment::Left:
+            break;
         }
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -209,7 +228,8 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::ForegroundRole)
             return s.textColor == Color::None ? QVariant() : QVariant(QColor::fromRgb(s.textColor));
         if (role == Qt::BackgroundRole)
-            return s.background == Color::None ? QVariant() : QVariant(QColor::fromRgb(s.background));
+            return s.background == Color::None ? QVariant()
+                                               : QVariant(QColor::fromRgb(s.background));
         if (!s.strikeOut && !s.bold)
             return {};
         QFont f;
@@ -217,12 +237,14 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
         f.setBold(s.bold);
         return f;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
 bool ListViewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || !list_ || role != Qt::CheckStateRole || index.column() != 0 || !list_->checkBoxes())
+    if (!index.isValid() || !list_ || role != Qt::CheckStateRole || index.column() != 0 ||
+        !list_->checkBoxes())
         return false;
     const ListItem* it = fetch(index.row());
     if (!it)
@@ -246,7 +268,8 @@ Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const {
 }
 
 QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || !list_ || section < 0 || std::size_t(section) >= list_->columns().size())
+    if (orientation != Qt::Horizontal || !list_ || section < 0 ||
+        std::size_t(section) >= list_->columns().size())
         return {};
     const ListColumn& c = list_->columns()[std::size_t(section)];
     if (role == Qt::DisplayRole)
@@ -303,10 +326,13 @@ void typeAhead(QAbstractItemView* view, ListView* list, const QString& search) {
     int current = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
     int found = -1;
     std::string text = us(search);
-    dispatch([&] { found = list->userTypeAhead(text, now, QApplication::keyboardInputInterval(), current); });
+    dispatch([&] {
+        found = list->userTypeAhead(text, now, QApplication::keyboardInputInterval(), current);
+    });
     if (found >= 0 && found < view->model()->rowCount()) {
         QModelIndex i = view->model()->index(found, 0);
-        view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
         view->scrollTo(i);
     }
 }
@@ -383,7 +409,9 @@ void ListViewIcons::paintEvent(QPaintEvent* e) {
     QListView::paintEvent(e);
 }
 
-void ListViewIcons::keyboardSearch(const QString& search) { typeAhead(this, list_, search); }
+void ListViewIcons::keyboardSearch(const QString& search) {
+    typeAhead(this, list_, search);
+}
 
 void ListViewIcons::keyPressEvent(QKeyEvent* e) {
     if (!listTookKey(list_, e))
@@ -395,12 +423,14 @@ void ListViewIcons::contextMenuEvent(QContextMenuEvent* e) {
         QListView::contextMenuEvent(e);
 }
 
-void ListViewWidget::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ListViewWidget::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     QTreeView::drawRow(painter, option, index);
     if (!list_ || !list_->gridLines() || list_->viewStyle() != ViewStyle::Report)
         return;
     painter->save();
-    painter->setPen(QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
+    painter->setPen(
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
     const QRect& r = option.rect;
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     for (int c = 0; c < header()->count(); ++c) {
@@ -412,7 +442,9 @@ void ListViewWidget::drawRow(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-void ListViewWidget::keyboardSearch(const QString& search) { typeAhead(this, list_, search); }
+void ListViewWidget::keyboardSearch(const QString& search) {
+    typeAhead(this, list_, search);
+}
 
 void ListViewWidget::keyPressEvent(QKeyEvent* e) {
     if (!listTookKey(list_, e))
@@ -431,10 +463,13 @@ public:
     ListViewBinding(ListView& list, ListViewWidget* w)
         : ControlBinding(list, w), list_(list), view_(w), model_(new ListViewModel(list, w)) {
         w->setModel(model_);
-        connect(w->header(), &QHeaderView::sectionClicked, this,
-                [this](int column) { dispatch([this, column] { list_.userColumnClick(column); }); });
-        connect(w->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { userSelection(); });
-        connect(w->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { userSelection(); });
+        connect(w->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+            dispatch([this, column] { list_.userColumnClick(column); });
+        });
+        connect(w->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { userSelection(); });
+        connect(w->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { userSelection(); });
         icons_ = new ListViewIcons(list, w->parentWidget());
         icons_->setObjectName(QString::fromStdString(list.name() + "_icons"));
         icons_->setModel(model_);
@@ -445,9 +480,12 @@ public:
         // are redrawn, not replaced): the views show it again, so a key acts on what is seen.
         // Connected after both views, whose own handlers of the reset clear it.
         connect(model_, &QAbstractItemModel::modelReset, this, [this] { showSelection(); });
-        for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(w), static_cast<QAbstractItemView*>(icons_)}) {
-            connect(v, &QAbstractItemView::clicked, this, [this] { dispatch([this] { list_.click(); }); });
-            connect(v, &QAbstractItemView::doubleClicked, this, [this] { dispatch([this] { list_.dblClick(); }); });
+        for (QAbstractItemView* v :
+             {static_cast<QAbstractItemView*>(w), static_cast<QAbstractItemView*>(icons_)}) {
+            connect(v, &QAbstractItemView::clicked, this,
+                    [this] { dispatch([this] { list_.click(); }); });
+            connect(v, &QAbstractItemView::doubleClicked, this,
+                    [this] { dispatch([this] { list_.dblClick(); }); });
         }
         // Columns grow to what they show: the rows in sight are measured (a virtual list is
         // asked for those alone) shortly after rows come, change or scroll into sight.
@@ -499,21 +537,26 @@ public:
             sizing_ = false;
             fitColumns();
             view_->setSelectionMode(list_.multiSelect() ? QAbstractItemView::ExtendedSelection
-                                                      : QAbstractItemView::SingleSelection);
+                                                        : QAbstractItemView::SingleSelection);
             icons_->setSelectionMode(view_->selectionMode());
             showStyle();
             break;
         }
         case Property::Bounds:
         case Property::Visible:
-        case Property::Enabled: showStyle(); break;
-        case Property::Selection: showSelection(); break;
+        case Property::Enabled:
+            showStyle();
+            break;
+        case Property::Selection:
+            showSelection();
+            break;
         case Property::ScrollTo:
             model_->flush();
             if (list_.scrollTarget() >= 0 && list_.scrollTarget() < model_->rowCount())
                 shown()->scrollTo(model_->index(list_.scrollTarget(), 0));
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -531,7 +574,8 @@ private:
             const int c = int(i);
             if (userSized_[i] || c >= header->count() || view_->isColumnHidden(c))
                 continue;
-            const int wanted = std::max({cols[i].width, header->sectionSizeHint(c), view_->widthInSight(c)});
+            const int wanted =
+                std::max({cols[i].width, header->sectionSizeHint(c), view_->widthInSight(c)});
             if (wanted > header->sectionSize(c))
                 header->resizeSection(c, wanted);
         }
@@ -539,7 +583,8 @@ private:
     }
 
     QAbstractItemView* shown() const {
-        return list_.viewStyle() == ViewStyle::Report ? static_cast<QAbstractItemView*>(view_) : icons_;
+        return list_.viewStyle() == ViewStyle::Report ? static_cast<QAbstractItemView*>(view_)
+                                                      : icons_;
     }
     // The report view, or the icon view in its place for the other styles.
     void showStyle() {
@@ -597,7 +642,9 @@ private:
         std::set<int> rows;
         for (const QModelIndex& i : view_->selectionModel()->selectedRows())
             rows.insert(i.row());
-        int focused = view_->selectionModel()->currentIndex().isValid() ? view_->selectionModel()->currentIndex().row() : -1;
+        int focused = view_->selectionModel()->currentIndex().isValid()
+                          ? view_->selectionModel()->currentIndex().row()
+                          : -1;
         if (rows == list_.selection() && focused == list_.focused())
             return;
         syncing_ = true;

@@ -3,8 +3,8 @@
 // from the model when the view draws them (asking the data event in virtual mode), never
 // copied into one widget item per row.
 #include <QAbstractItemModel>
-#include <QTimer>
 #include <QListView>
+#include <QTimer>
 #include <QTreeView>
 #include <memory>
 
@@ -74,7 +74,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     // Grid lines under each row and between the columns, when the list asks for them.
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

@@ -15,7 +15,8 @@ namespace {
 
 class PageControlBinding : public ControlBinding {
 public:
-    PageControlBinding(PageControl& c, QWidget* w) : ControlBinding(c, w), pages_(c), bar_(new QTabBar(w)) {
+    PageControlBinding(PageControl& c, QWidget* w)
+        : ControlBinding(c, w), pages_(c), bar_(new QTabBar(w)) {
         bar_->setObjectName(QStringLiteral("tabs"));
         bar_->setExpanding(false);
         bar_->setDrawBase(true);
@@ -103,6 +104,8 @@ std::unique_ptr<ControlBinding> bindTabSheet(TabSheet& sheet, QWidget* parent) {
     return std::make_unique<TabSheetBinding>(sheet, new QFrame(parent));
 }
 
-QTabBar* tabBarOf(QWidget* w) { return w ? w->findChild<QTabBar*>(QStringLiteral("tabs"), Qt::FindDirectChildrenOnly) : nullptr; }
+QTabBar* tabBarOf(QWidget* w) {
+    return w ? w->findChild<QTabBar*>(QStringLiteral("tabs"), Qt::FindDirectChildrenOnly) : nullptr;
+}
 
 } // namespace qtui

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QStyle>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QStyle>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -31,7 +31,8 @@ void banner(QPainter& p, const QRectF& r) {
     for (int i = 0; i < 4; ++i) {
         p.setBrush(QColor(255, 255, 255, 18 + 8 * i));
         double d = r.height() * (1.6 - 0.3 * i);
-        p.drawEllipse(QPointF(r.right() - r.height() * (0.8 + 0.9 * i), r.center().y()), d / 2, d / 2);
+        p.drawEllipse(QPointF(r.right() - r.height() * (0.8 + 0.9 * i), r.center().y()), d / 2,
+                      d / 2);
     }
 }
 
@@ -69,8 +70,10 @@ void tile(QPainter& p, const QRectF& r, QColor colour, const char* name,
 
 void trashCan(QPainter& p, const QRectF& r) {
     double w = r.width();
-    p.drawLine(QPointF(r.left() + w * 0.15, r.top() + w * 0.2), QPointF(r.right() - w * 0.15, r.top() + w * 0.2));
-    p.drawLine(QPointF(r.left() + w * 0.4, r.top() + w * 0.1), QPointF(r.right() - w * 0.4, r.top() + w * 0.1));
+    p.drawLine(QPointF(r.left() + w * 0.15, r.top() + w * 0.2),
+               QPointF(r.right() - w * 0.15, r.top() + w * 0.2));
+    p.drawLine(QPointF(r.left() + w * 0.4, r.top() + w * 0.1),
+               QPointF(r.right() - w * 0.4, r.top() + w * 0.1));
     QPainterPath body;
     body.moveTo(r.left() + w * 0.22, r.top() + w * 0.28);
     body.lineTo(r.left() + w * 0.3, r.bottom() - w * 0.05);
@@ -78,7 +81,8 @@ void trashCan(QPainter& p, const QRectF& r) {
     body.lineTo(r.right() - w * 0.22, r.top() + w * 0.28);
     p.drawPath(body);
     for (double x : {0.42, 0.58})
-        p.drawLine(QPointF(r.left() + w * x, r.top() + w * 0.4), QPointF(r.left() + w * x, r.bottom() - w * 0.17));
+        p.drawLine(QPointF(r.left() + w * x, r.top() + w * 0.4),
+                   QPointF(r.left() + w * x, r.bottom() - w * 0.17));
 }
 
 void pie(QPainter& p, const QRectF& r) {
@@ -113,21 +117,25 @@ void shield(QPainter& p, const QRectF& r) {
     QPainterPath path;
     path.moveTo(r.center().x(), r.top() + w * 0.05);
     path.lineTo(r.right() - w * 0.15, r.top() + w * 0.2);
-    path.cubicTo(r.right() - w * 0.15, r.top() + w * 0.6, r.center().x() + w * 0.2, r.bottom() - w * 0.15,
-                 r.center().x(), r.bottom() - w * 0.05);
-    path.cubicTo(r.center().x() - w * 0.2, r.bottom() - w * 0.15, r.left() + w * 0.15, r.top() + w * 0.6,
-                 r.left() + w * 0.15, r.top() + w * 0.2);
+    path.cubicTo(r.right() - w * 0.15, r.top() + w * 0.6, r.center().x() + w * 0.2,
+                 r.bottom() - w * 0.15, r.center().x(), r.bottom() - w * 0.05);
+    path.cubicTo(r.center().x() - w * 0.2, r.bottom() - w * 0.15, r.left() + w * 0.15,
+                 r.top() + w * 0.6, r.left() + w * 0.15, r.top() + w * 0.2);
     path.closeSubpath();
     p.drawPath(path);
-    p.drawLine(QPointF(r.left() + w * 0.35, r.center().y()), QPointF(r.center().x() - w * 0.03, r.center().y() + w * 0.15));
-    p.drawLine(QPointF(r.center().x() - w * 0.03, r.center().y() + w * 0.15), QPointF(r.right() - w * 0.32, r.center().y() - w * 0.12));
+    p.drawLine(QPointF(r.left() + w * 0.35, r.center().y()),
+               QPointF(r.center().x() - w * 0.03, r.center().y() + w * 0.15));
+    p.drawLine(QPointF(r.center().x() - w * 0.03, r.center().y() + w * 0.15),
+               QPointF(r.right() - w * 0.32, r.center().y() - w * 0.12));
 }
 
 void bulb(QPainter& p, const QRectF& r) {
     double w = r.width();
     p.drawEllipse(QPointF(r.center().x(), r.top() + w * 0.38), w * 0.28, w * 0.28);
-    p.drawLine(QPointF(r.center().x() - w * 0.12, r.top() + w * 0.72), QPointF(r.center().x() + w * 0.12, r.top() + w * 0.72));
-    p.drawLine(QPointF(r.center().x() - w * 0.09, r.top() + w * 0.84), QPointF(r.center().x() + w * 0.09, r.top() + w * 0.84));
+    p.drawLine(QPointF(r.center().x() - w * 0.12, r.top() + w * 0.72),
+               QPointF(r.center().x() + w * 0.12, r.top() + w * 0.72));
+    p.drawLine(QPointF(r.center().x() - w * 0.09, r.top() + w * 0.84),
+               QPointF(r.center().x() + w * 0.09, r.top() + w * 0.84));
     QFont f = p.font();
     f.setBold(true);
     f.setPixelSize(int(w * 0.36));
@@ -140,7 +148,8 @@ void boxes(QPainter& p, const QRectF& r) {
     p.drawRect(QRectF(r.left() + w * 0.12, r.top() + w * 0.12, w * 0.34, w * 0.34));
     p.drawRect(QRectF(r.left() + w * 0.54, r.top() + w * 0.12, w * 0.34, w * 0.34));
     p.drawRect(QRectF(r.left() + w * 0.12, r.top() + w * 0.54, w * 0.34, w * 0.34));
-    p.drawLine(QPointF(r.left() + w * 0.58, r.top() + w * 0.71), QPointF(r.left() + w * 0.88, r.top() + w * 0.71));
+    p.drawLine(QPointF(r.left() + w * 0.58, r.top() + w * 0.71),
+               QPointF(r.left() + w * 0.88, r.top() + w * 0.71));
 }
 
 void splash(QPainter& p, const QRectF& r) {
@@ -162,18 +171,20 @@ void splash(QPainter& p, const QRectF& r) {
     p.setBrush(QColor(0x10, 0x3a, 0x8c));
     p.drawEllipse(c, rad * 0.16, rad * 0.16);
     p.setPen(QPen(QColor(0xff, 0xc4, 0x30), 5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(c.x() - rad * 0.7, c.y() - rad * 0.7, rad * 1.4, rad * 1.4), 30 * 16, 120 * 16);
+    p.drawArc(QRectF(c.x() - rad * 0.7, c.y() - rad * 0.7, rad * 1.4, rad * 1.4), 30 * 16,
+              120 * 16);
     QFont f = p.font();
     f.setBold(true);
     f.setPixelSize(int(band.height() * 0.15));
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRectF(c.x() + rad * 1.3, band.top(), band.right() - c.x() - rad * 1.3, band.height() * 0.6),
+    p.drawText(QRectF(c.x() + rad * 1.3, band.top(), band.right() - c.x() - rad * 1.3,
+                      band.height() * 0.6),
                Qt::AlignLeft | Qt::AlignBottom, "WindowsKestrane");
     f.setPixelSize(int(band.height() * 0.1));
     p.setFont(f);
-    p.drawText(QRectF(c.x() + rad * 1.3, band.top() + band.height() * 0.6, band.right() - c.x() - rad * 1.3,
-                      band.height() * 0.3),
+    p.drawText(QRectF(c.x() + rad * 1.3, band.top() + band.height() * 0.6,
+                      band.right() - c.x() - rad * 1.3, band.height() * 0.3),
                Qt::AlignLeft | Qt::AlignTop, qs("磁盘清理 2008"));
     p.setPen(QPen(QColor(0xc8, 0xd8, 0xf0), 1));
     p.setBrush(Qt::NoBrush);
@@ -225,8 +236,9 @@ void updateStrip(QPainter& p, const QRectF& r) {
     const QPointF c(r.center().x(), r.top() + r.height() * 0.35);
     QPolygonF arrow;
     arrow << QPointF(c.x() - w * 0.2, c.y() - w * 0.6) << QPointF(c.x() + w * 0.2, c.y() - w * 0.6)
-          << QPointF(c.x() + w * 0.2, c.y()) << QPointF(c.x() + w * 0.5, c.y()) << QPointF(c.x(), c.y() + w * 0.5)
-          << QPointF(c.x() - w * 0.5, c.y()) << QPointF(c.x() - w * 0.2, c.y());
+          << QPointF(c.x() + w * 0.2, c.y()) << QPointF(c.x() + w * 0.5, c.y())
+          << QPointF(c.x(), c.y() + w * 0.5) << QPointF(c.x() - w * 0.5, c.y())
+          << QPointF(c.x() - w * 0.2, c.y());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xff, 0xc4, 0x30));
@@ -256,21 +268,43 @@ const std::map<std::string, Painter>& painters() {
         {"tips.strip", tipsStrip},
         {"about.background", aboutBackground},
         {"update.wizard", updateStrip},
-        {"update.question", [](QPainter& p, const QRectF& r) { roundIcon(p, r, QColor(0x1f, 0x6f, 0xd0), "?"); }},
-        {"update.key", [](QPainter& p, const QRectF& r) { roundIcon(p, r, QColor(0xd8, 0xa0, 0x10), "*"); }},
-        {"wizard.clean", [](QPainter& p, const QRectF& r) { tile(p, r, QColor(0x2e, 0x9d, 0x4f), "垃圾清理", trashCan); }},
-        {"wizard.diag", [](QPainter& p, const QRectF& r) { tile(p, r, QColor(0x1f, 0x6f, 0xd0), "磁盘分析", pie); }},
-        {"wizard.option", [](QPainter& p, const QRectF& r) { tile(p, r, QColor(0x6b, 0x6f, 0x80), "高级配置", gear); }},
-        {"wizard.wipe", [](QPainter& p, const QRectF& r) { tile(p, r, QColor(0xd0, 0x5a, 0x1f), "隐私擦除", shield); }},
-        {"wizard.help", [](QPainter& p, const QRectF& r) { tile(p, r, QColor(0xd8, 0xa0, 0x10), "每日技巧", bulb); }},
-        {"wizard.uninstall", [](QPainter& p, const QRectF& r) { tile(p, r, QColor(0x8a, 0x3f, 0xc0), "程序管理", boxes); }},
+        {"update.question",
+         [](QPainter& p, const QRectF& r) { roundIcon(p, r, QColor(0x1f, 0x6f, 0xd0), "?"); }},
+        {"update.key",
+         [](QPainter& p, const QRectF& r) { roundIcon(p, r, QColor(0xd8, 0xa0, 0x10), "*"); }},
+        {"wizard.clean",
+         [](QPainter& p, const QRectF& r) {
+             tile(p, r, QColor(0x2e, 0x9d, 0x4f), "垃圾清理", trashCan);
+         }},
+        {"wizard.diag",
+         [](QPainter& p, const QRectF& r) {
+             tile(p, r, QColor(0x1f, 0x6f, 0xd0), "磁盘分析", pie);
+         }},
+        {"wizard.option",
+         [](QPainter& p, const QRectF& r) {
+             tile(p, r, QColor(0x6b, 0x6f, 0x80), "高级配置", gear);
+         }},
+        {"wizard.wipe",
+         [](QPainter& p, const QRectF& r) {
+             tile(p, r, QColor(0xd0, 0x5a, 0x1f), "隐私擦除", shield);
+         }},
+        {"wizard.help",
+         [](QPainter& p, const QRectF& r) {
+             tile(p, r, QColor(0xd8, 0xa0, 0x10), "每日技巧", bulb);
+         }},
+        {"wizard.uninstall",
+         [](QPainter& p, const QRectF& r) {
+             tile(p, r, QColor(0x8a, 0x3f, 0xc0), "程序管理", boxes);
+         }},
     };
     return table;
 }
 
 } // namespace
 
-bool isKnownPicture(const std::string& key) { return painters().count(key) != 0; }
+bool isKnownPicture(const std::string& key) {
+    return painters().count(key) != 0;
+}
 
 void drawPicture(QPainter& p, const QRect& r, const std::string& key) {
     if (key.empty())
@@ -301,17 +335,38 @@ QIcon systemImage(int index) {
     };
     Theme t{"text-x-generic", QStyle::SP_FileIcon};
     switch (index) {
-    case platform::SI_FOLDER: t = {"folder", QStyle::SP_DirIcon}; break;
-    case platform::SI_FOLDER_OPEN: t = {"folder-open", QStyle::SP_DirOpenIcon}; break;
-    case platform::SI_EXECUTABLE: t = {"application-x-executable", QStyle::SP_FileIcon}; break;
-    case platform::SI_DRIVE_REMOVABLE: t = {"drive-removable-media", QStyle::SP_DriveFDIcon}; break;
-    case platform::SI_DRIVE_FIXED: t = {"drive-harddisk", QStyle::SP_DriveHDIcon}; break;
-    case platform::SI_DRIVE_REMOTE: t = {"folder-remote", QStyle::SP_DriveNetIcon}; break;
-    case platform::SI_DRIVE_CDROM: t = {"media-optical", QStyle::SP_DriveCDIcon}; break;
-    case platform::SI_DRIVE_RAM: t = {"drive-harddisk", QStyle::SP_DriveHDIcon}; break;
-    case platform::SI_MY_COMPUTER: t = {"computer", QStyle::SP_ComputerIcon}; break;
-    case platform::SI_DESKTOP: t = {"user-desktop", QStyle::SP_DesktopIcon}; break;
-    default: break;
+    case platform::SI_FOLDER:
+        t = {"folder", QStyle::SP_DirIcon};
+        break;
+    case platform::SI_FOLDER_OPEN:
+        t = {"folder-open", QStyle::SP_DirOpenIcon};
+        break;
+    case platform::SI_EXECUTABLE:
+        t = {"application-x-executable", QStyle::SP_FileIcon};
+        break;
+    case platform::SI_DRIVE_REMOVABLE:
+        t = {"drive-removable-media", QStyle::SP_DriveFDIcon};
+        break;
+    case platform::SI_DRIVE_FIXED:
+        t = {"drive-harddisk", QStyle::SP_DriveHDIcon};
+        break;
+    case platform::SI_DRIVE_REMOTE:
+        t = {"folder-remote", QStyle::SP_DriveNetIcon};
+        break;
+    case platform::SI_DRIVE_CDROM:
+        t = {"media-optical", QStyle::SP_DriveCDIcon};
+        break;
+    case platform::SI_DRIVE_RAM:
+        t = {"drive-harddisk", QStyle::SP_DriveHDIcon};
+        break;
+    case platform::SI_MY_COMPUTER:
+        t = {"computer", QStyle::SP_ComputerIcon};
+        break;
+    case platform::SI_DESKTOP:
+        t = {"user-desktop", QStyle::SP_DesktopIcon};
+        break;
+    default:
+        break;
     }
     QIcon icon = QIcon::fromTheme(QString::fromLatin1(t.name));
     if (icon.isNull())

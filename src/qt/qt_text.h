@@ -8,7 +8,9 @@ class QKeyEvent;
 
 namespace qtui {
 
-inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline QString qs(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 inline std::string us(const QString& s) {
     QByteArray b = s.toUtf8();
     return std::string(b.constData(), std::size_t(b.size()));

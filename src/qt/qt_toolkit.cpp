@@ -9,8 +9,8 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QStyle>
 #include <QMessageBox>
+#include <QStyle>
 #include <QThread>
 #include <QToolTip>
 #include <QVariantAnimation>
@@ -68,7 +68,9 @@ void QtToolkit::formVisibilityChanged(Form& f) {
         w->syncVisible();
 }
 
-bool QtToolkit::hasNotificationArea() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool QtToolkit::hasNotificationArea() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 void QtToolkit::setNotificationIcon(Form& form, unsigned message, bool shown) {
     if (!shown) {
@@ -77,17 +79,21 @@ void QtToolkit::setNotificationIcon(Form& form, unsigned message, bool shown) {
     }
     if (trayIcons_.count(&form) || !hasNotificationArea())
         return;
-    auto icon = std::make_unique<QSystemTrayIcon>(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
+    auto icon = std::make_unique<QSystemTrayIcon>(
+        QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
     icon->setToolTip(qs(form.caption()));
     // The icon speaks to its window as a notification icon does: a private message with the
     // mouse message in its second parameter.
-    connect(icon.get(), &QSystemTrayIcon::activated, this, [this, f = &form, message](QSystemTrayIcon::ActivationReason r) {
-        if (!trayIcons_.count(f))
-            return;
-        std::intptr_t mouse = r == QSystemTrayIcon::Context ? 516 : r == QSystemTrayIcon::Trigger ? 513 : 0;
-        if (mouse)
-            dispatch([f, message, mouse] { f->message(message, 0, mouse); });
-    });
+    connect(icon.get(), &QSystemTrayIcon::activated, this,
+            [this, f = &form, message](QSystemTrayIcon::ActivationReason r) {
+                if (!trayIcons_.count(f))
+                    return;
+                std::intptr_t mouse = r == QSystemTrayIcon::Context   ? 516
+                                      : r == QSystemTrayIcon::Trigger ? 513
+                                                                      : 0;
+                if (mouse)
+                    dispatch([f, message, mouse] { f->message(message, 0, mouse); });
+            });
     icon->show();
     trayIcons_[&form] = std::move(icon);
 }
@@ -185,7 +191,8 @@ void QtToolkit::processMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool QtToolkit::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+bool QtToolkit::inputQuery(const std::string& caption, const std::string& prompt,
+                           std::string& value) {
     QWidget* over = nullptr;
     for (auto& [form, window] : windows_)
         if (window.get() == QApplication::activeWindow() && window->isVisible())
@@ -229,11 +236,20 @@ int QtToolkit::messageBox(const std::string& text, const std::string& caption, u
     box.setTextFormat(Qt::PlainText);
     box.setText(qs(text));
     switch (flags & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     for (SB s : b.buttons)
         box.addButton(s);
@@ -248,14 +264,22 @@ int QtToolkit::messageBox(const std::string& text, const std::string& caption, u
     QAbstractButton* clicked = box.clickedButton();
     SB answer = clicked ? box.standardButton(clicked) : b.escape;
     switch (answer) {
-    case SB::Ok: return IDOK;
-    case SB::Cancel: return IDCANCEL;
-    case SB::Abort: return IDABORT;
-    case SB::Retry: return IDRETRY;
-    case SB::Ignore: return IDIGNORE;
-    case SB::Yes: return IDYES;
-    case SB::No: return IDNO;
-    default: return IDCANCEL;
+    case SB::Ok:
+        return IDOK;
+    case SB::Cancel:
+        return IDCANCEL;
+    case SB::Abort:
+        return IDABORT;
+    case SB::Retry:
+        return IDRETRY;
+    case SB::Ignore:
+        return IDIGNORE;
+    case SB::Yes:
+        return IDYES;
+    case SB::No:
+        return IDNO;
+    default:
+        return IDCANCEL;
     }
 }
 
@@ -361,7 +385,8 @@ void QtToolkit::animateShow(Form& form, int ms) {
 }
 
 namespace {
-void fillMenu(QMenu& menu, const std::vector<MenuItem*>& items, std::map<QAction*, MenuItem*>& actions) {
+void fillMenu(QMenu& menu, const std::vector<MenuItem*>& items,
+              std::map<QAction*, MenuItem*>& actions) {
     for (MenuItem* item : items) {
         if (!item->visible())
             continue;

@@ -2,10 +2,10 @@
 // The toolkit for real windows: every form is shown in a top-level widget of its own
 // (FormWindow), modal runs are local event loops, and timers, posted messages and calls
 // from worker threads go through Qt's event loop.
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
-#include <QEventLoop>
 #include <QTimer>
 #include <deque>
 #include <map>
@@ -35,14 +35,16 @@ public:
     // True while a long run pumps messages from inside an event handler.
     bool inRun() const { return pumping_ > 0; }
     int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
-    bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+    bool inputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override;
     void setCursor(toolkit::Cursor c) override;
     toolkit::Cursor cursor() const override { return cursor_; }
     toolkit::Point cursorPos() override;
     toolkit::Point screenToClient(const toolkit::Form& form, toolkit::Point screen) override;
     void setApplicationTitle(const std::string& title) override;
     void runOnMainThread(const std::function<void()>& fn) override;
-    void postMessage(toolkit::Form& form, unsigned msg, std::intptr_t wParam, std::intptr_t lParam) override;
+    void postMessage(toolkit::Form& form, unsigned msg, std::intptr_t wParam,
+                     std::intptr_t lParam) override;
     void animateShow(toolkit::Form& form, int ms) override;
     void popupMenu(toolkit::PopupMenu& menu, toolkit::Point screen) override;
     void timerChanged(toolkit::Timer& t) override;

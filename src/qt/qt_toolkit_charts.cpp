@@ -36,7 +36,9 @@ void QtToolkit::printChart(toolkit::Chart& chart) {
     painter.end();
 }
 
-void QtToolkit::saveChart(toolkit::Chart& chart, const std::string& fileName) { SaveChartImage(chart, fileName); }
+void QtToolkit::saveChart(toolkit::Chart& chart, const std::string& fileName) {
+    SaveChartImage(chart, fileName);
+}
 
 bool QtToolkit::fileDialog(toolkit::OpenDialog& dialog, std::string& fileName) {
     QString chosen;

@@ -23,7 +23,9 @@ public:
         setFocusPolicy(Qt::TabFocus);
         updateCursor();
     }
-    void updateCursor() { setCursor(model_ && model_->horizontal() ? Qt::SplitVCursor : Qt::SplitHCursor); }
+    void updateCursor() {
+        setCursor(model_ && model_->horizontal() ? Qt::SplitVCursor : Qt::SplitHCursor);
+    }
     void forget() { model_ = nullptr; }
 
 protected:
@@ -72,7 +74,9 @@ protected:
     }
 
 private:
-    int along(QPoint global) const { return model_ && model_->horizontal() ? global.y() : global.x(); }
+    int along(QPoint global) const {
+        return model_ && model_->horizontal() ? global.y() : global.x();
+    }
     int drag(int delta) {
         int moved = 0;
         QPointer<SplitterWidget> self(this);
@@ -101,7 +105,8 @@ public:
 };
 
 QAccessibleInterface* accessibleSplitter(const QString& className, QObject* o) {
-    if (className == QLatin1String("qtui::SplitterWidget") || (o && dynamic_cast<SplitterWidget*>(o)))
+    if (className == QLatin1String("qtui::SplitterWidget") ||
+        (o && dynamic_cast<SplitterWidget*>(o)))
         return new SplitterAccessible(static_cast<QWidget*>(o));
     return nullptr;
 }

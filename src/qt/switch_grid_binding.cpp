@@ -36,7 +36,9 @@ int SwitchGridModel::rowCount(const QModelIndex& parent) const {
     return (parent.isValid() || !grid_) ? 0 : grid_->count();
 }
 
-int SwitchGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int SwitchGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant SwitchGridModel::data(const QModelIndex& index, int role) const {
     if (!grid_ || !index.isValid() || index.row() >= grid_->count())
@@ -45,13 +47,18 @@ QVariant SwitchGridModel::data(const QModelIndex& index, int role) const {
     if (index.column() == 0)
         return role == Qt::DisplayRole ? QVariant(qs(r.caption)) : QVariant();
     if (r.kind == SwitchKind::Boolean)
-        return role == Qt::CheckStateRole ? QVariant(r.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return role == Qt::CheckStateRole ? QVariant(r.checked ? Qt::Checked : Qt::Unchecked)
+                                          : QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return r.value;
-    case MinRole: return r.min;
-    case MaxRole: return r.max;
-    default: return {};
+    case Qt::EditRole:
+        return r.value;
+    case MinRole:
+        return r.min;
+    case MaxRole:
+        return r.max;
+    default:
+        return {};
     }
 }
 
@@ -84,17 +91,20 @@ Qt::ItemFlags SwitchGridModel::flags(const QModelIndex& index) const {
     if (grid_->enabled())
         f |= Qt::ItemIsEnabled;
     if (index.column() == 1)
-        f |= grid_->row(index.row()).kind == SwitchKind::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        f |= grid_->row(index.row()).kind == SwitchKind::Boolean ? Qt::ItemIsUserCheckable
+                                                                 : Qt::ItemIsEditable;
     return f;
 }
 
 QVariant SwitchGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (!grid_ || orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1)
+    if (!grid_ || orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section > 1)
         return {};
     return qs(section == 0 ? grid_->captionTitle() : grid_->valueTitle());
 }
 
-QWidget* SwitchGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* SwitchGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                          const QModelIndex& index) const {
     auto* spin = new QSpinBox(parent);
     spin->setRange(index.data(MinRole).toInt(), index.data(MaxRole).toInt());
     spin->setFrame(false);
@@ -105,7 +115,8 @@ void SwitchGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     static_cast<QSpinBox*>(editor)->setValue(index.data(Qt::EditRole).toInt());
 }
 
-void SwitchGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void SwitchGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                      const QModelIndex& index) const {
     auto* spin = static_cast<QSpinBox*>(editor);
     spin->interpretText();
     model->setData(index, spin->value(), Qt::EditRole);
@@ -115,7 +126,8 @@ namespace {
 
 class SwitchGridBinding : public ControlBinding {
 public:
-    SwitchGridBinding(SwitchGrid& c, QTableView* w) : ControlBinding(c, w), model_(new SwitchGridModel(c, w)) {
+    SwitchGridBinding(SwitchGrid& c, QTableView* w)
+        : ControlBinding(c, w), model_(new SwitchGridModel(c, w)) {
         w->setModel(model_);
         w->setItemDelegateForColumn(1, new SwitchGridDelegate(w));
         w->verticalHeader()->hide();

@@ -14,7 +14,8 @@ namespace qtui {
 class SwitchGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    SwitchGridModel(toolkit::SwitchGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(&grid) {}
+    SwitchGridModel(toolkit::SwitchGrid& grid, QObject* parent)
+        : QAbstractTableModel(parent), grid_(&grid) {}
     void detach();
     void rowsChanged();
     void valuesChanged();
@@ -36,9 +37,11 @@ class SwitchGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
 };
 
 std::unique_ptr<ControlBinding> bindSwitchGrid(toolkit::SwitchGrid& grid, QWidget* parent);

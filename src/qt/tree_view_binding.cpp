@@ -11,14 +11,17 @@ namespace qtui {
 
 using namespace toolkit;
 
-TreeViewModel::TreeViewModel(TreeView& tree, QObject* parent) : QAbstractItemModel(parent), tree_(&tree) {
+TreeViewModel::TreeViewModel(TreeView& tree, QObject* parent)
+    : QAbstractItemModel(parent), tree_(&tree) {
     listener_ = tree.subscribe([this](Control&, Property p) {
         if (p == Property::Items)
             itemsChanged();
     });
 }
 
-TreeViewModel::~TreeViewModel() { detach(); }
+TreeViewModel::~TreeViewModel() {
+    detach();
+}
 
 void TreeViewModel::detach(bool listening) {
     if (!tree_)
@@ -31,7 +34,8 @@ void TreeViewModel::detach(bool listening) {
     endResetModel();
 }
 
-const std::vector<std::unique_ptr<TreeNode>>* TreeViewModel::childrenOf(const TreeNode* node) const {
+const std::vector<std::unique_ptr<TreeNode>>*
+TreeViewModel::childrenOf(const TreeNode* node) const {
     if (!tree_)
         return nullptr;
     return node ? &node->children() : &tree_->roots();
@@ -110,7 +114,9 @@ int TreeViewModel::rowCount(const QModelIndex& parent) const {
     return shown(nodeOf(parent));
 }
 
-int TreeViewModel::columnCount(const QModelIndex&) const { return 1; }
+int TreeViewModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
 
 bool TreeViewModel::hasChildren(const QModelIndex& parent) const {
     if (!tree_)
@@ -161,23 +167,26 @@ public:
             if (TreeNode* n = model_->nodeOf(i))
                 dispatch([this, n] { tree_.collapse(*n); });
         });
-        connect(w->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-            if (syncing_)
-                return;
-            // A view that gets the focus with nothing chosen makes its first row current
-            // without selecting it: that is no choice of the user's.
-            if (i.isValid() && !view_->selectionModel()->isSelected(i))
-                return;
-            TreeNode* n = model_->nodeOf(i);
-            dispatch([this, n] { tree_.select(n); });
-        });
+        connect(w->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& i) {
+                    if (syncing_)
+                        return;
+                    // A view that gets the focus with nothing chosen makes its first row current
+                    // without selecting it: that is no choice of the user's.
+                    if (i.isValid() && !view_->selectionModel()->isSelected(i))
+                        return;
+                    TreeNode* n = model_->nodeOf(i);
+                    dispatch([this, n] { tree_.select(n); });
+                });
         // A click on that current row selects it without moving the current row.
-        connect(w->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection& chosen) {
-            if (syncing_ || chosen.indexes().isEmpty())
-                return;
-            if (TreeNode* n = model_->nodeOf(chosen.indexes().front()); n && n != tree_.selected())
-                dispatch([this, n] { tree_.select(n); });
-        });
+        connect(w->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this](const QItemSelection& chosen) {
+                    if (syncing_ || chosen.indexes().isEmpty())
+                        return;
+                    if (TreeNode* n = model_->nodeOf(chosen.indexes().front());
+                        n && n != tree_.selected())
+                        dispatch([this, n] { tree_.select(n); });
+                });
     }
     ~TreeViewBinding() override { model_->detach(!dying_); }
 

@@ -33,7 +33,8 @@ public:
 
 private:
     void itemsChanged();
-    const std::vector<std::unique_ptr<toolkit::TreeNode>>* childrenOf(const toolkit::TreeNode* node) const;
+    const std::vector<std::unique_ptr<toolkit::TreeNode>>*
+    childrenOf(const toolkit::TreeNode* node) const;
     int shown(const toolkit::TreeNode* node) const;
 
     toolkit::TreeView* tree_;

@@ -77,7 +77,8 @@ Outcome run(const std::vector<std::string>& args, Ops& ops, const WaitRules& rul
         program += (k ? " " : "") + parts[k];
 
     const std::size_t lastSep = program.rfind(sep);
-    const std::string folder = lastSep == std::string::npos ? std::string() : program.substr(0, lastSep + 1);
+    const std::string folder =
+        lastSep == std::string::npos ? std::string() : program.substr(0, lastSep + 1);
     std::string name = lastSep == std::string::npos ? program : program.substr(lastSep + 1);
 
     // The application must have ended: its process, when we know it (a file that is read

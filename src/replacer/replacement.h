@@ -35,7 +35,8 @@ public:
     // Moves `from` over `to`. The file keeps the permission bits of the file it replaces;
     // `runnable` makes a file that replaces nothing a program that can be started.
     // `hidden` asks for the hidden mark where the system has one.
-    virtual void moveOver(const std::string& from, const std::string& to, bool runnable, bool hidden) = 0;
+    virtual void moveOver(const std::string& from, const std::string& to, bool runnable,
+                          bool hidden) = 0;
     virtual void removeFile(const std::string& path) = 0;
     // Starts `program` with one argument (none when it is empty); does not wait.
     virtual void start(const std::string& program, const std::string& argument) = 0;
@@ -55,9 +56,9 @@ struct WaitRules {
 };
 
 enum class Outcome {
-    Informed,   // no arguments: the information was shown
-    Replaced,   // the copies were moved and the program started
-    GaveUp,     // the application never ended: nothing was changed
+    Informed, // no arguments: the information was shown
+    Replaced, // the copies were moved and the program started
+    GaveUp,   // the application never ended: nothing was changed
 };
 
 // Runs the steps for the arguments after the program's own name.

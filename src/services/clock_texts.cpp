@@ -5,9 +5,13 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-[[noreturn]] void notADate(const std::string& text) { throw ConvertError("'" + text + "' is not a valid date"); }
+[[noreturn]] void notADate(const std::string& text) {
+    throw ConvertError("'" + text + "' is not a valid date");
+}
 
 // A decimal number at text[i], at most `maxDigits` long; advances i.
 bool number(const std::string& text, size_t& i, int maxDigits, int& value, int& digits) {
@@ -78,8 +82,9 @@ double ParseListDate(const std::string& text) {
     std::string t = Trim(text);
     size_t i = 0;
     int month, day, year, digits;
-    if (!number(t, i, 2, month, digits) || !separatorAt(t, i, sep) || !number(t, i, 2, day, digits) ||
-        !separatorAt(t, i, sep) || !number(t, i, 4, year, digits) || i != t.size())
+    if (!number(t, i, 2, month, digits) || !separatorAt(t, i, sep) ||
+        !number(t, i, 2, day, digits) || !separatorAt(t, i, sep) ||
+        !number(t, i, 4, year, digits) || i != t.size())
         notADate(text);
     if (digits <= 2) {
         // A two-digit year falls in the 100 years around now, as the classic conversion has it.

@@ -4,7 +4,9 @@
 #include "settings/setting.h"
 
 namespace {
-std::string rootOf(int number) { return std::string(1, char('A' + number - 1)) + ":\\"; }
+std::string rootOf(int number) {
+    return std::string(1, char('A' + number - 1)) + ":\\";
+}
 } // namespace
 
 TDisk::TDisk() {

@@ -4,7 +4,8 @@
 
 namespace {
 
-const char* const kShellFolders = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char* const kShellFolders =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 } // namespace
 
@@ -18,7 +19,9 @@ std::string LocalSettingsFolder() {
     return v->data;
 }
 
-std::string WindowsFolder() { return platform::machine().windowsFolder(); }
+std::string WindowsFolder() {
+    return platform::machine().windowsFolder();
+}
 
 std::string PathDisplayName(const std::string& path) {
     auto name = platform::shell().displayName(path);
@@ -29,10 +32,11 @@ std::string OsVersionText() {
     platform::OsVersion v;
     if (!platform::machine().osVersion(v))
         return {};
-    const char* name = v.platformId == platform::VER_PLATFORM_WIN32s         ? "Win32s"
+    const char* name = v.platformId == platform::VER_PLATFORM_WIN32s          ? "Win32s"
                        : v.platformId == platform::VER_PLATFORM_WIN32_WINDOWS ? "Windows 95"
                        : v.platformId == platform::VER_PLATFORM_WIN32_NT      ? "Windows NT"
                                                                               : "";
-    return std::string(name) + " Version " + std::to_string(v.major) + "." + std::to_string(v.minor) +
-           "\r\n (Build " + std::to_string(v.build) + ": " + v.servicePack + ")";
+    return std::string(name) + " Version " + std::to_string(v.major) + "." +
+           std::to_string(v.minor) + "\r\n (Build " + std::to_string(v.build) + ": " +
+           v.servicePack + ")";
 }

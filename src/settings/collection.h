@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-template <class Item>
-class TCollection {
+template <class Item> class TCollection {
 public:
     int Count() const { return int(items_.size()); }
     Item& operator[](int i) { return items_.at(std::size_t(i)); }

@@ -7,8 +7,12 @@ namespace {
 constexpr int kExtendedBias = 16383;
 constexpr int kDoubleBias = 1023;
 
-std::uint64_t bitsOf(double d) { return std::bit_cast<std::uint64_t>(d); }
-double fromBits(std::uint64_t b) { return std::bit_cast<double>(b); }
+std::uint64_t bitsOf(double d) {
+    return std::bit_cast<std::uint64_t>(d);
+}
+double fromBits(std::uint64_t b) {
+    return std::bit_cast<double>(b);
+}
 
 } // namespace
 
@@ -52,7 +56,8 @@ double DecodeExtended(const Extended80& in) {
     if (e == 0x7FFF) {
         if ((m << 1) == 0)
             return fromBits(sign | (std::uint64_t(0x7FF) << 52));
-        return fromBits(sign | (std::uint64_t(0x7FF) << 52) | (std::uint64_t(1) << 51) | ((m << 1) >> 12));
+        return fromBits(sign | (std::uint64_t(0x7FF) << 52) | (std::uint64_t(1) << 51) |
+                        ((m << 1) >> 12));
     }
     if (m == 0)
         return fromBits(sign);
@@ -85,5 +90,6 @@ double DecodeExtended(const Extended80& in) {
         if (exp2 > kDoubleBias)
             return fromBits(sign | (std::uint64_t(0x7FF) << 52));
     }
-    return fromBits(sign | (std::uint64_t(exp2 + kDoubleBias) << 52) | (kept & ((std::uint64_t(1) << 52) - 1)));
+    return fromBits(sign | (std::uint64_t(exp2 + kDoubleBias) << 52) |
+                    (kept & ((std::uint64_t(1) << 52) - 1)));
 }

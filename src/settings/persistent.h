@@ -42,19 +42,28 @@ public:
 
 namespace detail {
 template <class T> constexpr PropertyType propertyTypeOf();
-template <> constexpr PropertyType propertyTypeOf<bool>() { return PropertyType::Boolean; }
-template <> constexpr PropertyType propertyTypeOf<std::int32_t>() { return PropertyType::Integer; }
-template <> constexpr PropertyType propertyTypeOf<TDateTime>() { return PropertyType::DateTime; }
-template <> constexpr PropertyType propertyTypeOf<std::string>() { return PropertyType::String; }
+template <> constexpr PropertyType propertyTypeOf<bool>() {
+    return PropertyType::Boolean;
+}
+template <> constexpr PropertyType propertyTypeOf<std::int32_t>() {
+    return PropertyType::Integer;
+}
+template <> constexpr PropertyType propertyTypeOf<TDateTime>() {
+    return PropertyType::DateTime;
+}
+template <> constexpr PropertyType propertyTypeOf<std::string>() {
+    return PropertyType::String;
+}
 } // namespace detail
 
 // A table row for a data member of class C: the getter reads it, the setter stores it.
-template <class C, class T>
-PropertyInfo Published(const char* name, T C::*field) {
+template <class C, class T> PropertyInfo Published(const char* name, T C::*field) {
     return PropertyInfo{
         name,
         detail::propertyTypeOf<T>(),
         [field](const TPersistent& o) { return PropertyValue(static_cast<const C&>(o).*field); },
-        [field](TPersistent& o, const PropertyValue& v) { static_cast<C&>(o).*field = std::get<T>(v); },
+        [field](TPersistent& o, const PropertyValue& v) {
+            static_cast<C&>(o).*field = std::get<T>(v);
+        },
     };
 }

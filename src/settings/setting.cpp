@@ -7,9 +7,13 @@
 
 TSetting* Setting = nullptr;
 
-TSetting::TSetting() { Construct(SettingsFilePath()); }
+TSetting::TSetting() {
+    Construct(SettingsFilePath());
+}
 
-TSetting::TSetting(const std::string& path) { Construct(path); }
+TSetting::TSetting(const std::string& path) {
+    Construct(path);
+}
 
 TSetting::~TSetting() = default;
 
@@ -37,9 +41,12 @@ const PropertyTable& TSetting::Properties() const {
         Published("IfClean_Windows_Recent_Files", &TSetting::IfClean_Windows_Recent_Files),
         Published("IfClean_ZeroFile", &TSetting::IfClean_ZeroFile),
         Published("IfClean_ZeroDir", &TSetting::IfClean_ZeroDir),
-        Published("IfClean_Internet_Explorer_Temporary_Files", &TSetting::IfClean_Internet_Explorer_Temporary_Files),
-        Published("IfClean_Internet_Explorer_History", &TSetting::IfClean_Internet_Explorer_History),
-        Published("IfClean_Internet_Explorer_Cookies", &TSetting::IfClean_Internet_Explorer_Cookies),
+        Published("IfClean_Internet_Explorer_Temporary_Files",
+                  &TSetting::IfClean_Internet_Explorer_Temporary_Files),
+        Published("IfClean_Internet_Explorer_History",
+                  &TSetting::IfClean_Internet_Explorer_History),
+        Published("IfClean_Internet_Explorer_Cookies",
+                  &TSetting::IfClean_Internet_Explorer_Cookies),
         Published("IfClean_Windows_Find_History", &TSetting::IfClean_Windows_Find_History),
         Published("IfClean_Windows_Run_History", &TSetting::IfClean_Windows_Run_History),
         Published("IfClean_Windows_Temporary_Files", &TSetting::IfClean_Windows_Temporary_Files),
@@ -94,7 +101,8 @@ void TSetting::KeepUnreadable(const std::string& path) {
     if (files.exists(path)) {
         std::string bad = path + ".bad";
         auto bytes = files.readFile(path);
-        const platform::Outcome kept = bytes ? files.writeFileAtomic(bad, bytes.value()) : bytes.outcome();
+        const platform::Outcome kept =
+            bytes ? files.writeFileAtomic(bad, bytes.value()) : bytes.outcome();
         // Cannot copy it at all: move it aside instead; if that fails too, the save stops
         // here and the old file stays where it is.
         if (!kept && !files.renameFile(path, bad))

@@ -37,7 +37,9 @@ void SeedDataFolder(const std::string& data, const std::string& shipped) {
 
 } // namespace
 
-std::string ProgramFilePath(const std::string& name) { return inFolder(platform::sys().programFolder(), name); }
+std::string ProgramFilePath(const std::string& name) {
+    return inFolder(platform::sys().programFolder(), name);
+}
 
 std::string DataFilePath(const std::string& name) {
     platform::System& sys = platform::sys();
@@ -55,9 +57,13 @@ std::string ShippedFilePath(const std::string& name) {
     return own != shipped && platform::files().exists(own) ? own : shipped;
 }
 
-std::string SettingsFilePath() { return DataFilePath("quorCleaner.cfg"); }
+std::string SettingsFilePath() {
+    return DataFilePath("quorCleaner.cfg");
+}
 
-std::string IgnoreListPath() { return DataFilePath("Option2.CFG"); }
+std::string IgnoreListPath() {
+    return DataFilePath("Option2.CFG");
+}
 
 std::vector<std::string> LoadLinesFromFile(const std::string& path, MissingFile missing) {
     if (missing == MissingFile::Empty && !platform::files().exists(path))

@@ -23,7 +23,8 @@ inline const char* const kGarbageSuffix = ".Garbage";
 enum class MissingFile { Fail, Empty };
 // All lines of a text file. A missing file throws FileOpenError ("Cannot open file ...")
 // unless `missing` is Empty.
-std::vector<std::string> LoadLinesFromFile(const std::string& path, MissingFile missing = MissingFile::Fail);
+std::vector<std::string> LoadLinesFromFile(const std::string& path,
+                                           MissingFile missing = MissingFile::Fail);
 // Replaces the file with the lines, each ended by CR LF; never leaves it half written.
 // Throws FileCreateError or InOutError.
 void SaveLinesToFile(const std::string& path, const std::vector<std::string>& lines);

@@ -18,8 +18,8 @@ int clampSize(int v, int lo, int hi) {
 
 // One axis of a control that follows its anchors: its start and length in a parent of
 // `extent`, from where it was set in a parent of `designExtent`.
-void anchorAxis(bool nearEdge, bool farEdge, int designStart, int designLength, int designExtent, int extent,
-                int& start, int& length) {
+void anchorAxis(bool nearEdge, bool farEdge, int designStart, int designLength, int designExtent,
+                int extent, int& start, int& length) {
     length = designLength;
     if (nearEdge && farEdge) {
         start = designStart;
@@ -36,8 +36,12 @@ void anchorAxis(bool nearEdge, bool farEdge, int designStart, int designLength, 
 
 } // namespace
 
-int constrainWidth(int width, const SizeConstraints& c) { return clampSize(width, c.minWidth, c.maxWidth); }
-int constrainHeight(int height, const SizeConstraints& c) { return clampSize(height, c.minHeight, c.maxHeight); }
+int constrainWidth(int width, const SizeConstraints& c) {
+    return clampSize(width, c.minWidth, c.maxWidth);
+}
+int constrainHeight(int height, const SizeConstraints& c) {
+    return clampSize(height, c.minHeight, c.maxHeight);
+}
 
 std::vector<Rect> alignControls(Size client, const std::vector<AlignItem>& items) {
     std::vector<Rect> out(items.size());
@@ -52,12 +56,14 @@ std::vector<Rect> alignControls(Size client, const std::vector<AlignItem>& items
         for (std::size_t i = 0; i < items.size(); ++i)
             if (items[i].align == a && items[i].visible)
                 idx.push_back(i);
-        std::stable_sort(idx.begin(), idx.end(),
-                         [&](std::size_t x, std::size_t y) { return before(items[x].design, items[y].design); });
+        std::stable_sort(idx.begin(), idx.end(), [&](std::size_t x, std::size_t y) {
+            return before(items[x].design, items[y].design);
+        });
         return idx;
     };
 
-    for (std::size_t i : ordered(Align::Top, [](const Rect& a, const Rect& b) { return a.top < b.top; })) {
+    for (std::size_t i :
+         ordered(Align::Top, [](const Rect&a, const Rect&b) { return a.top < b.top; })) {
         const AlignItem& it = items[i];
         const Margins& m = it.margins;
         int h = constrainHeight(it.current.height, it.constraints);
@@ -65,8 +71,8 @@ std::vector<Rect> alignControls(Size client, const std::vector<AlignItem>& items
         out[i] = Rect{left + m.left, top + m.top, w, h};
         top = std::min(bottom, top + m.top + h + m.bottom);
     }
-    for (std::size_t i :
-         ordered(Align::Bottom, [](const Rect& a, const Rect& b) { return a.bottom() > b.bottom(); })) {
+    for (std::size_t i : ordered(
+             Align::Bottom, [](const Rect&a, const Rect&b) { return a.bottom() > b.bottom(); })) {
         const AlignItem& it = items[i];
         const Margins& m = it.margins;
         int h = constrainHeight(it.current.height, it.constraints);
@@ -74,7 +80,8 @@ std::vector<Rect> alignControls(Size client, const std::vector<AlignItem>& items
         out[i] = Rect{left + m.left, bottom - m.bottom - h, w, h};
         bottom = std::max(top, bottom - m.top - h - m.bottom);
     }
-    for (std::size_t i : ordered(Align::Left, [](const Rect& a, const Rect& b) { return a.left < b.left; })) {
+    for (std::size_t i :
+         ordered(Align::Left, [](const Rect&a, const Rect&b) { return a.left < b.left; })) {
         const AlignItem& it = items[i];
         const Margins& m = it.margins;
         int w = constrainWidth(it.current.width, it.constraints);
@@ -83,7 +90,7 @@ std::vector<Rect> alignControls(Size client, const std::vector<AlignItem>& items
         left = std::min(right, left + m.left + w + m.right);
     }
     for (std::size_t i :
-         ordered(Align::Right, [](const Rect& a, const Rect& b) { return a.right() > b.right(); })) {
+         ordered(Align::Right, [](const Rect&a, const Rect&b) { return a.right() > b.right(); })) {
         const AlignItem& it = items[i];
         const Margins& m = it.margins;
         int w = constrainWidth(it.current.width, it.constraints);
@@ -105,10 +112,10 @@ std::vector<Rect> alignControls(Size client, const std::vector<AlignItem>& items
             continue;
         Rect r = it.current;
         if (it.designParent.width > 0 && it.designParent.height > 0) {
-            anchorAxis(it.anchors.left, it.anchors.right, it.design.left, it.design.width, it.designParent.width,
-                       client.width, r.left, r.width);
-            anchorAxis(it.anchors.top, it.anchors.bottom, it.design.top, it.design.height, it.designParent.height,
-                       client.height, r.top, r.height);
+            anchorAxis(it.anchors.left, it.anchors.right, it.design.left, it.design.width,
+                       it.designParent.width, client.width, r.left, r.width);
+            anchorAxis(it.anchors.top, it.anchors.bottom, it.design.top, it.design.height,
+                       it.designParent.height, client.height, r.top, r.height);
         }
         int w = constrainWidth(r.width, it.constraints);
         int h = constrainHeight(r.height, it.constraints);

@@ -11,19 +11,23 @@ namespace toolkit {
 std::uint32_t ChartPaletteColor(int index) {
     // Distinct on white and on each other; the fourth is pure blue.
     static constexpr std::uint32_t palette[kChartPaletteSize] = {
-        0xFF0000, 0x008000, 0xFFD700, 0x0000FF, 0xFF8C00, 0x808080, 0xFF00FF, 0x008080, 0x000080, 0x800000,
-        0x00FF00, 0x808000, 0x800080, 0xC0C0C0, 0x00FFFF, 0x8B4513, 0xC0DCC0, 0xA6CAF0, 0xF0E68C, 0xA4A0A0,
+        0xFF0000, 0x008000, 0xFFD700, 0x0000FF, 0xFF8C00, 0x808080, 0xFF00FF,
+        0x008080, 0x000080, 0x800000, 0x00FF00, 0x808000, 0x800080, 0xC0C0C0,
+        0x00FFFF, 0x8B4513, 0xC0DCC0, 0xA6CAF0, 0xF0E68C, 0xA4A0A0,
     };
     if (index < 0)
         index = 0;
     return palette[index % kChartPaletteSize];
 }
 
-ChartSeries::ChartSeries(Chart& chart, std::string name, Kind kind) : chart_(chart), name_(std::move(name)), kind_(kind) {
+ChartSeries::ChartSeries(Chart& chart, std::string name, Kind kind)
+    : chart_(chart), name_(std::move(name)), kind_(kind) {
     chart_.attach(this);
 }
 
-ChartSeries::~ChartSeries() { chart_.detach(this); }
+ChartSeries::~ChartSeries() {
+    chart_.detach(this);
+}
 
 void ChartSeries::setActive(bool b) {
     if (active_ == b)
@@ -50,7 +54,9 @@ std::uint32_t ChartSeries::colorOf(int index) const {
     return ChartPaletteColor(index);
 }
 
-void ChartSeries::changed() { chart_.seriesChanged(); }
+void ChartSeries::changed() {
+    chart_.seriesChanged();
+}
 
 void PieSeries::setGroupPercent(double percent) {
     if (percent == groupPercent_)
@@ -107,7 +113,9 @@ ChartImageFormat ChartImageFormatOf(const std::string& fileName) {
     return ChartImageFormat::Bmp;
 }
 
-void Chart::setTitle(const std::string& t) { set(title_, t, Property::Caption); }
+void Chart::setTitle(const std::string& t) {
+    set(title_, t, Property::Caption);
+}
 
 void Chart::zoom(double factor) {
     if (!(factor > 0))
@@ -122,10 +130,16 @@ void Chart::resetZoom() {
     changed(Property::Range);
 }
 
-void Chart::print() { Toolkit::current().printChart(*this); }
+void Chart::print() {
+    Toolkit::current().printChart(*this);
+}
 
-void Chart::saveToFile(const std::string& fileName) { Toolkit::current().saveChart(*this, fileName); }
+void Chart::saveToFile(const std::string& fileName) {
+    Toolkit::current().saveChart(*this, fileName);
+}
 
-void Chart::detach(ChartSeries* s) { std::erase(series_, s); }
+void Chart::detach(ChartSeries* s) {
+    std::erase(series_, s);
+}
 
 } // namespace toolkit

@@ -60,10 +60,12 @@ public:
     std::function<void(int index, MouseButton button)> onClick;
     std::function<void(int index)> onDblClick;
     void userClick(int index, MouseButton button) {
-        if (onClick) onClick(index, button);
+        if (onClick)
+            onClick(index, button);
     }
     void userDblClick(int index) {
-        if (onDblClick) onDblClick(index);
+        if (onDblClick)
+            onDblClick(index);
     }
 
 protected:
@@ -82,8 +84,8 @@ struct PieSlice {
     double value = 0;
     std::string label;
     std::uint32_t color = 0;
-    int index = -1;     // the point it stands for; -1 for the group
-    double share = 0;   // percent of the whole
+    int index = -1;   // the point it stands for; -1 for the group
+    double share = 0; // percent of the whole
     bool operator==(const PieSlice&) const = default;
 };
 
@@ -161,7 +163,8 @@ public:
     // Run by the view after each time it has drawn the chart.
     std::function<void()> onAfterDraw;
     void afterDraw() {
-        if (onAfterDraw) onAfterDraw();
+        if (onAfterDraw)
+            onAfterDraw();
     }
     // Asks the view to draw the chart again.
     void repaint() { changed(Property::Rows); }

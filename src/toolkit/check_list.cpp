@@ -28,15 +28,22 @@ void CheckList::toggle(int index) {
         return;
     CheckState next;
     switch (state(index)) {
-    case CheckState::Unchecked: next = allowGrayed ? CheckState::Grayed : CheckState::Checked; break;
-    case CheckState::Grayed: next = CheckState::Checked; break;
-    default: next = CheckState::Unchecked; break;
+    case CheckState::Unchecked:
+        next = allowGrayed ? CheckState::Grayed : CheckState::Checked;
+        break;
+    case CheckState::Grayed:
+        next = CheckState::Checked;
+        break;
+    default:
+        next = CheckState::Unchecked;
+        break;
     }
     userSetState(index, next);
 }
 
 void CheckList::userSetState(int index, CheckState s) {
-    if (index < 0 || index >= count() || !enabled() || !items_[size_t(index)].enabled || state(index) == s)
+    if (index < 0 || index >= count() || !enabled() || !items_[size_t(index)].enabled ||
+        state(index) == s)
         return;
     setState(index, s);
     if (onChange)

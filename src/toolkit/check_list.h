@@ -13,7 +13,8 @@ enum class CheckState { Unchecked, Checked, Grayed };
 
 class CheckList : public Control {
 public:
-    CheckList(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::CheckList) {}
+    CheckList(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::CheckList) {}
 
     struct Item {
         std::string caption;
@@ -29,7 +30,9 @@ public:
     bool checked(int index) const { return state(index) == CheckState::Checked; }
     // From code: the view follows, no event. Out-of-range indexes are ignored.
     void setState(int index, CheckState s);
-    void setChecked(int index, bool b) { setState(index, b ? CheckState::Checked : CheckState::Unchecked); }
+    void setChecked(int index, bool b) {
+        setState(index, b ? CheckState::Checked : CheckState::Unchecked);
+    }
     void setItemEnabled(int index, bool b);
 
     // A third, greyed state in the user's cycle.

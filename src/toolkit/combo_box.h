@@ -17,7 +17,8 @@ struct ComboItem {
 
 class ComboBox : public Control {
 public:
-    ComboBox(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::ComboBox) {}
+    ComboBox(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::ComboBox) {}
 
     const std::string& text() const { return text_; }
     void setText(const std::string& s);

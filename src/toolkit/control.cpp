@@ -10,8 +10,8 @@
 namespace toolkit {
 
 bool isVisual(ControlKind kind) {
-    return kind != ControlKind::PopupMenu && kind != ControlKind::MenuItem && kind != ControlKind::BalloonHints &&
-           kind != ControlKind::FileDialog;
+    return kind != ControlKind::PopupMenu && kind != ControlKind::MenuItem &&
+           kind != ControlKind::BalloonHints && kind != ControlKind::FileDialog;
 }
 
 Control::Control(Form* owner, std::string name, ControlKind kind)
@@ -27,9 +27,15 @@ Control::~Control() {
         owner_->detach(this);
 }
 
-void Control::setCaption(const std::string& s) { set(caption_, s, Property::Caption); }
-void Control::setHint(const std::string& s) { set(hint_, s, Property::Hint); }
-void Control::setEnabled(bool b) { set(enabled_, b, Property::Enabled); }
+void Control::setCaption(const std::string& s) {
+    set(caption_, s, Property::Caption);
+}
+void Control::setHint(const std::string& s) {
+    set(hint_, s, Property::Hint);
+}
+void Control::setEnabled(bool b) {
+    set(enabled_, b, Property::Enabled);
+}
 void Control::setVisible(bool b) {
     if (visible_ == b)
         return;
@@ -88,22 +94,36 @@ void Control::relayout() {
     if (owner_)
         owner_->realign();
 }
-void Control::setCursor(Cursor c) { set(cursor_, c, Property::Cursor); }
-void Control::setFont(const Font& f) { set(font_, f, Property::Font); }
-void Control::setColor(std::uint32_t c) { set(color_, c, Property::Color); }
+void Control::setCursor(Cursor c) {
+    set(cursor_, c, Property::Cursor);
+}
+void Control::setFont(const Font& f) {
+    set(font_, f, Property::Font);
+}
+void Control::setColor(std::uint32_t c) {
+    set(color_, c, Property::Color);
+}
 
 void Control::click() {
     if (onClick)
         onClick();
 }
 
-int Control::subscribe(Listener l) { return listeners_.add(std::move(l)); }
+int Control::subscribe(Listener l) {
+    return listeners_.add(std::move(l));
+}
 
-void Control::unsubscribe(int id) { listeners_.remove(id); }
+void Control::unsubscribe(int id) {
+    listeners_.remove(id);
+}
 
-void Control::changed(Property p) { listeners_.notify(*this, p); }
+void Control::changed(Property p) {
+    listeners_.notify(*this, p);
+}
 
-void Picture::setImage(const std::string& key) { set(image_, key, Property::Picture); }
+void Picture::setImage(const std::string& key) {
+    set(image_, key, Property::Picture);
+}
 
 void Button::setDown(bool b) {
     if (b && groupIndex_ != 0 && owner())
@@ -156,7 +176,9 @@ void Edit::setText(const std::string& s) {
         onChange();
 }
 
-void Edit::setReadOnly(bool b) { set(readOnly_, b, Property::ReadOnly); }
+void Edit::setReadOnly(bool b) {
+    set(readOnly_, b, Property::ReadOnly);
+}
 
 void Memo::setLines(std::vector<std::string> lines) {
     lines_ = std::move(lines);
@@ -168,11 +190,17 @@ void Memo::addLine(const std::string& line) {
     changed(Property::Lines);
 }
 
-std::string Memo::text() const { return JoinLines(lines_); }
+std::string Memo::text() const {
+    return JoinLines(lines_);
+}
 
-void Memo::setText(const std::string& s) { setLines(SplitLines(s)); }
+void Memo::setText(const std::string& s) {
+    setLines(SplitLines(s));
+}
 
-void Memo::setReadOnly(bool b) { set(readOnly_, b, Property::ReadOnly); }
+void Memo::setReadOnly(bool b) {
+    set(readOnly_, b, Property::ReadOnly);
+}
 
 void StatusBar::setPanels(std::vector<StatusPanel> p) {
     panels_ = std::move(p);
@@ -193,8 +221,12 @@ void StatusBar::setPanelText(size_t i, const std::string& text) {
     changed(Property::Panels);
 }
 
-void StatusBar::setSimplePanel(bool b) { set(simple_, b, Property::Panels); }
-void StatusBar::setSimpleText(const std::string& s) { set(simpleText_, s, Property::Panels); }
+void StatusBar::setSimplePanel(bool b) {
+    set(simple_, b, Property::Panels);
+}
+void StatusBar::setSimpleText(const std::string& s) {
+    set(simpleText_, s, Property::Panels);
+}
 
 void ProgressBar::setRange(int min, int max) {
     min_ = min;

@@ -72,9 +72,31 @@ enum class ControlKind {
 // show but reads when it acts (a button's modal result, a list's popup menu, a menu
 // item's shortcut) are plain members.
 enum class Property {
-    Caption, Hint, Enabled, Visible, Bounds, Cursor, Font, Color, Tag,
-    Checked, Text, ReadOnly, Lines, Picture, Position, Range, Panels,
-    Columns, Rows, Selection, ScrollTo, Style, Items, Page, Other,
+    Caption,
+    Hint,
+    Enabled,
+    Visible,
+    Bounds,
+    Cursor,
+    Font,
+    Color,
+    Tag,
+    Checked,
+    Text,
+    ReadOnly,
+    Lines,
+    Picture,
+    Position,
+    Range,
+    Panels,
+    Columns,
+    Rows,
+    Selection,
+    ScrollTo,
+    Style,
+    Items,
+    Page,
+    Other,
 };
 
 // Non-visual kinds need no widget.
@@ -105,7 +127,9 @@ public:
     // are also what the anchors keep: the control's distances to its parent's edges.
     const Rect& bounds() const { return bounds_; }
     void setBounds(const Rect& r);
-    void setBounds(int left, int top, int width, int height) { setBounds(Rect{left, top, width, height}); }
+    void setBounds(int left, int top, int width, int height) {
+        setBounds(Rect{left, top, width, height});
+    }
     // Bounds given by the layout (the align pass, a container, a splitter): the anchors keep
     // the reference they have.
     void place(const Rect& r) { set(bounds_, r, Property::Bounds); }
@@ -148,7 +172,8 @@ public:
     std::function<void()> onDblClick;
     virtual void click();
     void dblClick() {
-        if (onDblClick) onDblClick();
+        if (onDblClick)
+            onDblClick();
     }
 
     int subscribe(Listener l);
@@ -157,8 +182,7 @@ public:
 protected:
     void changed(Property p);
     // Stores a property and tells the views, unless it holds that value already.
-    template <class T, class V>
-    void set(T& field, const V& value, Property p) {
+    template <class T, class V> void set(T& field, const V& value, Property p) {
         if (field == value)
             return;
         field = value;
@@ -204,7 +228,8 @@ private:
 // A picture; the image is named by a key the front end draws or loads.
 class Picture : public Control {
 public:
-    Picture(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::Picture) {}
+    Picture(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::Picture) {}
     const std::string& image() const { return image_; }
     void setImage(const std::string& key);
     bool stretch() const { return stretch_; }
@@ -216,7 +241,15 @@ private:
 };
 
 enum ModalResult : int {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrClose = 8,
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrClose = 8,
 };
 
 class Button : public Control {
@@ -242,7 +275,8 @@ private:
 // Setting the state from code fires the click event when the state changes.
 class CheckBox : public Control {
 public:
-    CheckBox(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::CheckBox) {}
+    CheckBox(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::CheckBox) {}
     bool checked() const { return checked_; }
     void setChecked(bool b);
     // The user's click toggles the state (and so fires the click event once).
@@ -307,7 +341,8 @@ struct StatusPanel {
 
 class StatusBar : public Control {
 public:
-    StatusBar(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::StatusBar) {}
+    StatusBar(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::StatusBar) {}
     const std::vector<StatusPanel>& panels() const { return panels_; }
     void setPanels(std::vector<StatusPanel> p);
     const std::string& panelText(size_t i) const;
@@ -326,7 +361,8 @@ private:
 
 class ProgressBar : public Control {
 public:
-    ProgressBar(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::ProgressBar) {}
+    ProgressBar(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::ProgressBar) {}
     int min() const { return min_; }
     int max() const { return max_; }
     int position() const { return position_; }
@@ -349,14 +385,16 @@ public:
 // Hints shown as balloons after a pause.
 class BalloonHints : public Control {
 public:
-    BalloonHints(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::BalloonHints) {}
+    BalloonHints(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::BalloonHints) {}
     int hintPause = 500; // ms
 };
 
 // An embedded HTML view: shows a local file by its full path, or a page held in memory.
 class HtmlView : public Control {
 public:
-    HtmlView(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::HtmlView) {}
+    HtmlView(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::HtmlView) {}
     // Shows the file at `path` (a drive path), read anew each time, also when it is the
     // file already shown: it may have been rewritten since.
     void navigate(const std::string& path);

@@ -20,7 +20,8 @@ std::vector<FileFilter> ParseFileFilter(const std::string& filter);
 
 class OpenDialog : public Control {
 public:
-    OpenDialog(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::FileDialog) {}
+    OpenDialog(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::FileDialog) {}
     std::string title;
     std::string filter;
     // Appended, after a ".", to a chosen name without an extension. Written "bmp"; a

@@ -15,7 +15,9 @@ std::vector<Form*>& registry() {
 }
 } // namespace
 
-Form::Form(std::string name) : name_(std::move(name)) { registry().push_back(this); }
+Form::Form(std::string name) : name_(std::move(name)) {
+    registry().push_back(this);
+}
 
 Form::~Form() {
     std::erase(registry(), this);
@@ -23,7 +25,9 @@ Form::~Form() {
         t->formDestroyed(*this);
 }
 
-const std::vector<Form*>& Form::all() { return registry(); }
+const std::vector<Form*>& Form::all() {
+    return registry();
+}
 
 Form* Form::findByCaption(const std::string& caption) {
     for (Form* f : registry())
@@ -123,8 +127,8 @@ void Form::realign() {
     }
 }
 
-void Form::alignChildren(const std::map<const Control*, std::vector<Control*>>& tree, const Control* parent,
-                         const Rect& area, int depth) {
+void Form::alignChildren(const std::map<const Control*, std::vector<Control*>>& tree,
+                         const Control* parent, const Rect& area, int depth) {
     auto found = tree.find(parent);
     if (found == tree.end())
         return;
@@ -181,7 +185,9 @@ void Form::setVisible(bool b) {
         onShow();
 }
 
-int Form::showModal() { return Toolkit::current().showModal(*this); }
+int Form::showModal() {
+    return Toolkit::current().showModal(*this);
+}
 
 void Form::setModalResult(int r) {
     modalResult_ = r;
@@ -233,12 +239,20 @@ void Form::setActiveControl(Control* c) {
     // Announced even when it is the same control: the focus may have moved since.
     changed(FormProperty::ActiveControl);
 }
-void Form::detach(Timer* t) { std::erase(timers_, t); }
+void Form::detach(Timer* t) {
+    std::erase(timers_, t);
+}
 
-int Form::subscribe(Listener l) { return listeners_.add(std::move(l)); }
+int Form::subscribe(Listener l) {
+    return listeners_.add(std::move(l));
+}
 
-void Form::unsubscribe(int id) { listeners_.remove(id); }
+void Form::unsubscribe(int id) {
+    listeners_.remove(id);
+}
 
-void Form::changed(FormProperty p) { listeners_.notify(*this, p); }
+void Form::changed(FormProperty p) {
+    listeners_.notify(*this, p);
+}
 
 } // namespace toolkit

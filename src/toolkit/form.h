@@ -21,7 +21,15 @@ enum CloseAction { caNone, caHide, caFree, caMinimize };
 enum class FormProperty { Caption, Bounds, Visible, ModalResult, Style, Color, ActiveControl };
 
 // Virtual-key codes the forms use.
-enum Key : int { VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_DELETE = 46, VK_F5 = 116 };
+enum Key : int {
+    VK_BACK = 8,
+    VK_TAB = 9,
+    VK_RETURN = 13,
+    VK_ESCAPE = 27,
+    VK_SPACE = 32,
+    VK_DELETE = 46,
+    VK_F5 = 116
+};
 
 class Form {
 public:
@@ -66,7 +74,8 @@ public:
     bool keyPreview = false;
     // The menu bar: its items are the menus, theirs the commands.
     PopupMenu* mainMenu = nullptr;
-    // The control with the keyboard focus when the window is active; nullptr: the front end's choice.
+    // The control with the keyboard focus when the window is active; nullptr: the front end's
+    // choice.
     Control* activeControl() const { return activeControl_; }
     void setActiveControl(Control* c);
 
@@ -92,7 +101,8 @@ public:
     bool keyDown(int& key);
     // A private window message with two parameters.
     void message(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
-        if (onMessage) onMessage(msg, wParam, lParam);
+        if (onMessage)
+            onMessage(msg, wParam, lParam);
     }
 
     std::function<void()> onShow;
@@ -124,8 +134,8 @@ public:
 private:
     void changed(FormProperty p);
     void takeDesigns();
-    void alignChildren(const std::map<const Control*, std::vector<Control*>>& tree, const Control* parent,
-                       const Rect& area, int depth);
+    void alignChildren(const std::map<const Control*, std::vector<Control*>>& tree,
+                       const Control* parent, const Rect& area, int depth);
     Control* parentOf(const Control& c) const;
 
     bool sized_ = false; // the client size was set

@@ -5,7 +5,9 @@
 
 namespace toolkit {
 
-HeadlessToolkit::HeadlessToolkit() : previous_(Toolkit::instance()) { Toolkit::install(this); }
+HeadlessToolkit::HeadlessToolkit() : previous_(Toolkit::instance()) {
+    Toolkit::install(this);
+}
 
 HeadlessToolkit::~HeadlessToolkit() {
     // A worker still waiting goes on without its call, as a thread does whose window is gone.
@@ -61,7 +63,8 @@ void HeadlessToolkit::deliverCalls() {
     }
 }
 
-bool HeadlessToolkit::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+bool HeadlessToolkit::pumpUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         deliverCalls();
@@ -171,7 +174,8 @@ int HeadlessToolkit::showModal(Form& form) {
     return form.modalResult();
 }
 
-bool HeadlessToolkit::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+bool HeadlessToolkit::inputQuery(const std::string& caption, const std::string& prompt,
+                                 std::string& value) {
     prompts.push_back({caption, prompt, value});
     if (promptAnswers.empty())
         return false;
@@ -183,7 +187,8 @@ bool HeadlessToolkit::inputQuery(const std::string& caption, const std::string& 
     return true;
 }
 
-int HeadlessToolkit::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+int HeadlessToolkit::messageBox(const std::string& text, const std::string& caption,
+                                unsigned flags) {
     messageBoxes.push_back({text, caption, flags});
     if (!answers.empty()) {
         int a = answers.front();
@@ -208,7 +213,8 @@ void HeadlessToolkit::setApplicationTitle(const std::string& title) {
     titleLog.push_back(title);
 }
 
-void HeadlessToolkit::postMessage(Form& form, unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
+void HeadlessToolkit::postMessage(Form& form, unsigned msg, std::intptr_t wParam,
+                                  std::intptr_t lParam) {
     posted_.push_back({&form, msg, wParam, lParam});
 }
 
@@ -217,7 +223,9 @@ void HeadlessToolkit::animateShow(Form& form, int ms) {
     form.show();
 }
 
-void HeadlessToolkit::popupMenu(PopupMenu& menu, Point screen) { popups.emplace_back(&menu, screen); }
+void HeadlessToolkit::popupMenu(PopupMenu& menu, Point screen) {
+    popups.emplace_back(&menu, screen);
+}
 
 void HeadlessToolkit::timerChanged(Timer& t) {
     if (t.enabled() && t.interval() > 0)
@@ -226,13 +234,17 @@ void HeadlessToolkit::timerChanged(Timer& t) {
         due_.erase(&t);
 }
 
-void HeadlessToolkit::timerDestroyed(Timer& t) { due_.erase(&t); }
+void HeadlessToolkit::timerDestroyed(Timer& t) {
+    due_.erase(&t);
+}
 
 void HeadlessToolkit::formDestroyed(Form& f) {
     std::erase_if(posted_, [&](const PostedMessage& m) { return m.form == &f; });
 }
 
-bool HeadlessToolkit::isRunning(const Timer& t) const { return due_.count(const_cast<Timer*>(&t)) != 0; }
+bool HeadlessToolkit::isRunning(const Timer& t) const {
+    return due_.count(const_cast<Timer*>(&t)) != 0;
+}
 
 void HeadlessToolkit::fire(Timer& t) {
     if (!t.enabled())
@@ -245,8 +257,9 @@ void HeadlessToolkit::advance(int ms) {
     long long end = now_ + ms;
     for (;;) {
         // The timer due first ticks first; ties in the order they were scheduled.
-        auto next = std::min_element(due_.begin(), due_.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        auto next = std::min_element(due_.begin(), due_.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        });
         if (next == due_.end() || next->second > end)
             break;
         Timer* t = next->first;

@@ -42,7 +42,9 @@ public:
     // Scripts. A form shown modally runs the next script queued for its class name, or
     // `defaultModal`; when the script leaves no modal result the form is closed.
     using Script = std::function<void(Form&)>;
-    void onModal(const std::string& formName, Script s) { scripts_[formName].push_back(std::move(s)); }
+    void onModal(const std::string& formName, Script s) {
+        scripts_[formName].push_back(std::move(s));
+    }
     Script defaultModal;
     // The message loop's main form runs this (after its onShow), then closes.
     Script mainScript;
@@ -94,7 +96,8 @@ public:
     // processMessages() or here: delivers them until `done` holds, waking for each call and
     // every few milliseconds. False when `limit` passed first (a stuck worker fails the test
     // instead of hanging it).
-    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
+    bool pumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(60));
 
     void setCursorPos(Point p) { cursorPos_ = p; }
     std::vector<Cursor> cursorLog;
@@ -114,7 +117,8 @@ public:
     void printChart(Chart& chart) override;
     void saveChart(Chart& chart, const std::string& fileName) override;
     int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
-    bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+    bool inputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override;
     void setCursor(Cursor c) override;
     Cursor cursor() const override { return cursor_; }
     Point cursorPos() override { return cursorPos_; }

@@ -28,7 +28,9 @@ void ListView::setOwnerData(bool b) {
     rowsChanged(RowChange::Reset, 0, 0);
 }
 
-int ListView::count() const { return ownerData_ ? virtualCount_ : int(items_.size()); }
+int ListView::count() const {
+    return ownerData_ ? virtualCount_ : int(items_.size());
+}
 
 void ListView::setItemCount(int n) {
     if (!ownerData_)
@@ -172,7 +174,9 @@ void ListView::rowChanged(int index) {
         rowsChanged(RowChange::Changed, index, 1);
 }
 
-void ListView::invalidate() { rowsChanged(RowChange::Reset, 0, 0); }
+void ListView::invalidate() {
+    rowsChanged(RowChange::Reset, 0, 0);
+}
 
 void ListView::setItemIndex(int index) {
     selected_.clear();
@@ -311,7 +315,8 @@ size_t characters(const std::string& s) {
 
 } // namespace
 
-int ListView::userTypeAhead(const std::string& typed, std::int64_t nowMs, int intervalMs, int current) {
+int ListView::userTypeAhead(const std::string& typed, std::int64_t nowMs, int intervalMs,
+                            int current) {
     if (count() == 0)
         return -1;
     if (nowMs - typedAt_ > intervalMs)
@@ -333,9 +338,13 @@ ItemStyle ListView::styleOf(int index, int subItem) const {
     return s;
 }
 
-int ListView::subscribeRows(RowListener l) { return rowListeners_.add(std::move(l)); }
+int ListView::subscribeRows(RowListener l) {
+    return rowListeners_.add(std::move(l));
+}
 
-void ListView::unsubscribeRows(int id) { rowListeners_.remove(id); }
+void ListView::unsubscribeRows(int id) {
+    rowListeners_.remove(id);
+}
 
 void ListView::rowsChanged(RowChange c, int first, int n) {
     // Other rows, or the same rows with other data: the next drawing announces them again.

@@ -48,7 +48,8 @@ class ListView : public Control {
 public:
     using RowListener = ListenerList<RowChange, int, int>::Listener; // (change, first, count)
 
-    ListView(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::ListView) {}
+    ListView(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::ListView) {}
 
     // Columns and looks.
     const std::vector<ListColumn>& columns() const { return columns_; }
@@ -100,7 +101,11 @@ public:
     void invalidate();
 
     // Selection.
-    int itemIndex() const { return selected_.empty() ? -1 : focused_ >= 0 && selected_.count(focused_) ? focused_ : *selected_.begin(); }
+    int itemIndex() const {
+        return selected_.empty()                            ? -1
+               : focused_ >= 0 && selected_.count(focused_) ? focused_
+                                                            : *selected_.begin();
+    }
     void setItemIndex(int index); // selects one row only; -1 clears
     const std::set<int>& selection() const { return selected_; }
     void setSelected(int index, bool on);
@@ -136,7 +141,8 @@ public:
     // the select event fires for every row that left or joined the selection.
     void userSetSelection(const std::set<int>& rows, int focused);
     void userColumnClick(int column) {
-        if (onColumnClick) onColumnClick(column);
+        if (onColumnClick)
+            onColumnClick(column);
     }
     int userFind(FindKind kind, const std::string& text, int start, bool wrap) const;
     // True when the handler took the key.

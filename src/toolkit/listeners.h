@@ -7,8 +7,7 @@
 
 namespace toolkit {
 
-template <class... Args>
-class ListenerList {
+template <class... Args> class ListenerList {
 public:
     using Listener = std::function<void(Args...)>;
 

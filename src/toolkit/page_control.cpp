@@ -31,7 +31,8 @@ void TabSheet::setTabVisible(bool b) {
         pageControl_->pagesChanged();
 }
 
-PageControl::PageControl(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::PageControl) {
+PageControl::PageControl(Form* owner, std::string name)
+    : Control(owner, std::move(name), ControlKind::PageControl) {
     // The pages follow the control's size.
     listener_ = subscribe([this](Control&, Property p) {
         if (p == Property::Bounds)
@@ -115,7 +116,8 @@ void PageControl::userSelect(int index) {
 void PageControl::userSelectNext(bool forward) {
     int n = int(pages_.size());
     for (int step = 1; step < n; ++step) {
-        int i = ((active_ < 0 ? (forward ? -1 : 0) : active_) + (forward ? step : -step) % n + n) % n;
+        int i =
+            ((active_ < 0 ? (forward ? -1 : 0) : active_) + (forward ? step : -step) % n + n) % n;
         if (pages_[std::size_t(i)]->tabVisible()) {
             userSelect(i);
             return;

@@ -14,7 +14,8 @@ class PageControl;
 // A page of a page control; the controls on it name it as their parent.
 class TabSheet : public Control {
 public:
-    TabSheet(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::TabSheet) {}
+    TabSheet(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::TabSheet) {}
     ~TabSheet() override;
 
     PageControl* pageControl() const { return pageControl_; }

@@ -9,8 +9,8 @@
 namespace toolkit {
 
 struct CanvasFont {
-    std::string name;      // empty: the front end's default
-    int pointSize = 0;     // 0: the front end's default
+    std::string name;  // empty: the front end's default
+    int pointSize = 0; // 0: the front end's default
     std::uint32_t color = Color::Black;
     bool operator==(const CanvasFont&) const = default;
 };
@@ -26,12 +26,14 @@ public:
 
 class PaintBox : public Control {
 public:
-    PaintBox(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::PaintBox) {}
+    PaintBox(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::PaintBox) {}
     std::function<void(Canvas&)> onPaint;
     // The view draws the box anew (it calls paint with its canvas).
     void invalidate() { changed(Property::Other); }
     void paint(Canvas& canvas) {
-        if (onPaint) onPaint(canvas);
+        if (onPaint)
+            onPaint(canvas);
     }
 };
 

@@ -7,8 +7,8 @@
 
 namespace toolkit {
 
-std::vector<int> PanelWidths(const std::vector<int>& widths, const std::vector<int>& needs, int total,
-                             const std::vector<int>& first) {
+std::vector<int> PanelWidths(const std::vector<int>& widths, const std::vector<int>& needs,
+                             int total, const std::vector<int>& first) {
     const std::size_t n = needs.size();
     std::vector<int> give(n, 0);
     if (n == 0)
@@ -20,7 +20,9 @@ std::vector<int> PanelWidths(const std::vector<int>& widths, const std::vector<i
         const int own = i + 1 < n && i < widths.size() ? std::max(widths[i], 0) : 0;
         give[i] = std::max(own, need[i]);
     }
-    auto sum = [](const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), std::int64_t(0)); };
+    auto sum = [](const std::vector<int>& v) {
+        return std::accumulate(v.begin(), v.end(), std::int64_t(0));
+    };
     std::int64_t over = sum(give) - total;
     if (over <= 0) {
         give[n - 1] += int(-over); // the last panel takes the rest

@@ -12,7 +12,7 @@ namespace toolkit {
 // order of `first` (panel indices, the most important first; the rest left to right)
 // while they fit, and the panels left over share what remains in proportion to their
 // needs. The widths always add up to `total` (none below 0).
-std::vector<int> PanelWidths(const std::vector<int>& widths, const std::vector<int>& needs, int total,
-                             const std::vector<int>& first = {});
+std::vector<int> PanelWidths(const std::vector<int>& widths, const std::vector<int>& needs,
+                             int total, const std::vector<int>& first = {});
 
 } // namespace toolkit

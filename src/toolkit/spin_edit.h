@@ -8,15 +8,16 @@ namespace toolkit {
 
 class SpinEdit : public Control {
 public:
-    SpinEdit(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::SpinEdit) {}
+    SpinEdit(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::SpinEdit) {}
     int value() const { return value_; }
     // Kept within [min, max]; fires onChange when the value changes.
     void setValue(int v);
     int minValue() const { return min_; }
     int maxValue() const { return max_; }
     void setRange(int min, int max);
-    int increment = 1;   // the arrows and the arrow keys
-    int pageSize = 10;   // Page Up and Page Down
+    int increment = 1; // the arrows and the arrow keys
+    int pageSize = 10; // Page Up and Page Down
     std::function<void()> onChange;
 
     // What a user does, for front ends and tests.

@@ -9,7 +9,9 @@ namespace toolkit {
 
 namespace {
 
-bool siblings(const Control& a, const Control& b) { return a.parentName() == b.parentName(); }
+bool siblings(const Control& a, const Control& b) {
+    return a.parentName() == b.parentName();
+}
 
 // The room the free-area filler of the bar's parent has along the bar's axis, or -1.
 int clientRoom(const Splitter& s) {
@@ -35,11 +37,20 @@ Control* Splitter::target() const {
         const Rect& r = c->bounds();
         int gap = -1;
         switch (align()) {
-        case Align::Left: gap = me.left - r.right(); break;
-        case Align::Right: gap = r.left - me.right(); break;
-        case Align::Top: gap = me.top - r.bottom(); break;
-        case Align::Bottom: gap = r.top - me.bottom(); break;
-        default: break;
+        case Align::Left:
+            gap = me.left - r.right();
+            break;
+        case Align::Right:
+            gap = r.left - me.right();
+            break;
+        case Align::Top:
+            gap = me.top - r.bottom();
+            break;
+        case Align::Bottom:
+            gap = r.top - me.bottom();
+            break;
+        default:
+            break;
         }
         if (gap >= 0 && gap < bestGap) {
             bestGap = gap;

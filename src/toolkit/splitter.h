@@ -11,7 +11,8 @@ namespace toolkit {
 
 class Splitter : public Control {
 public:
-    Splitter(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::Splitter) {}
+    Splitter(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::Splitter) {}
 
     // Neither the sized control nor the room left beside it gets smaller than this.
     int minSize = 30;

@@ -21,7 +21,8 @@ struct SwitchRow {
 
 class SwitchGrid : public Control {
 public:
-    SwitchGrid(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::SwitchGrid) {}
+    SwitchGrid(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::SwitchGrid) {}
 
     // The header row's two titles.
     const std::string& captionTitle() const { return captionTitle_; }

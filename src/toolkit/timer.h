@@ -23,7 +23,8 @@ public:
     void setEnabled(bool b);
     // One tick: runs the handler.
     void tick() {
-        if (onTimer) onTimer();
+        if (onTimer)
+            onTimer();
     }
     std::function<void()> onTimer;
 

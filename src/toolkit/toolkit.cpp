@@ -8,8 +8,12 @@ namespace {
 Toolkit* g_toolkit = nullptr;
 } // namespace
 
-Toolkit* Toolkit::instance() { return g_toolkit; }
-void Toolkit::install(Toolkit* t) { g_toolkit = t; }
+Toolkit* Toolkit::instance() {
+    return g_toolkit;
+}
+void Toolkit::install(Toolkit* t) {
+    g_toolkit = t;
+}
 
 Toolkit& Toolkit::current() {
     if (!g_toolkit)
@@ -17,9 +21,13 @@ Toolkit& Toolkit::current() {
     return *g_toolkit;
 }
 
-bool Toolkit::fileDialog(OpenDialog&, std::string&) { return false; }
+bool Toolkit::fileDialog(OpenDialog&, std::string&) {
+    return false;
+}
 
-void Toolkit::printChart(Chart&) { throw std::runtime_error("There is no default printer currently selected"); }
+void Toolkit::printChart(Chart&) {
+    throw std::runtime_error("There is no default printer currently selected");
+}
 
 void Toolkit::saveChart(Chart&, const std::string& fileName) {
     throw std::runtime_error("Cannot create file \"" + fileName + "\"");

@@ -18,11 +18,27 @@ class Timer;
 
 // Message box buttons, icons and answers, numbered as the system numbers them.
 enum MessageBoxFlag : unsigned {
-    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
-    MB_RETRYCANCEL = 0x5, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30,
-    MB_ICONINFORMATION = 0x40, MB_DEFBUTTON2 = 0x100,
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_ABORTRETRYIGNORE = 0x2,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100,
 };
-enum MessageBoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+enum MessageBoxAnswer : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7
+};
 
 class Toolkit {
 public:
@@ -44,7 +60,8 @@ public:
     virtual int messageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
     // A text prompt with a caption, a label and an edit holding `value` at first. True with
     // the text the user accepted in `value`; false when cancelled, `value` left as it was.
-    virtual bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+    virtual bool inputQuery(const std::string& caption, const std::string& prompt,
+                            std::string& value) = 0;
 
     // The cursor of the whole application.
     virtual void setCursor(Cursor c) = 0;
@@ -77,7 +94,8 @@ public:
     // Runs `fn` on the user-interface thread and waits until it has run.
     virtual void runOnMainThread(const std::function<void()>& fn) = 0;
     // Queues a private message for a form; delivered by the message loop.
-    virtual void postMessage(Form& form, unsigned msg, std::intptr_t wParam, std::intptr_t lParam) = 0;
+    virtual void postMessage(Form& form, unsigned msg, std::intptr_t wParam,
+                             std::intptr_t lParam) = 0;
 
     // Shows a form with a blend animation of `ms` milliseconds, then repaints it.
     virtual void animateShow(Form& form, int ms) = 0;

@@ -15,7 +15,8 @@ void TreeNode::setHasChildren(bool b) {
 }
 
 TreeNode& TreeView::add(TreeNode* parent, std::string text, int imageIndex, std::string data) {
-    auto node = std::make_unique<TreeNode>(this, parent, std::move(text), imageIndex, std::move(data));
+    auto node =
+        std::make_unique<TreeNode>(this, parent, std::move(text), imageIndex, std::move(data));
     TreeNode& ref = *node;
     (parent ? parent->children_ : roots_).push_back(std::move(node));
     changedNode_ = parent;

@@ -15,7 +15,8 @@ class TreeView;
 class TreeNode {
 public:
     TreeNode(TreeView* tree, TreeNode* parent, std::string text, int imageIndex, std::string data)
-        : text(std::move(text)), imageIndex(imageIndex), data(std::move(data)), tree_(tree), parent_(parent) {}
+        : text(std::move(text)), imageIndex(imageIndex), data(std::move(data)), tree_(tree),
+          parent_(parent) {}
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
 
@@ -50,7 +51,8 @@ private:
 // expands or collapses, and Property::Selection after the selection moves.
 class TreeView : public Control {
 public:
-    TreeView(Form* owner, std::string name) : Control(owner, std::move(name), ControlKind::TreeView) {}
+    TreeView(Form* owner, std::string name)
+        : Control(owner, std::move(name), ControlKind::TreeView) {}
 
     const std::vector<std::unique_ptr<TreeNode>>& roots() const { return roots_; }
     // Adds a node at the end of `parent`'s children (nullptr: the top level).

@@ -28,22 +28,26 @@ std::int64_t divideRoundingToEven(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
-TupTransferStatistics ComputeTransferStatistics(std::int64_t bytes, std::int64_t length, std::int64_t elapsedMs) {
+TupTransferStatistics ComputeTransferStatistics(std::int64_t bytes, std::int64_t length,
+                                                std::int64_t elapsedMs) {
     TupTransferStatistics s;
     s.SecondsElapsed = elapsedMs / 1000;
     if (length > 0 && bytes >= 0) {
         // A body longer than announced is still all there: 100, not a wrapped byte.
-        s.Percent = bytes >= length ? 100
-                                    : static_cast<std::uint8_t>(bytes <= std::numeric_limits<std::int64_t>::max() / 100
-                                                                    ? divideRoundingToEven(bytes * 100, length)
-                                                                    : std::llround(100.0 * static_cast<double>(bytes) /
-                                                                                   static_cast<double>(length)));
+        s.Percent =
+            bytes >= length
+                ? 100
+                : static_cast<std::uint8_t>(bytes <= std::numeric_limits<std::int64_t>::max() / 100
+                                                ? divideRoundingToEven(bytes * 100, length)
+                                                : std::llround(100.0 * static_cast<double>(bytes) /
+                                                               static_cast<double>(length)));
         // The length is the server's word: a product too big for 64 bits is worked out in
         // floating point, and the answer saturates.
         if (bytes > 0) {
             std::int64_t product;
             if (!__builtin_mul_overflow(length, s.SecondsElapsed, &product)) {
-                s.SecondsLeft = std::max<std::int64_t>(divideRoundingToEven(product, bytes) - s.SecondsElapsed, 0);
+                s.SecondsLeft = std::max<std::int64_t>(
+                    divideRoundingToEven(product, bytes) - s.SecondsElapsed, 0);
             } else {
                 const double left = static_cast<double>(length) / static_cast<double>(bytes) *
                                         static_cast<double>(s.SecondsElapsed) -
@@ -53,7 +57,8 @@ TupTransferStatistics ComputeTransferStatistics(std::int64_t bytes, std::int64_t
             }
         }
     }
-    // Without an announced length nothing says how long is left: 0 rather than minus the time so far.
+    // Without an announced length nothing says how long is left: 0 rather than minus the time so
+    // far.
     float kb = static_cast<float>(bytes) / 1024.0f;
     s.TransferRate = s.SecondsElapsed ? kb / static_cast<float>(s.SecondsElapsed) : kb;
     return s;
@@ -61,25 +66,44 @@ TupTransferStatistics ComputeTransferStatistics(std::int64_t bytes, std::int64_t
 
 std::string HttpStatusText(unsigned code) {
     switch (code) {
-    case 10: return "Resolving name";
-    case 11: return "Name resolved";
-    case 20: return "Connecting to server";
-    case 21: return "Connected";
-    case 30: return "Sending Request";
-    case 31: return "Request sent";
-    case 40: return "Receiving response";
-    case 41: return "Response received";
-    case 42: return "CTL Response received";
-    case 43: return "Prefetch";
-    case 50: return "Closing connection";
-    case 51: return "Connection closed";
-    case 60: return "Handle created";
-    case 70: return "Handle closing";
-    case 100: return "Request complete";
-    case 110: return "Redirect";
-    case 120: return "Intermediate response";
-    case 200: return "State change";
-    default: return "Unknown status";
+    case 10:
+        return "Resolving name";
+    case 11:
+        return "Name resolved";
+    case 20:
+        return "Connecting to server";
+    case 21:
+        return "Connected";
+    case 30:
+        return "Sending Request";
+    case 31:
+        return "Request sent";
+    case 40:
+        return "Receiving response";
+    case 41:
+        return "Response received";
+    case 42:
+        return "CTL Response received";
+    case 43:
+        return "Prefetch";
+    case 50:
+        return "Closing connection";
+    case 51:
+        return "Connection closed";
+    case 60:
+        return "Handle created";
+    case 70:
+        return "Handle closing";
+    case 100:
+        return "Request complete";
+    case 110:
+        return "Redirect";
+    case 120:
+        return "Intermediate response";
+    case 200:
+        return "State change";
+    default:
+        return "Unknown status";
     }
 }
 
@@ -95,7 +119,8 @@ std::string CredentialsOrigin(const std::string& url) {
     return origin;
 }
 
-std::string BuildRequestHeaders(const std::vector<std::string>& extraHeaders, const TupHTTPRange& range) {
+std::string BuildRequestHeaders(const std::vector<std::string>& extraHeaders,
+                                const TupHTTPRange& range) {
     std::string text;
     for (const auto& line : extraHeaders)
         text += line + "\r\n";
@@ -143,7 +168,7 @@ struct TupTransfer {
     std::unique_ptr<platform::HttpRequest> request;
     std::unique_ptr<platform::OpenFile> source;
     std::unique_ptr<TupBodyStream> target;
-    bool fileTarget = false;     // the target is the destination file this transfer created
+    bool fileTarget = false; // the target is the destination file this transfer created
     bool continueBody = true;
     bool success = false;
     bool exception = false;
@@ -194,7 +219,8 @@ struct TupTransfer {
 namespace {
 
 std::int64_t numberOr0(const std::string& s) {
-    if (s.empty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (s.empty() || s.size() > 18 ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     return std::stoll(s);
 }
@@ -244,7 +270,8 @@ bool TupTransfer::OpenHttp(TupEventThread& thread, const platform::UrlParts& par
     o.lowSpeedBytesPerSecond = cfg.Timeouts.LowSpeedLimit;
     o.lowSpeedSeconds = cfg.Timeouts.LowSpeedTime;
     o.headers = BuildRequestHeaders(cfg.ExtraHeaders, cfg.Range);
-    bool post = cfg.RequestMethod == 2 || (cfg.RequestMethod == 0 && (!cfg.FormData.empty() || cfg.UploadStream));
+    bool post = cfg.RequestMethod == 2 ||
+                (cfg.RequestMethod == 0 && (!cfg.FormData.empty() || cfg.UploadStream));
     o.method = post ? "POST" : "GET";
     if (post) {
         if (cfg.UploadStream) {
@@ -321,7 +348,9 @@ bool TupTransfer::OpenHttp(TupEventThread& thread, const platform::UrlParts& par
 
     if (cfg.hasHeaders) {
         r.rawHeaders = req->rawHeaders();
-        auto text = [&](const char* name) { return req->header(name, value) ? value : std::string(); };
+        auto text = [&](const char* name) {
+            return req->header(name, value) ? value : std::string();
+        };
         r.contentLanguage = text("Content-Language");
         r.contentEncoding = text("Content-Encoding");
         r.location = text("Location");
@@ -332,8 +361,9 @@ bool TupTransfer::OpenHttp(TupEventThread& thread, const platform::UrlParts& par
         bool cont = true;
         if (!Notify(thread, [&](TupCustomHTTP& h) {
                 if (h.OnHeadersReceived)
-                    h.OnHeadersReceived(h, r.rawHeaders, r.contentType, r.contentLanguage, r.contentEncoding,
-                                        r.location, r.contentLength, r.date, r.lastModified, r.expires, cont);
+                    h.OnHeadersReceived(h, r.rawHeaders, r.contentType, r.contentLanguage,
+                                        r.contentEncoding, r.location, r.contentLength, r.date,
+                                        r.lastModified, r.expires, cont);
             }))
             return false;
         continueBody = cont;
@@ -352,9 +382,9 @@ void TupTransfer::Body(TupEventThread& thread) {
     if (url.find("://") == std::string::npos)
         url = "http://" + url;
     platform::UrlParts parts;
-    if (!platform::http().crackUrl(url, parts) || parts.scheme.size() >= 32 || parts.host.size() >= 256 ||
-        parts.user.size() >= 128 || parts.password.size() >= 128 || parts.path.size() >= 2048 ||
-        parts.extra.size() >= 2048)
+    if (!platform::http().crackUrl(url, parts) || parts.scheme.size() >= 32 ||
+        parts.host.size() >= 256 || parts.user.size() >= 128 || parts.password.size() >= 128 ||
+        parts.path.size() >= 2048 || parts.extra.size() >= 2048)
         return;
 
     if (SameText(parts.scheme, "file")) {
@@ -374,7 +404,8 @@ void TupTransfer::Body(TupEventThread& thread) {
     // The body target.
     if (!cfg.DestinationFile.empty()) {
         platform::files().deleteFile(cfg.DestinationFile);
-        std::uint32_t attributes = cfg.HideDestination ? platform::FA_HIDDEN | platform::FA_TEMPORARY : 0;
+        std::uint32_t attributes =
+            cfg.HideDestination ? platform::FA_HIDDEN | platform::FA_TEMPORARY : 0;
         auto file = platform::files().createFile(cfg.DestinationFile, attributes);
         if (!file) {
             // The missing file shows as a short body; the reason has no reader here.
@@ -424,8 +455,10 @@ void TupTransfer::Body(TupEventThread& thread) {
         }
         r.bytesTransferred += n;
         if (cfg.hasProgress) {
-            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            r.statistics = ComputeTransferStatistics(r.bytesTransferred, r.contentLength, ms.count());
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            r.statistics =
+                ComputeTransferStatistics(r.bytesTransferred, r.contentLength, ms.count());
             TupBodyStream* body;
             {
                 // An abort from the main thread takes the target away under this lock.
@@ -436,15 +469,17 @@ void TupTransfer::Body(TupEventThread& thread) {
             }
             if (!Notify(thread, [&](TupCustomHTTP& h) {
                     if (h.OnTransferProgress)
-                        h.OnTransferProgress(h, r.contentType, body, r.statistics.TransferRate, r.statistics.Percent,
-                                             r.statistics.SecondsLeft, r.statistics.SecondsElapsed,
-                                             r.bytesTransferred, r.contentLength);
+                        h.OnTransferProgress(h, r.contentType, body, r.statistics.TransferRate,
+                                             r.statistics.Percent, r.statistics.SecondsLeft,
+                                             r.statistics.SecondsElapsed, r.bytesTransferred,
+                                             r.contentLength);
                 }))
                 return;
         }
     }
     // A ranged request is answered with 206 when the server honours the range.
-    bool whole = r.status == 200 || (r.status == 206 && (cfg.Range.StartRange || cfg.Range.EndRange));
+    bool whole =
+        r.status == 200 || (r.status == 206 && (cfg.Range.StartRange || cfg.Range.EndRange));
     success = whole && !cut && (r.contentLength == 0 || r.bytesTransferred == r.contentLength);
 }
 
@@ -461,7 +496,9 @@ TupCustomHTTP::~TupCustomHTTP() {
         t->Stop();
 }
 
-bool TupCustomHTTP::IsBusy() const { return current_ && current_->bodyRunning; }
+bool TupCustomHTTP::IsBusy() const {
+    return current_ && current_->bodyRunning;
+}
 
 bool TupCustomHTTP::BeginGet() {
     if (IsBusy())
@@ -523,8 +560,9 @@ bool TupCustomHTTP::BeginGet() {
 }
 
 void TupCustomHTTP::Forget(const detail::TupTransfer* t) {
-    live_.erase(std::remove_if(live_.begin(), live_.end(), [&](const auto& p) { return p.get() == t; }),
-                live_.end());
+    live_.erase(
+        std::remove_if(live_.begin(), live_.end(), [&](const auto& p) { return p.get() == t; }),
+        live_.end());
     if (current_.get() == t)
         current_.reset();
 }
@@ -594,7 +632,8 @@ void TupCustomHTTP::Complete(const std::shared_ptr<detail::TupTransfer>& t) {
             else if (t->r.status != 200)
                 notify(OnErrorStatus, t->r.status, target.get());
             else
-                notify(OnBodyShort, t->r.contentType, target.get(), t->r.bytesTransferred, t->r.contentLength);
+                notify(OnBodyShort, t->r.contentType, target.get(), t->r.bytesTransferred,
+                       t->r.contentLength);
         }
     }
     target.reset();

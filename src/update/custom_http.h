@@ -52,13 +52,14 @@ struct TupTransferStatistics {
 };
 
 // The statistics after a chunk, rounding halves to even.
-TupTransferStatistics ComputeTransferStatistics(std::int64_t bytesTransferred, std::int64_t contentLength,
-                                                std::int64_t elapsedMs);
+TupTransferStatistics ComputeTransferStatistics(std::int64_t bytesTransferred,
+                                                std::int64_t contentLength, std::int64_t elapsedMs);
 // The text of a connection state ("Resolving name", ..., "Unknown status").
 std::string HttpStatusText(unsigned code);
 // The header lines added to a request: every extra line, then the range line when a range
 // is set; each ended by CR LF.
-std::string BuildRequestHeaders(const std::vector<std::string>& extraHeaders, const TupHTTPRange& range);
+std::string BuildRequestHeaders(const std::vector<std::string>& extraHeaders,
+                                const TupHTTPRange& range);
 
 // "scheme://host:port" of an address, in lower case; empty when it is no address.
 std::string CredentialsOrigin(const std::string& url);
@@ -108,16 +109,19 @@ public:
     TupCustomHTTP& operator=(const TupCustomHTTP&) = delete;
 
     // Handlers assigned before BeginGet take part in that transfer.
-    std::function<void(TupCustomHTTP& Sender, const std::string& RawHeaders, const std::string& ContentType,
-                       const std::string& ContentLanguage, const std::string& ContentEncoding,
-                       const std::string& Location, std::int64_t ContentLength, TDateTime Date,
-                       TDateTime LastModified, TDateTime Expires, bool& Continue)>
+    std::function<void(TupCustomHTTP& Sender, const std::string& RawHeaders,
+                       const std::string& ContentType, const std::string& ContentLanguage,
+                       const std::string& ContentEncoding, const std::string& Location,
+                       std::int64_t ContentLength, TDateTime Date, TDateTime LastModified,
+                       TDateTime Expires, bool& Continue)>
         OnHeadersReceived;
     std::function<void(TupCustomHTTP& Sender, const std::string& ContentType, TupBodyStream* Body,
                        float TransferRate, std::uint8_t Percent, std::int64_t SecondsLeft,
-                       std::int64_t SecondsElapsed, std::int64_t BytesTransferred, std::int64_t ContentLength)>
+                       std::int64_t SecondsElapsed, std::int64_t BytesTransferred,
+                       std::int64_t ContentLength)>
         OnTransferProgress;
-    std::function<void(TupCustomHTTP& Sender, std::int64_t BytesSent, std::int64_t Total)> OnUploadProgress;
+    std::function<void(TupCustomHTTP& Sender, std::int64_t BytesSent, std::int64_t Total)>
+        OnUploadProgress;
     // Body is nullptr for a destination file, which is closed by then.
     std::function<void(TupCustomHTTP& Sender, const std::string& ContentType, TupBodyStream* Body,
                        std::int64_t BytesTransferred)>
@@ -129,14 +133,16 @@ public:
     std::function<void(TupCustomHTTP& Sender, const std::string& ContentType, TupBodyStream* Body,
                        std::int64_t BytesTransferred, std::int64_t ContentLength)>
         OnBodyShort;
-    std::function<void(TupCustomHTTP& Sender, const std::string& Realm, bool& TryAgain)> OnCredentialsRequired;
-    std::function<void(TupCustomHTTP& Sender, std::string& ProxyUsername, std::string& ProxyPassword,
-                       bool& TryAgain)>
+    std::function<void(TupCustomHTTP& Sender, const std::string& Realm, bool& TryAgain)>
+        OnCredentialsRequired;
+    std::function<void(TupCustomHTTP& Sender, std::string& ProxyUsername,
+                       std::string& ProxyPassword, bool& TryAgain)>
         OnProxyAuthenticationRequest;
     std::function<void(TupCustomHTTP& Sender)> OnTransferAborted;
     // These two run on the worker thread, straight from the connection; they must not wait
     // for the main thread.
-    std::function<void(TupCustomHTTP& Sender, unsigned StatusCode, const std::string& Text)> OnStatusText;
+    std::function<void(TupCustomHTTP& Sender, unsigned StatusCode, const std::string& Text)>
+        OnStatusText;
     std::function<void(TupCustomHTTP& Sender, const std::string& NewURL)> OnRedirected;
 
     // Starts a transfer of RequestURL on a fresh worker; false while one is running.

@@ -46,7 +46,9 @@ int TupCustomThread::Running() {
     return g_running;
 }
 
-void TupEventThread::Synchronize(const std::function<void()>& fn) { toolkit::Toolkit::current().runOnMainThread(fn); }
+void TupEventThread::Synchronize(const std::function<void()>& fn) {
+    toolkit::Toolkit::current().runOnMainThread(fn);
+}
 
 void TupEventThread::Execute() {
     if (body_)

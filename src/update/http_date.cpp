@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "common/ascii_text.h"
 #include "common/date_time.h"
 #include "common/file_time.h"
+#include "platform/platform.h"
 #include "services/clock_texts.h"
 
 namespace {
@@ -48,7 +48,8 @@ int monthOf(const std::string& s) {
     if (s.size() < 3)
         return 0;
     for (int i = 0; i < 12; ++i)
-        if (AsciiUpper(s[0]) == months[i][0] && AsciiUpper(s[1]) == months[i][1] && AsciiUpper(s[2]) == months[i][2])
+        if (AsciiUpper(s[0]) == months[i][0] && AsciiUpper(s[1]) == months[i][1] &&
+            AsciiUpper(s[2]) == months[i][2])
             return i + 1;
     return 0;
 }
@@ -74,7 +75,10 @@ double ParseHttpDateUtc(const std::string& text) {
 
     size_t space = s.find(' ');
     size_t dash = s.find('-');
-    char sep = dash != std::string::npos && dash >= 1 && (space == std::string::npos || dash < space) ? '-' : ' ';
+    char sep =
+        dash != std::string::npos && dash >= 1 && (space == std::string::npos || dash < space)
+            ? '-'
+            : ' ';
 
     int day, month;
     std::string first = takePart(s, sep);

@@ -160,7 +160,8 @@ std::string InfoDigestOf(const std::string& text, const std::string& address) {
     return it == e.digests.end() ? std::string() : it->second;
 }
 
-bool MatchesInfoDigest(const std::string& text, const std::string& address, const std::string& content) {
+bool MatchesInfoDigest(const std::string& text, const std::string& address,
+                       const std::string& content) {
     const std::string digest = InfoDigestOf(text, address);
     return !digest.empty() && digest == platform::sha256(content);
 }
@@ -176,7 +177,8 @@ std::string ExpiryText(platform::FileTime utc) {
     const SystemTime d = DecodeDateTime(static_cast<double>(days - kDaysFrom1601To1899));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year, d.month, d.day,
-                  static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
+                  static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60),
+                  static_cast<int>(inDay % 60));
     return buf;
 }
 
@@ -191,13 +193,15 @@ std::optional<platform::FileTime> ParseExpiry(const std::string& text) {
     auto number = [&](std::size_t at, std::size_t n) { return std::stoi(text.substr(at, n)); };
     const std::int64_t h = number(11, 2), mi = number(14, 2), s = number(17, 2);
     double date;
-    if (h > 23 || mi > 59 || s > 59 || !TryEncodeDate(number(0, 4), number(5, 2), number(8, 2), date))
+    if (h > 23 || mi > 59 || s > 59 ||
+        !TryEncodeDate(number(0, 4), number(5, 2), number(8, 2), date))
         return std::nullopt;
     const std::int64_t days = static_cast<std::int64_t>(date) + kDaysFrom1601To1899;
     return (days * 86400 + h * 3600 + mi * 60 + s) * kFileTimeTicksPerSecond;
 }
 
-std::string SignInfoFile(const std::string& text, const std::map<std::string, std::string>& contents,
+std::string SignInfoFile(const std::string& text,
+                         const std::map<std::string, std::string>& contents,
                          const std::string& secretKey, platform::FileTime expiresUtc) {
     std::string body = withoutOwnEntries(text);
     if (!body.empty() && body.back() != '\n')

@@ -37,7 +37,8 @@ SignedEntries ReadSignedEntries(const std::string& text);
 // The digest the file publishes for an address, as 32 raw bytes; empty when it has none.
 std::string InfoDigestOf(const std::string& text, const std::string& address);
 // True when `content` has the digest the file publishes for the address.
-bool MatchesInfoDigest(const std::string& text, const std::string& address, const std::string& content);
+bool MatchesInfoDigest(const std::string& text, const std::string& address,
+                       const std::string& content);
 // True while the file's signed expiry lies ahead of `nowUtc`; a file without one never is.
 bool InfoFileIsCurrent(const std::string& text, platform::FileTime nowUtc);
 
@@ -47,7 +48,8 @@ std::optional<platform::FileTime> ParseExpiry(const std::string& text);
 
 // The file signed: any earlier signed entries removed, a digest and a size entry for every
 // address in `contents`, the expiry, and the signature line last. Empty for a bad secret key.
-std::string SignInfoFile(const std::string& text, const std::map<std::string, std::string>& contents,
+std::string SignInfoFile(const std::string& text,
+                         const std::map<std::string, std::string>& contents,
                          const std::string& secretKey, platform::FileTime expiresUtc);
 
 std::string ToHex(const std::string& bytes);

@@ -9,11 +9,11 @@
 #include "common/date_time.h"
 #include "common/file_time.h"
 #include "platform/platform.h"
+#include "platform/signing.h"
 #include "services/clock_texts.h"
 #include "toolkit/toolkit.h"
 #include "update/embedded_replacer.h"
 #include "update/info_signature.h"
-#include "platform/signing.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ bool endsWithExtension(const std::string& s, std::size_t n) {
             return false;
     return true;
 }
-bool endsWithExtension(const std::string& s) { return endsWithExtension(s, s.size()); }
+bool endsWithExtension(const std::string& s) {
+    return endsWithExtension(s, s.size());
+}
 
 std::string programFolder() {
     std::string folder = platform::sys().programFolder();
@@ -76,9 +78,11 @@ bool digestOfFile(const std::string& path, std::string& digest, std::int64_t& si
 std::string PackageManagedMessage() {
     const TupSelfUpdaterLanguage l = UpdaterLanguage();
     if (l == wlChineseTraditional)
-        return "已有新版本。此副本由系統的套件管理員安裝，請透過套件管理員更新（例如 sudo apt upgrade）。";
+        return "已有新版本。此副本由系統的套件管理員安裝，請透過套件管理員更新（例如 sudo apt "
+               "upgrade）。";
     if (l == wlChineseSimplified)
-        return "已有新版本。此副本由系统的软件包管理器安装，请通过软件包管理器更新（例如 sudo apt upgrade）。";
+        return "已有新版本。此副本由系统的软件包管理器安装，请通过软件包管理器更新（例如 sudo apt "
+               "upgrade）。";
     return "A newer version is available. This copy was installed by the system's package manager: "
            "update it there (for example with \"sudo apt upgrade\").";
 }
@@ -103,7 +107,8 @@ std::vector<std::string>& HelperParents() {
         if (auto runtime = platform::sys().environment("XDG_RUNTIME_DIR");
             runtime && !runtime->empty() && files.isDirectory(*runtime))
             p.push_back(*runtime);
-        if (std::string temp = platform::machine().temporaryPath(); !temp.empty() && files.isDirectory(temp))
+        if (std::string temp = platform::machine().temporaryPath();
+            !temp.empty() && files.isDirectory(temp))
             p.push_back(temp);
         p.push_back(programFolder());
         return p;
@@ -125,9 +130,10 @@ std::string CommandProgram(const std::string& command) {
         return c.substr(0, c.find(' '));
     // The earliest marker before which the command still ends in a file extension.
     for (std::size_t i = 0; i < c.size(); ++i) {
-        const bool marker = c[i] == ',' || (c[i] == ' ' && i + 1 < c.size() &&
-                                            (c[i + 1] == '-' || c[i + 1] == '/' || c[i + 1] == '\\' ||
-                                             c[i + 1] == '%'));
+        const bool marker =
+            c[i] == ',' ||
+            (c[i] == ' ' && i + 1 < c.size() &&
+             (c[i + 1] == '-' || c[i + 1] == '/' || c[i + 1] == '\\' || c[i + 1] == '%'));
         if (marker && endsWithExtension(c, i))
             return c.substr(0, i);
     }
@@ -149,14 +155,16 @@ TupSelfUpdater::TupSelfUpdater() : timer_(nullptr, "AutoCheckTimer") {
     timer_.setInterval(10000);
     timer_.onTimer = [this] { TimerFired(); };
 
-    OnHeadersReceived = [this](TupCustomHTTP&, const std::string&, const std::string&, const std::string&,
-                               const std::string&, const std::string&, std::int64_t length, TDateTime,
-                               TDateTime lastModified, TDateTime, bool& Continue) {
+    OnHeadersReceived = [this](TupCustomHTTP&, const std::string&, const std::string&,
+                               const std::string&, const std::string&, const std::string&,
+                               std::int64_t length, TDateTime, TDateTime lastModified, TDateTime,
+                               bool& Continue) {
         if (infoPhase_)
             return;
         fileTime_ = lastModified != 0 ? LastModifiedUtc() : 0;
         if (wizard_)
-            wizard_->FileSizeLab.setCaption(FormatUpdaterMessage(6, static_cast<double>(length) / 1024.0));
+            wizard_->FileSizeLab.setCaption(
+                FormatUpdaterMessage(6, static_cast<double>(length) / 1024.0));
         bool can = true;
         if (MiscFilesUpgrade == mfuOnlyIfSizeDifferent && files_.size() > 1)
             can = !SkipUnchanged(files_[static_cast<std::size_t>(index_)]);
@@ -174,15 +182,16 @@ TupSelfUpdater::TupSelfUpdater() : timer_(nullptr, "AutoCheckTimer") {
         const int n = static_cast<int>(files_.size());
         const int total = static_cast<int>(std::lround(index_ * 100.0 / n)) + percent / n;
         if (OnProgress)
-            OnProgress(*this, files_[static_cast<std::size_t>(index_)], length, bytes, elapsed, left, percent,
-                       total, rate);
+            OnProgress(*this, files_[static_cast<std::size_t>(index_)], length, bytes, elapsed,
+                       left, percent, total, rate);
         if (!wizard_)
             return;
         wizard_->ProgressCurrentFile.setPosition(percent);
         wizard_->ProgressAllFiles.setPosition(total);
         wizard_->TransferRateLab.setCaption(FormatUpdaterMessage(7, static_cast<double>(rate)));
         const int t = static_cast<int>(left < 0 ? 0 : left);
-        wizard_->EstimatedTimeLeftLab.setCaption(FormatUpdaterMessage(8, t / 3600, (t / 60) % 60, t % 60));
+        wizard_->EstimatedTimeLeftLab.setCaption(
+            FormatUpdaterMessage(8, t / 3600, (t / 60) % 60, t % 60));
     };
     OnBodyReceived = [this](TupCustomHTTP&, const std::string&, TupBodyStream* body, std::int64_t) {
         if (!infoPhase_) {
@@ -222,7 +231,8 @@ TupSelfUpdater::TupSelfUpdater() : timer_(nullptr, "AutoCheckTimer") {
         }
         HaltTransfers();
     };
-    OnBodyShort = [this](TupCustomHTTP&, const std::string&, TupBodyStream*, std::int64_t, std::int64_t) {
+    OnBodyShort = [this](TupCustomHTTP&, const std::string&, TupBodyStream*, std::int64_t,
+                         std::int64_t) {
         transferOpen_ = false; // the client deletes the incomplete file
         if (!infoPhase_ && BodyOverLimit()) {
             LostFile(0); // longer than its signed size: not the file the list describes
@@ -282,7 +292,8 @@ bool TupSelfUpdater::InternetConnected() {
 void TupSelfUpdater::Message(int member, const std::string& text) {
     if (!(ShowMessages & static_cast<unsigned>(member)))
         return;
-    toolkit::Toolkit::current().messageBox(text, UpdaterMessage(0), toolkit::MB_ICONERROR | toolkit::MB_OK);
+    toolkit::Toolkit::current().messageBox(text, UpdaterMessage(0),
+                                           toolkit::MB_ICONERROR | toolkit::MB_OK);
 }
 
 void TupSelfUpdater::StartUpdateCheck() {
@@ -320,7 +331,8 @@ void TupSelfUpdater::InfoReceived(const std::string& text) {
     signed_ = ReadSignedEntries(text);
     files_ = InfoFileList(text);
     double today = std::floor(Now());
-    if (!IsNewerVersion(text, VersionControl, VersionNumber, VersionDate, today) || files_.empty()) {
+    if (!IsNewerVersion(text, VersionControl, VersionNumber, VersionDate, today) ||
+        files_.empty()) {
         if (OnNoUpdateAvailable)
             OnNoUpdateAvailable(*this);
         if (!autoRun_)
@@ -346,7 +358,8 @@ void TupSelfUpdater::InfoReceived(const std::string& text) {
     if (OnBeginUpgrade)
         OnBeginUpgrade(*this, message, method_, files_, can);
     if (can && (ShowMessages & mAskUpgrade)) {
-        TupSelfUpdaterUpgradeMessageForm question(toolkit::Toolkit::current().applicationTitle(), message);
+        TupSelfUpdaterUpgradeMessageForm question(toolkit::Toolkit::current().applicationTitle(),
+                                                  message);
         can = question.showModal() == toolkit::mrYes;
     }
     if (!can) {
@@ -369,7 +382,8 @@ void TupSelfUpdater::OpenInBrowser(std::string address) {
     std::string command;
     if (auto cls = reg.readValue(RegistryRoot::ClassesRoot, ".html", ""); cls && cls->isString()) {
         auto commandOf = [&](const std::string& verb) -> std::string {
-            auto v = reg.readValue(RegistryRoot::ClassesRoot, cls->data + "\\shell\\" + verb + "\\command", "");
+            auto v = reg.readValue(RegistryRoot::ClassesRoot,
+                                   cls->data + "\\shell\\" + verb + "\\command", "");
             return v && v->isString() ? v->data : std::string();
         };
         if (reg.openKey(RegistryRoot::ClassesRoot, cls->data + "\\shell\\open\\command")) {
@@ -480,7 +494,8 @@ bool TupSelfUpdater::SkipUnchanged(const std::string& address) {
         return false;
     std::string digest;
     std::int64_t size = -1;
-    return digestOfFile(target, digest, size) && size == signedSize->second && digest == signedDigest->second;
+    return digestOfFile(target, digest, size) && size == signedSize->second &&
+           digest == signedDigest->second;
 }
 
 void TupSelfUpdater::LostFile(int code) {
@@ -489,10 +504,10 @@ void TupSelfUpdater::LostFile(int code) {
     if (OnLostFile)
         OnLostFile(*this, address, code, carryOn);
     if (!carryOn && (ShowMessages & mLostFile))
-        carryOn = toolkit::Toolkit::current().messageBox(FormatUpdaterMessage(28, AddressFileName(address)),
-                                                         UpdaterMessage(21) + " #" + std::to_string(code),
-                                                         toolkit::MB_ICONWARNING | toolkit::MB_YESNO) ==
-                  toolkit::IDYES;
+        carryOn = toolkit::Toolkit::current().messageBox(
+                      FormatUpdaterMessage(28, AddressFileName(address)),
+                      UpdaterMessage(21) + " #" + std::to_string(code),
+                      toolkit::MB_ICONWARNING | toolkit::MB_YESNO) == toolkit::IDYES;
     if (carryOn)
         FetchNextFile(false);
     else
@@ -542,12 +557,14 @@ void TupSelfUpdater::DeletePartialCopy() {
 void TupSelfUpdater::DeleteLeftoverCopies() {
     const std::string folder = programFolder();
     std::vector<std::string> names;
-    platform::files().listFolder(folder, platform::ListDetail::Names, [&](const platform::DirEntry& e) {
-        const std::string& n = e.name;
-        if (!e.isDirectory() && !e.isReparsePoint() && n.size() >= 5 && n.compare(n.size() - 5, 5, ".uTMP") == 0)
-            names.push_back(n);
-        return true;
-    });
+    platform::files().listFolder(folder, platform::ListDetail::Names,
+                                 [&](const platform::DirEntry& e) {
+                                     const std::string& n = e.name;
+                                     if (!e.isDirectory() && !e.isReparsePoint() && n.size() >= 5 &&
+                                         n.compare(n.size() - 5, 5, ".uTMP") == 0)
+                                         names.push_back(n);
+                                     return true;
+                                 });
     for (const std::string& n : names)
         platform::files().deleteFile(folder + n);
 }
@@ -641,7 +658,8 @@ void TupSelfUpdater::LaunchReplacementHelper(const std::string& argument) {
         if (ready)
             ready = files.setRunnable(helper);
         if (ready) {
-            const platform::ProgramStart run = platform::shell().runProgram({helper, ReplacementArguments(argument)});
+            const platform::ProgramStart run =
+                platform::shell().runProgram({helper, ReplacementArguments(argument)});
             if (run.started) {
                 started = true;
                 break;
@@ -672,8 +690,9 @@ void TupSelfUpdater::Loaded(const std::vector<std::string>& arguments) {
     // The replacement program passes the restart text with the upgrade method's digit.
     const std::string& first = arguments.front();
     const std::string& params = RestartParams();
-    const bool restarted = first == params || (first.size() == params.size() + 1 && first.rfind(params, 0) == 0 &&
-                                               std::isdigit(static_cast<unsigned char>(first.back())));
+    const bool restarted =
+        first == params || (first.size() == params.size() + 1 && first.rfind(params, 0) == 0 &&
+                            std::isdigit(static_cast<unsigned char>(first.back())));
     restarted_ = restarted_ || restarted;
     if (restarted && OnAfterRestart)
         OnAfterRestart(*this);

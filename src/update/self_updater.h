@@ -85,22 +85,27 @@ public:
     std::string PublicKey;
 
     // Events, each called before the built-in dialog of the same situation.
-    std::function<void(TupSelfUpdater&, const std::string& UpgradeMsg, TupUpgradeMethod UpgradeMethod,
-                       const std::vector<std::string>& Files, bool& CanUpgrade)>
-        OnBeginUpgrade;
-    std::function<void(TupSelfUpdater&)> OnLaterUpgrade, OnNoUpdateAvailable, OnNoInfoFile, OnConnLost, OnAborted,
-        OnEndUpgrade, OnDoOwnCloseAppMethod, OnAfterRestart;
-    std::function<void(TupSelfUpdater&, const std::string& URL, const std::string& Hostname)> OnHostUnreachable;
-    std::function<void(TupSelfUpdater&, const std::string& Realm, bool& TryAgain)> OnPasswordRequest;
-    std::function<void(TupSelfUpdater&, const std::string& FileURL, std::int64_t FileSize, TDateTime FileTime,
+    std::function<void(TupSelfUpdater&, const std::string& UpgradeMsg,
+                       TupUpgradeMethod UpgradeMethod, const std::vector<std::string>& Files,
                        bool& CanUpgrade)>
+        OnBeginUpgrade;
+    std::function<void(TupSelfUpdater&)> OnLaterUpgrade, OnNoUpdateAvailable, OnNoInfoFile,
+        OnConnLost, OnAborted, OnEndUpgrade, OnDoOwnCloseAppMethod, OnAfterRestart;
+    std::function<void(TupSelfUpdater&, const std::string& URL, const std::string& Hostname)>
+        OnHostUnreachable;
+    std::function<void(TupSelfUpdater&, const std::string& Realm, bool& TryAgain)>
+        OnPasswordRequest;
+    std::function<void(TupSelfUpdater&, const std::string& FileURL, std::int64_t FileSize,
+                       TDateTime FileTime, bool& CanUpgrade)>
         OnFileStart;
-    std::function<void(TupSelfUpdater&, const std::string& FileURL, std::int64_t FileSize, std::int64_t BytesRead,
-                       std::int64_t ElapsedTime, std::int64_t EstimatedTimeLeft, int PercentsDone,
-                       int TotalPercentsDone, float TransferRate)>
+    std::function<void(TupSelfUpdater&, const std::string& FileURL, std::int64_t FileSize,
+                       std::int64_t BytesRead, std::int64_t ElapsedTime,
+                       std::int64_t EstimatedTimeLeft, int PercentsDone, int TotalPercentsDone,
+                       float TransferRate)>
         OnProgress;
     std::function<void(TupSelfUpdater&, const std::string& FileName)> OnFileDone;
-    std::function<void(TupSelfUpdater&, const std::string& FileURL, int ErrorCode, bool& ContinueUpgrade)>
+    std::function<void(TupSelfUpdater&, const std::string& FileURL, int ErrorCode,
+                       bool& ContinueUpgrade)>
         OnLostFile;
 
     void StartUpdateCheck();

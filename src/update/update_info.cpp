@@ -1,8 +1,8 @@
 #include "update/update_info.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <map>
 #include <set>
@@ -17,7 +17,8 @@ std::size_t findFolded(const std::string& text, const std::string& needle) {
     if (needle.empty() || needle.size() > text.size())
         return needle.empty() ? 0 : std::string::npos;
     const char first = needle[0]; // "#", which has no other case
-    for (std::size_t at = text.find(first); at != std::string::npos && at + needle.size() <= text.size();
+    for (std::size_t at = text.find(first);
+         at != std::string::npos && at + needle.size() <= text.size();
          at = text.find(first, at + 1)) {
         std::size_t i = 1;
         while (i < needle.size() && AsciiUpper(text[at + i]) == needle[i])
@@ -95,14 +96,15 @@ namespace {
 // pass; `key` is the entry's "#url<digits>=" as written.
 template <typename Visit> void ForEachUrlEntry(const std::string& text, Visit&& visit) {
     for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
-        if (text.size() - at < 5 || AsciiUpper(text[at + 1]) != 'U' || AsciiUpper(text[at + 2]) != 'R' ||
-            AsciiUpper(text[at + 3]) != 'L')
+        if (text.size() - at < 5 || AsciiUpper(text[at + 1]) != 'U' ||
+            AsciiUpper(text[at + 2]) != 'R' || AsciiUpper(text[at + 3]) != 'L')
             continue;
         std::size_t p = at + 4;
         while (p < text.size() && text[p] >= '0' && text[p] <= '9')
             ++p;
         if (p < text.size() && text[p] == '=')
-            visit(text.substr(at + 4, p - at - 4), lineValue(text, p + 1), text.substr(at, p - at + 1));
+            visit(text.substr(at + 4, p - at - 4), lineValue(text, p + 1),
+                  text.substr(at, p - at + 1));
     }
 }
 
@@ -112,9 +114,8 @@ std::vector<std::string> InfoFileList(const std::string& text) {
     // One pass over the text: the first value of every "#url<digits>=" and "#url=", keyed by
     // its digits as written, so a list of any length costs one reading of the file.
     std::map<std::string, std::string> urls;
-    ForEachUrlEntry(text, [&](const std::string& digits, const std::string& value, const std::string&) {
-        urls.emplace(digits, value);
-    });
+    ForEachUrlEntry(text, [&](const std::string& digits, const std::string& value,
+                              const std::string&) { urls.emplace(digits, value); });
     auto value = [&](const std::string& digits) {
         auto it = urls.find(digits);
         return it == urls.end() ? std::string() : it->second;
@@ -146,12 +147,13 @@ std::vector<std::string> UnreadFileEntries(const std::string& text) {
         read.insert(std::to_string(k));
     std::vector<std::string> unread;
     std::set<std::string> seen;
-    ForEachUrlEntry(text, [&](const std::string& digits, const std::string& v, const std::string& key) {
-        // Only the first entry of a key is read; a later one is unread too.
-        const bool first = seen.insert(digits).second;
-        if (!v.empty() && (!first || !read.count(digits)))
-            unread.push_back(key + v);
-    });
+    ForEachUrlEntry(text,
+                    [&](const std::string& digits, const std::string& v, const std::string& key) {
+                        // Only the first entry of a key is read; a later one is unread too.
+                        const bool first = seen.insert(digits).second;
+                        if (!v.empty() && (!first || !read.count(digits)))
+                            unread.push_back(key + v);
+                    });
     return unread;
 }
 
@@ -200,21 +202,25 @@ double ParseMonthDayYear(const std::string& text, double today) {
     if (second == std::string::npos)
         return today;
     long long month, day, year;
-    if (!toInteger(text.substr(0, first), month) || !toInteger(text.substr(first + 1, second - first - 1), day) ||
+    if (!toInteger(text.substr(0, first), month) ||
+        !toInteger(text.substr(first + 1, second - first - 1), day) ||
         !toInteger(text.substr(second + 1), year))
         return today;
     double date;
     if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999 ||
-        !TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), date))
+        !TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
+                       date))
         return today;
     return date;
 }
 
 bool IsNewerVersion(const std::string& text, TupSelfUpdaterVersionControl control,
-                    const std::string& versionNumber, const std::string& versionDate, double today) {
+                    const std::string& versionNumber, const std::string& versionDate,
+                    double today) {
     if (control == byNumber)
         return CompareVersionNumbers(InfoValue(text, "version"), versionNumber) > 0;
-    return ParseMonthDayYear(versionDate, today) < ParseMonthDayYear(InfoValue(text, "date"), today);
+    return ParseMonthDayYear(versionDate, today) <
+           ParseMonthDayYear(InfoValue(text, "date"), today);
 }
 
 std::string AddressFileName(const std::string& address) {

@@ -9,8 +9,7 @@
 namespace {
 
 // Formats one message; the table's placeholders are checked against the English texts.
-template <class... Args>
-std::string formatMessage(const std::string& format, Args... args) {
+template <class... Args> std::string formatMessage(const std::string& format, Args... args) {
     int n = std::snprintf(nullptr, 0, format.c_str(), args...);
     if (n < 0)
         return format;
@@ -24,8 +23,12 @@ std::string formatMessage(const std::string& format, Args... args) {
 std::string FormatUpdaterMessage(int n, const std::string& s1, const std::string& s2) {
     return formatMessage(UpdaterMessage(n), s1.c_str(), s2.c_str());
 }
-std::string FormatUpdaterMessage(int n, double value) { return formatMessage(UpdaterMessage(n), value); }
-std::string FormatUpdaterMessage(int n, int a, int b, int c) { return formatMessage(UpdaterMessage(n), a, b, c); }
+std::string FormatUpdaterMessage(int n, double value) {
+    return formatMessage(UpdaterMessage(n), value);
+}
+std::string FormatUpdaterMessage(int n, int a, int b, int c) {
+    return formatMessage(UpdaterMessage(n), a, b, c);
+}
 
 int WrappedLines(const std::string& text, int chars) {
     int lines = 0;
@@ -75,14 +78,14 @@ TupSelfUpdaterUpgradeMessageForm::TupSelfUpdaterUpgradeMessageForm(const std::st
 
 TupSelfUpdaterWizardForm::TupSelfUpdaterWizardForm()
     : toolkit::Form("TupSelfUpdaterWizardForm"), Panel1(this, "Panel1"), Image1(this, "Image1"),
-      AboutShadow(this, "AboutShadow"), AboutLabel(this, "AboutLabel"), WizardTitle(this, "WizardTitle"),
-      Bevel1(this, "Bevel1", toolkit::ControlKind::Separator), LCurrentFile(this, "LCurrentFile"),
-      LDownloadingFileFrom(this, "LDownloadingFileFrom"), FileURL(this, "FileURL"),
-      FileSizeLab(this, "FileSizeLab"), TransferRateLab(this, "TransferRateLab"),
-      EstimatedTimeLeftLab(this, "EstimatedTimeLeftLab"), ProgressCurrentFile(this, "ProgressCurrentFile"),
-      LAllFiles(this, "LAllFiles"), AllDownloading(this, "AllDownloading"),
-      ProgressAllFiles(this, "ProgressAllFiles"), AfterNote(this, "AfterNote"), FinishBtn(this, "FinishBtn"),
-      CancelBtn(this, "CancelBtn") {
+      AboutShadow(this, "AboutShadow"), AboutLabel(this, "AboutLabel"),
+      WizardTitle(this, "WizardTitle"), Bevel1(this, "Bevel1", toolkit::ControlKind::Separator),
+      LCurrentFile(this, "LCurrentFile"), LDownloadingFileFrom(this, "LDownloadingFileFrom"),
+      FileURL(this, "FileURL"), FileSizeLab(this, "FileSizeLab"),
+      TransferRateLab(this, "TransferRateLab"), EstimatedTimeLeftLab(this, "EstimatedTimeLeftLab"),
+      ProgressCurrentFile(this, "ProgressCurrentFile"), LAllFiles(this, "LAllFiles"),
+      AllDownloading(this, "AllDownloading"), ProgressAllFiles(this, "ProgressAllFiles"),
+      AfterNote(this, "AfterNote"), FinishBtn(this, "FinishBtn"), CancelBtn(this, "CancelBtn") {
     setCaption(UpdaterMessage(0));
     borderStyle = toolkit::BorderStyle::Dialog;
     position = toolkit::FormPosition::ScreenCenter;
@@ -167,7 +170,9 @@ void TupSelfUpdaterWizardForm::FinishBtnClick() {
     finishing_ = false;
 }
 
-void TupSelfUpdaterWizardForm::CancelBtnClick() { close(); }
+void TupSelfUpdaterWizardForm::CancelBtnClick() {
+    close();
+}
 
 void TupSelfUpdaterWizardForm::Dismiss() {
     if (closing_ || closed_)
@@ -190,11 +195,12 @@ void TupSelfUpdaterWizardForm::FormCloseQuery(bool& canClose) {
     closing_ = false;
 }
 
-TupSelfUpdaterPasswordForm::TupSelfUpdaterPasswordForm(const std::string& fileName, const std::string& user)
+TupSelfUpdaterPasswordForm::TupSelfUpdaterPasswordForm(const std::string& fileName,
+                                                       const std::string& user)
     : toolkit::Form("TupSelfUpdaterPasswordForm"), Image1(this, "Image1"), Label1(this, "Label1"),
-      UsernameLab(this, "UsernameLab"), PasswordLab(this, "PasswordLab"), UsernameEdit(this, "UsernameEdit"),
-      PasswordEdit(this, "PasswordEdit"), BottomPanel(this, "BottomPanel"), OKBtn(this, "OKBtn"),
-      CancelBtn(this, "CancelBtn") {
+      UsernameLab(this, "UsernameLab"), PasswordLab(this, "PasswordLab"),
+      UsernameEdit(this, "UsernameEdit"), PasswordEdit(this, "PasswordEdit"),
+      BottomPanel(this, "BottomPanel"), OKBtn(this, "OKBtn"), CancelBtn(this, "CancelBtn") {
     setCaption(UpdaterMessage(11));
     borderStyle = toolkit::BorderStyle::Dialog;
     position = toolkit::FormPosition::ScreenCenter;
@@ -206,8 +212,8 @@ TupSelfUpdaterPasswordForm::TupSelfUpdaterPasswordForm(const std::string& fileNa
     Label1.setBounds(56, 12, 330, textHeight);
     BottomPanel.setBounds(0, textHeight + 20, 400, 110);
     BottomPanel.setAlign(toolkit::Align::Bottom);
-    for (toolkit::Control* c : std::initializer_list<toolkit::Control*>{&UsernameLab, &UsernameEdit, &PasswordLab,
-                                                                         &PasswordEdit, &OKBtn, &CancelBtn})
+    for (toolkit::Control* c : std::initializer_list<toolkit::Control*>{
+             &UsernameLab, &UsernameEdit, &PasswordLab, &PasswordEdit, &OKBtn, &CancelBtn})
         c->setParentName("BottomPanel");
     UsernameLab.setCaption(UpdaterMessage(12));
     UsernameLab.setBounds(56, 4, 100, 16);

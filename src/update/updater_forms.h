@@ -11,7 +11,8 @@
 class TupSelfUpdaterUpgradeMessageForm : public toolkit::Form {
 public:
     // `title`: the application title; `message`: the release message (may be empty).
-    TupSelfUpdaterUpgradeMessageForm(const std::string& title = {}, const std::string& message = {});
+    TupSelfUpdaterUpgradeMessageForm(const std::string& title = {},
+                                     const std::string& message = {});
 
     toolkit::Picture Icon;
     toolkit::Label Label1;

@@ -4,18 +4,22 @@
 #include <memory>
 #include <thread>
 
-#include "walk/size_pool.h"
 #include "common/paths.h"
 #include "platform/platform.h"
 #include "services/disk.h"
 #include "services/folder_sizes.h"
 #include "toolkit/control.h"
 #include "toolkit/toolkit.h"
+#include "walk/size_pool.h"
 
 std::atomic<bool> ScanAborted{false};
 
-void RequestStop() { ScanAborted = true; }
-void ClearStop() { ScanAborted = false; }
+void RequestStop() {
+    ScanAborted = true;
+}
+void ClearStop() {
+    ScanAborted = false;
+}
 
 namespace {
 
@@ -31,7 +35,8 @@ void pump() {
 void tick(toolkit::ProgressBar* bar, std::uint64_t times = 1) {
     if (bar && bar->max() > 0 && times > 0) {
         auto max = static_cast<std::uint64_t>(bar->max());
-        bar->setPosition(static_cast<int>((static_cast<std::uint64_t>(bar->position()) + times % max) % max));
+        bar->setPosition(
+            static_cast<int>((static_cast<std::uint64_t>(bar->position()) + times % max) % max));
     }
 }
 
@@ -73,14 +78,17 @@ SizePool* SizePoolForWalk() {
     return &p;
 }
 
-void SizePoolWalkEnded() { --walksRunning; }
+void SizePoolWalkEnded() {
+    --walksRunning;
+}
 
 namespace {
 
 // The bytes below each of `folders` (existing, none inside another) in one walk on the
 // workers, handed to `onSized` by index as each is done; this thread ticks what they
 // listed and pumps meanwhile.
-std::vector<std::int64_t> pooledBytes(const std::vector<std::string>& folders, toolkit::ProgressBar* progress,
+std::vector<std::int64_t> pooledBytes(const std::vector<std::string>& folders,
+                                      toolkit::ProgressBar* progress,
                                       const SizePool::Summed& onSized) {
     SizePool& workers = pool();
     struct Running {
@@ -130,7 +138,9 @@ void SetSizeWorkers(int workers) {
         poolSlot().reset(); // else the next walk after them takes the new count
 }
 
-int SizeWorkers() { return workerSetting(); }
+int SizeWorkers() {
+    return workerSetting();
+}
 
 namespace {
 
@@ -168,13 +178,14 @@ std::vector<TSpaceEntry> scan(const std::string& folder, bool whole, toolkit::Pr
     };
     std::vector<Item> items;
     std::vector<std::string> subfolders;
-    platform::files().listFolder(folder, platform::ListDetail::Sizes, [&](const platform::DirEntry& e) {
-        const bool sized = EntersSubfolder(e);
-        items.push_back({e.name, e.isDirectory(), sized, e.size, subfolders.size()});
-        if (sized)
-            subfolders.push_back(JoinPath(folder, e.name));
-        return true;
-    });
+    platform::files().listFolder(
+        folder, platform::ListDetail::Sizes, [&](const platform::DirEntry& e) {
+            const bool sized = EntersSubfolder(e);
+            items.push_back({e.name, e.isDirectory(), sized, e.size, subfolders.size()});
+            if (sized)
+                subfolders.push_back(JoinPath(folder, e.name));
+            return true;
+        });
     std::vector<std::int64_t> bytes(subfolders.size(), 0);
     std::vector<bool> known(subfolders.size(), false);
     // Entries go out in listing order, each as soon as it and all before it are known.
@@ -225,7 +236,8 @@ std::vector<TSpaceEntry> ScanFolderSpace(const std::string& folder, toolkit::Pro
     return scan(folder, false, progress, onEntry);
 }
 
-std::vector<TSpaceEntry> ScanFolderSpaceWhole(const std::string& folder, toolkit::ProgressBar* progress,
+std::vector<TSpaceEntry> ScanFolderSpaceWhole(const std::string& folder,
+                                              toolkit::ProgressBar* progress,
                                               const SpaceEntrySink& onEntry) {
     // Also without its trailing separator the folder itself is listed, never its
     // neighbours whose names begin like it.

@@ -19,8 +19,8 @@ class ProgressBar;
 
 // One labelled size of a folder scan.
 struct TSpaceEntry {
-    std::string Label;     // the entry's own name, no path
-    double Megabytes = 0;  // in units of 1,048,576 bytes
+    std::string Label;    // the entry's own name, no path
+    double Megabytes = 0; // in units of 1,048,576 bytes
     bool operator==(const TSpaceEntry&) const = default;
 };
 
@@ -61,11 +61,13 @@ double FolderSize(const std::string& path, int unit, toolkit::ProgressBar* progr
 // The entries of `folder` in listing order: each subfolder with its FolderSize in
 // megabytes (a link or mount point with 0), each file above 1,024 bytes with its whole
 // megabytes. Ticks `progress` after each entry that is not a folder.
-std::vector<TSpaceEntry> ScanFolderSpace(const std::string& folder, toolkit::ProgressBar* progress = nullptr,
+std::vector<TSpaceEntry> ScanFolderSpace(const std::string& folder,
+                                         toolkit::ProgressBar* progress = nullptr,
                                          const SpaceEntrySink& onEntry = {});
 
 // The same walk with folder sizes cut to whole megabytes; ticks after every entry.
-std::vector<TSpaceEntry> ScanFolderSpaceWhole(const std::string& folder, toolkit::ProgressBar* progress = nullptr,
+std::vector<TSpaceEntry> ScanFolderSpaceWhole(const std::string& folder,
+                                              toolkit::ProgressBar* progress = nullptr,
                                               const SpaceEntrySink& onEntry = {});
 
 // Free and total megabytes of every drive of `table`, in table order, read now; a drive

@@ -22,12 +22,14 @@ struct SizePool::Walk {
 };
 
 struct SizePool::SizeWalk : Walk {
-    explicit SizeWalk(std::size_t roots) : bytes(roots, 0), open(roots, 1) { summed.reserve(roots); }
+    explicit SizeWalk(std::size_t roots) : bytes(roots, 0), open(roots, 1) {
+        summed.reserve(roots);
+    }
     // By root, under the mutex.
     std::vector<std::int64_t> bytes;
-    std::vector<std::size_t> open;     // its tasks queued or being run
-    std::vector<std::size_t> summed;   // roots whose tasks are all done, not yet reported;
-                                       // reserved for all, so a worker never allocates here
+    std::vector<std::size_t> open;         // its tasks queued or being run
+    std::vector<std::size_t> summed;       // roots whose tasks are all done, not yet reported;
+                                           // reserved for all, so a worker never allocates here
     std::atomic<std::uint64_t> entries{0}; // listed so far
 };
 
@@ -54,7 +56,8 @@ void listNode(TreeListing::Node& node, const TreeListing::Lister& lister) {
         for (std::size_t k = 0; k < subfolders.size(); ++k) {
             for (std::size_t b = 0; b < 4; ++b)
                 order[order.size() - 1 - b] = char((k >> (8 * b)) & 0xFF);
-            node.children.push_back(std::make_unique<TreeListing::Node>(std::move(subfolders[k]), order));
+            node.children.push_back(
+                std::make_unique<TreeListing::Node>(std::move(subfolders[k]), order));
         }
     } catch (...) {
         // Anything: the lister is the walk owner's code, and this may run on a worker,
@@ -231,8 +234,8 @@ std::int64_t SizePool::folderBytes(const std::string& folder, const Slice& onSli
     return folderBytes(std::vector<std::string>{folder}, onSlice, {}).front();
 }
 
-std::vector<std::int64_t> SizePool::folderBytes(const std::vector<std::string>& folders, const Slice& onSlice,
-                                                const Summed& onSummed) {
+std::vector<std::int64_t> SizePool::folderBytes(const std::vector<std::string>& folders,
+                                                const Slice& onSlice, const Summed& onSummed) {
     using namespace std::chrono_literals;
     SizeWalk walk(folders.size());
     std::uint64_t reported = 0;
@@ -301,7 +304,8 @@ void SizePool::begin(Ahead& walk, TreeListing::Node& root) {
     wake_.notify_one();
 }
 
-void SizePool::await(Ahead& walk, TreeListing::Node& node, const std::function<void()>& whileWaiting) {
+void SizePool::await(Ahead& walk, TreeListing::Node& node,
+                     const std::function<void()>& whileWaiting) {
     using namespace std::chrono_literals;
     using State = TreeListing::Node::State;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -310,7 +314,8 @@ void SizePool::await(Ahead& walk, TreeListing::Node& node, const std::function<v
         long at = -1;
         if (node.state == State::Queued) {
             for (long i = long(tasks_.size()) - 1; i >= 0 && at < 0; --i)
-                if (const auto* list = std::get_if<ListTask>(&tasks_[std::size_t(i)]); list && list->node == &node)
+                if (const auto* list = std::get_if<ListTask>(&tasks_[std::size_t(i)]);
+                    list && list->node == &node)
                     at = i;
         } else if (walk.buffered < walk.budget) {
             // Being listed: meanwhile this thread lists the next folder of the walk that
@@ -330,7 +335,8 @@ void SizePool::await(Ahead& walk, TreeListing::Node& node, const std::function<v
         if (node.state == State::Queued)
             return; // the walk was stopped: it never is listed (a folder that cannot be)
         node.waited = true;
-        if (!finished_.wait_for(lock, 5ms, [&] { return node.state == State::Done; }) && whileWaiting) {
+        if (!finished_.wait_for(lock, 5ms, [&] { return node.state == State::Done; }) &&
+            whileWaiting) {
             lock.unlock();
             whileWaiting(); // may throw: the walk's owner ends it
             lock.lock();
@@ -406,7 +412,8 @@ TreeListing::Node& TreeListing::root(const std::function<void()>& whileWaiting) 
     return *state_->root;
 }
 
-TreeListing::Node& TreeListing::child(Node& parent, std::size_t k, const std::function<void()>& whileWaiting) {
+TreeListing::Node& TreeListing::child(Node& parent, std::size_t k,
+                                      const std::function<void()>& whileWaiting) {
     Node& node = *parent.children.at(k);
     ready(node, whileWaiting);
     return node;
@@ -423,11 +430,17 @@ void TreeListing::ready(Node& node, const std::function<void()>& whileWaiting) {
     }
 }
 
-TreeListing::Folder* TreeListing::folder(Node& node) { return node.folder.get(); }
+TreeListing::Folder* TreeListing::folder(Node& node) {
+    return node.folder.get();
+}
 
-std::size_t TreeListing::subfolders(const Node& node) { return node.children.size(); }
+std::size_t TreeListing::subfolders(const Node& node) {
+    return node.children.size();
+}
 
-const std::string& TreeListing::path(const Node& node) { return node.path; }
+const std::string& TreeListing::path(const Node& node) {
+    return node.path;
+}
 
 void TreeListing::leave(Node& parent, std::size_t k) {
     std::unique_ptr<Node>& node = parent.children.at(k);

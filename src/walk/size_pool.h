@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "walk/tree_listing.h"
 #include "platform/file_system.h"
 #include "services/folder_sizes.h"
+#include "walk/tree_listing.h"
 
 // One folder of an ordered walk. Its state and children change under the pool's mutex
 // (or, without a pool, on the one thread); its folder is written by whoever lists it,
@@ -28,8 +28,8 @@ struct TreeListing::Node {
     // most significant first, so that an earlier folder compares less.
     std::string order;
     State state = State::Queued;
-    bool waited = false;     // the walk sleeps until it is done
-    std::size_t ahead = 0;   // its entries while it counts as listed ahead of the walk
+    bool waited = false;   // the walk sleeps until it is done
+    std::size_t ahead = 0; // its entries while it counts as listed ahead of the walk
     std::unique_ptr<Folder> folder;
     std::vector<std::unique_ptr<Node>> children;
 };
@@ -70,8 +70,8 @@ public:
     // in one walk: the workers go on to the next folder while one is still being finished.
     // As folderBytes otherwise; an exception from `onSummed` stops the walk as one from
     // `onSlice` does.
-    std::vector<std::int64_t> folderBytes(const std::vector<std::string>& folders, const Slice& onSlice,
-                                          const Summed& onSummed);
+    std::vector<std::int64_t> folderBytes(const std::vector<std::string>& folders,
+                                          const Slice& onSlice, const Summed& onSummed);
 
     // The ordered walks: the state of one, kept by its TreeListing.
     struct Ahead;

@@ -25,7 +25,8 @@ public:
     // workers, several folders at once, and on the calling thread: it touches nothing
     // but what it is given and what it makes. A throw counts as a folder that cannot be
     // listed.
-    using Lister = std::function<std::unique_ptr<Folder>(const std::string& path, std::vector<std::string>& subfolders)>;
+    using Lister = std::function<std::unique_ptr<Folder>(const std::string& path,
+                                                         std::vector<std::string>& subfolders)>;
     struct Node; // one folder of the walk
 
     TreeListing(const std::string& root, Lister lister, std::size_t aheadEntries);

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
-#include "walk/tree_listing.h"
 #include "common/paths.h"
 #include "platform/platform.h"
 #include "services/folder_sizes.h"
 #include "services/machine_texts.h"
 #include "toolkit/toolkit.h"
+#include "walk/tree_listing.h"
 
 namespace {
 
@@ -38,35 +38,38 @@ struct ListedFolder : TreeListing::Folder {
 // Lists folders for the walk. At the top of the emptied folder, entries the rules pass
 // over (another user's, a name the system keeps) are marked and not entered.
 TreeListing::Lister WipeLister(const std::string& top, const platform::Trace& rules) {
-    return [top, rules](const std::string& d, std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
-        auto folder = std::make_unique<ListedFolder>();
-        const bool atTop = d == top;
-        const platform::Outcome listed = platform::files().listFolder(d, platform::ListDetail::Full, [&](const platform::DirEntry& e) {
-            if (e.isDots())
-                return true;
-            ListedFolder::Item item;
-            item.name = e.name;
-            item.directory = e.isDirectory();
-            item.link = e.isReparsePoint();
-            item.readOnly = e.attributes & platform::FA_READONLY;
-            item.size = e.size;
-            item.written = e.lastWriteTime;
-            if (atTop) {
-                for (const std::string& p : rules.keepNames)
-                    item.skipped = item.skipped || WildcardMatch(p, e.name);
-                if (!item.skipped && rules.ownEntriesOnly)
-                    item.skipped = !platform::files().ownedByUser(JoinPath(d, e.name));
-            }
-            if (item.directory && !item.link && !item.skipped)
-                subfolders.push_back(JoinPath(d, e.name));
-            folder->items.push_back(std::move(item));
-            return true;
-        });
-        if (!listed)
-            return nullptr;
-        folder->weight = folder->items.size();
-        return folder;
-    };
+    return
+        [top, rules](const std::string& d,
+                     std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
+            auto folder = std::make_unique<ListedFolder>();
+            const bool atTop = d == top;
+            const platform::Outcome listed = platform::files().listFolder(
+                d, platform::ListDetail::Full, [&](const platform::DirEntry& e) {
+                    if (e.isDots())
+                        return true;
+                    ListedFolder::Item item;
+                    item.name = e.name;
+                    item.directory = e.isDirectory();
+                    item.link = e.isReparsePoint();
+                    item.readOnly = e.attributes & platform::FA_READONLY;
+                    item.size = e.size;
+                    item.written = e.lastWriteTime;
+                    if (atTop) {
+                        for (const std::string& p : rules.keepNames)
+                            item.skipped = item.skipped || WildcardMatch(p, e.name);
+                        if (!item.skipped && rules.ownEntriesOnly)
+                            item.skipped = !platform::files().ownedByUser(JoinPath(d, e.name));
+                    }
+                    if (item.directory && !item.link && !item.skipped)
+                        subfolders.push_back(JoinPath(d, e.name));
+                    folder->items.push_back(std::move(item));
+                    return true;
+                });
+            if (!listed)
+                return nullptr;
+            folder->weight = folder->items.size();
+            return folder;
+        };
 }
 
 // What lies below a listed folder.
@@ -120,10 +123,13 @@ TWipeCount measureNow(const std::string& path, const TWipePump& pump) {
 }
 
 TWipeCount minus(const TWipeCount& a, const TWipeCount& b) {
-    return {std::max<std::int64_t>(0, a.entries - b.entries), std::max<std::int64_t>(0, a.bytes - b.bytes)};
+    return {std::max<std::int64_t>(0, a.entries - b.entries),
+            std::max<std::int64_t>(0, a.bytes - b.bytes)};
 }
 
-bool realFolder(const std::string& folder) { return !folder.empty() && platform::files().isDirectory(folder); }
+bool realFolder(const std::string& folder) {
+    return !folder.empty() && platform::files().isDirectory(folder);
+}
 
 // A drive's root ("C:\", "/"): never a folder to empty wholesale, whatever TMPDIR says.
 bool isDriveRoot(const std::string& folder) {
@@ -152,11 +158,13 @@ bool holds(const std::string& outer, const std::string& inner) {
     std::string o = nativeFolder(outer), i = nativeFolder(inner);
     if (o.empty() || i.empty())
         return false;
-    return i == o || (i.size() > o.size() && i.compare(0, o.size(), o) == 0 && (o == "/" || i[o.size()] == '/'));
+    return i == o || (i.size() > o.size() && i.compare(0, o.size(), o) == 0 &&
+                      (o == "/" || i[o.size()] == '/'));
 }
 
 // The Windows layout: the classic folders of each item.
-void windowsTasks(int index, const TWipeFolders& f, std::vector<TWipeTask>& out, const TWipePump& pump) {
+void windowsTasks(int index, const TWipeFolders& f, std::vector<TWipeTask>& out,
+                  const TWipePump& pump) {
     platform::Trace classic;
     classic.readOnlyFilesStay = true;
     // A folder that is missing (or a link) is nothing to empty.
@@ -164,7 +172,9 @@ void windowsTasks(int index, const TWipeFolders& f, std::vector<TWipeTask>& out,
         if (realFolder(folder))
             out.push_back(FolderContentsTask(index, folder, rules, pump));
     };
-    auto below = [](const std::string& folder, const char* name) { return folder.empty() ? folder : folder + "\\" + name; };
+    auto below = [](const std::string& folder, const char* name) {
+        return folder.empty() ? folder : folder + "\\" + name;
+    };
     switch (index) {
     case 0:
         add(below(f.WindowsFolder, "Temporary Internet Files"), classic);
@@ -205,9 +215,12 @@ void windowsTasks(int index, const TWipeFolders& f, std::vector<TWipeTask>& out,
 
 platform::PrivacyItem privacyItem(int index) {
     static const platform::PrivacyItem items[] = {
-        platform::PrivacyItem::TemporaryInternetFiles, platform::PrivacyItem::History,
-        platform::PrivacyItem::Cookies,                platform::PrivacyItem::RecentDocuments,
-        platform::PrivacyItem::FindHistory,            platform::PrivacyItem::RunHistory,
+        platform::PrivacyItem::TemporaryInternetFiles,
+        platform::PrivacyItem::History,
+        platform::PrivacyItem::Cookies,
+        platform::PrivacyItem::RecentDocuments,
+        platform::PrivacyItem::FindHistory,
+        platform::PrivacyItem::RunHistory,
         platform::PrivacyItem::TemporaryFolders,
     };
     return items[index];
@@ -215,11 +228,16 @@ platform::PrivacyItem privacyItem(int index) {
 
 TWipeKind kindOf(platform::TraceKind k) {
     switch (k) {
-    case platform::TraceKind::FolderContents: return TWipeKind::FolderContents;
-    case platform::TraceKind::Database: return TWipeKind::Database;
-    case platform::TraceKind::BrowserHistory: return TWipeKind::BrowserHistory;
-    case platform::TraceKind::RecentList: return TWipeKind::RecentList;
-    case platform::TraceKind::LineHistory: return TWipeKind::LineHistory;
+    case platform::TraceKind::FolderContents:
+        return TWipeKind::FolderContents;
+    case platform::TraceKind::Database:
+        return TWipeKind::Database;
+    case platform::TraceKind::BrowserHistory:
+        return TWipeKind::BrowserHistory;
+    case platform::TraceKind::RecentList:
+        return TWipeKind::RecentList;
+    case platform::TraceKind::LineHistory:
+        return TWipeKind::LineHistory;
     }
     return TWipeKind::FolderContents;
 }
@@ -266,12 +284,14 @@ void planBrowserHistory(TWipeTask& t) {
     }
     auto* privacy = platform::privacyPlaces();
     platform::BrowserHistoryCount c;
-    auto state = privacy ? privacy->browserHistory(t.path, false, c) : platform::DatabaseState::Unreadable;
+    auto state =
+        privacy ? privacy->browserHistory(t.path, false, c) : platform::DatabaseState::Unreadable;
     if (state == platform::DatabaseState::Free) {
         t.history = c;
         t.planned = {c.visits + c.pages, 0};
     } else {
-        t.keeps[state == platform::DatabaseState::InUse ? TKeepReason::InUse : TKeepReason::Unreadable] = {};
+        t.keeps[state == platform::DatabaseState::InUse ? TKeepReason::InUse
+                                                        : TKeepReason::Unreadable] = {};
     }
 }
 
@@ -299,7 +319,8 @@ void planTextFile(TWipeTask& t) {
     }
     if (t.kind == TWipeKind::RecentList) {
         std::int64_t n = RecentListEntries(text);
-        std::int64_t emptySize = static_cast<std::int64_t>(std::string_view(kEmptyRecentList).size());
+        std::int64_t emptySize =
+            static_cast<std::int64_t>(std::string_view(kEmptyRecentList).size());
         if (n > 0)
             t.planned = {n, std::max<std::int64_t>(0, std::int64_t(text.size()) - emptySize)};
     } else {
@@ -319,11 +340,12 @@ void planBrokenShortcuts(TWipeTask& t) {
     if (!realFolder(t.path))
         return;
     std::vector<platform::DirEntry> entries;
-    platform::files().listFolder(t.path, platform::ListDetail::Sizes, [&](const platform::DirEntry& e) {
-        if (!e.isDots())
-            entries.push_back(e);
-        return true;
-    });
+    platform::files().listFolder(t.path, platform::ListDetail::Sizes,
+                                 [&](const platform::DirEntry& e) {
+                                     if (!e.isDots())
+                                         entries.push_back(e);
+                                     return true;
+                                 });
     for (const platform::DirEntry& e : entries) {
         std::string path = JoinPath(t.path, e.name);
         try {
@@ -341,7 +363,8 @@ void planBrokenShortcuts(TWipeTask& t) {
 void removeTarget(TWipeTask& t, const TWipeTarget& target, const TWipePump& pump) {
     bool gone = false;
     try {
-        gone = target.folder ? DeleteTree(target.path) : platform::files().deleteFile(target.path).ok();
+        gone = target.folder ? DeleteTree(target.path)
+                             : platform::files().deleteFile(target.path).ok();
     } catch (const std::exception&) {
     }
     if (gone) {
@@ -411,7 +434,8 @@ TWipeFolders TWipeFolders::FromSystem() {
     return f;
 }
 
-TWipeTask FolderContentsTask(int item, const std::string& folder, const platform::Trace& rules, const TWipePump& pump) {
+TWipeTask FolderContentsTask(int item, const std::string& folder, const platform::Trace& rules,
+                             const TWipePump& pump) {
     TWipeTask t;
     t.item = item;
     t.kind = TWipeKind::FolderContents;
@@ -519,9 +543,15 @@ std::vector<TWipeTask> PlanWipeItem(int index, const TWipeFolders& folders, cons
         t.heldBy = trace.heldBy;
         t.rules = trace;
         switch (t.kind) {
-        case TWipeKind::Database: planDatabase(t); break;
-        case TWipeKind::BrowserHistory: planBrowserHistory(t); break;
-        default: planTextFile(t); break;
+        case TWipeKind::Database:
+            planDatabase(t);
+            break;
+        case TWipeKind::BrowserHistory:
+            planBrowserHistory(t);
+            break;
+        default:
+            planTextFile(t);
+            break;
         }
         out.push_back(std::move(t));
     }
@@ -567,12 +597,14 @@ void RunWipeTask(TWipeTask& t, const TWipePump& pump) {
         }
         auto* privacy = platform::privacyPlaces();
         platform::BrowserHistoryCount c;
-        auto state = privacy ? privacy->browserHistory(t.path, true, c) : platform::DatabaseState::Unreadable;
+        auto state = privacy ? privacy->browserHistory(t.path, true, c)
+                             : platform::DatabaseState::Unreadable;
         if (state == platform::DatabaseState::Free) {
             t.history = c;
             t.removed = {c.visits + c.pages, 0};
         } else {
-            t.kept[state == platform::DatabaseState::InUse ? TKeepReason::InUse : TKeepReason::Unreadable] = {};
+            t.kept[state == platform::DatabaseState::InUse ? TKeepReason::InUse
+                                                           : TKeepReason::Unreadable] = {};
         }
         break;
     }
@@ -588,7 +620,9 @@ void RunWipeTask(TWipeTask& t, const TWipePump& pump) {
         planTextFile(now);
         if (now.planned.entries == 0 && now.planned.bytes == 0)
             break;
-        if (files.writeFileAtomic(t.path, t.kind == TWipeKind::RecentList ? std::string(kEmptyRecentList) : std::string()))
+        if (files.writeFileAtomic(t.path, t.kind == TWipeKind::RecentList
+                                              ? std::string(kEmptyRecentList)
+                                              : std::string()))
             t.removed = now.planned;
         else
             t.kept[TKeepReason::Refused] = now.planned;
@@ -599,7 +633,8 @@ void RunWipeTask(TWipeTask& t, const TWipePump& pump) {
         bool known = platform::shell().queryRecycleBins(before);
         if (platform::shell().emptyRecycleBins() == platform::RecycleBinResult::NoLibrary) {
             auto& tk = toolkit::Toolkit::current();
-            tk.messageBox("Failed to load Shell32.dll.", tk.applicationTitle(), toolkit::MB_OK | toolkit::MB_ICONERROR);
+            tk.messageBox("Failed to load Shell32.dll.", tk.applicationTitle(),
+                          toolkit::MB_OK | toolkit::MB_ICONERROR);
         }
         t.countKnown = known && platform::shell().queryRecycleBins(after);
         if (t.countKnown) {

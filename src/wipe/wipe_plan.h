@@ -15,9 +15,9 @@
 struct TWipeFolders {
     std::string WindowsFolder;
     std::string LocalSettingsFolder;
-    std::string ProfileFolder;      // the local-settings folder less its last 15 characters
-    std::string TmpDirFolder;       // the TMPDIR variable
-    std::string SystemTempFolder;   // the system's temporary path, ending in a separator
+    std::string ProfileFolder;    // the local-settings folder less its last 15 characters
+    std::string TmpDirFolder;     // the TMPDIR variable
+    std::string SystemTempFolder; // the system's temporary path, ending in a separator
 
     // The folders as the system reports them now.
     static TWipeFolders FromSystem();
@@ -92,7 +92,8 @@ using TWipePump = std::function<void()>;
 
 // The places of item `index` (0 to 8 of the check list) with what they would lose: on this
 // desktop those its platform names; with the Windows layout the folders of `folders`.
-std::vector<TWipeTask> PlanWipeItem(int index, const TWipeFolders& folders, const TWipePump& pump = {});
+std::vector<TWipeTask> PlanWipeItem(int index, const TWipeFolders& folders,
+                                    const TWipePump& pump = {});
 // Removes what the task found, and records what went and what stayed.
 void RunWipeTask(TWipeTask& task, const TWipePump& pump = {});
 

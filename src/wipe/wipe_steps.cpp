@@ -30,10 +30,24 @@ std::vector<TWipeTask> RunWipeItem(int index, const TWipeFolders& f, const TWipe
     return tasks;
 }
 
-void WipeTemporaryInternetFiles(const TWipeFolders& f) { RunWipeItem(0, f); }
-void WipeHistory(const TWipeFolders& f) { RunWipeItem(1, f); }
-void WipeCookies(const TWipeFolders& f) { RunWipeItem(2, f); }
-void WipeRecentFolders(const TWipeFolders& f) { RunWipeItem(3, f); }
-void WipeTemporaryFolders(const TWipeFolders& f) { RunWipeItem(6, f); }
-void EmptyRecycleBins() { RunWipeItem(7, {}); }
-void RemoveBrokenShortcuts() { RunWipeItem(8, {}); }
+void WipeTemporaryInternetFiles(const TWipeFolders& f) {
+    RunWipeItem(0, f);
+}
+void WipeHistory(const TWipeFolders& f) {
+    RunWipeItem(1, f);
+}
+void WipeCookies(const TWipeFolders& f) {
+    RunWipeItem(2, f);
+}
+void WipeRecentFolders(const TWipeFolders& f) {
+    RunWipeItem(3, f);
+}
+void WipeTemporaryFolders(const TWipeFolders& f) {
+    RunWipeItem(6, f);
+}
+void EmptyRecycleBins() {
+    RunWipeItem(7, {});
+}
+void RemoveBrokenShortcuts() {
+    RunWipeItem(8, {});
+}

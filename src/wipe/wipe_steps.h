@@ -20,7 +20,7 @@ void WipeHistory(const TWipeFolders& f);                // item 1
 void WipeCookies(const TWipeFolders& f);                // item 2
 void WipeRecentFolders(const TWipeFolders& f);          // item 3
 void WipeTemporaryFolders(const TWipeFolders& f);       // item 6
-void EmptyRecycleBins();                                 // item 7
+void EmptyRecycleBins();                                // item 7
 // Item 8: moves each broken shortcut of the user's desktop to the recycle bin, where it can
 // be restored from; nothing else on the desktop is touched.
 void RemoveBrokenShortcuts();

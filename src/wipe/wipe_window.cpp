@@ -16,15 +16,15 @@ namespace {
 
 // A step shows the hourglass while it runs and the default cursor when it ends, also
 // between the steps of one run.
-template <class F>
-void step(F&& f) {
+template <class F> void step(F&& f) {
     toolkit::HourglassCursor busy(toolkit::Cursor::Default);
     f();
 }
 
 // Lets the window repaint during a long walk, a few times a second rather than per entry.
 TWipePump timeSlicedPump() {
-    auto last = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+    auto last =
+        std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
     return [last] {
         auto now = std::chrono::steady_clock::now();
         if (now - *last < std::chrono::milliseconds(30))
@@ -34,7 +34,9 @@ TWipePump timeSlicedPump() {
     };
 }
 
-std::string number(std::int64_t n) { return std::to_string(n); }
+std::string number(std::int64_t n) {
+    return std::to_string(n);
+}
 
 std::string sizeText(std::int64_t bytes) {
     char buf[64];
@@ -52,15 +54,21 @@ std::string sizeText(std::int64_t bytes) {
 std::string keepText(const TWipeTask& t, TKeepReason reason, const TWipeCount& c) {
     auto some = [&](const char* why) { return "保留 " + number(c.entries) + " 项：" + why; };
     switch (reason) {
-    case TKeepReason::ProgramRunning: return t.heldBy + " 正在运行，已保留";
+    case TKeepReason::ProgramRunning:
+        return t.heldBy + " 正在运行，已保留";
     case TKeepReason::InUse:
         if (t.kind == TWipeKind::BrowserHistory || t.kind == TWipeKind::Database)
-            return "正被" + (t.program.empty() ? std::string("其他程序") : t.program) + "使用，已保留";
+            return "正被" + (t.program.empty() ? std::string("其他程序") : t.program) +
+                   "使用，已保留";
         return some("正被程序使用");
-    case TKeepReason::ChangedRecently: return some("一天内改动过");
-    case TKeepReason::ReadOnly: return some("只读文件");
-    case TKeepReason::Unreadable: return "无法读取，已保留";
-    case TKeepReason::Refused: return some("无法删除");
+    case TKeepReason::ChangedRecently:
+        return some("一天内改动过");
+    case TKeepReason::ReadOnly:
+        return some("只读文件");
+    case TKeepReason::Unreadable:
+        return "无法读取，已保留";
+    case TKeepReason::Refused:
+        return some("无法删除");
     }
     return {};
 }
@@ -87,14 +95,15 @@ std::array<bool TSetting::*, TfrmWipe::ItemCount> TfrmWipe::ItemProperties() {
 
 std::array<const char*, TfrmWipe::ItemCount> TfrmWipe::ItemCaptions() {
     return {"Internet Explorer 临时文件", "上网访问网址的历史纪录", "上网Cookies等隐私信息",
-            "Windows 使用过的文档纪录", "Windows 下查找过的纪录", "Windows 运行过的程序的纪录",
-            "Windows 临时文件碎片", "回收站信息安全粉碎", "清理桌面无效快捷方式"};
+            "Windows 使用过的文档纪录",   "Windows 下查找过的纪录", "Windows 运行过的程序的纪录",
+            "Windows 临时文件碎片",       "回收站信息安全粉碎",     "清理桌面无效快捷方式"};
 }
 
 TfrmWipe::TfrmWipe()
-    : Form("TfrmWipe"), clCleanOption(this, "clCleanOption"), pb_Wipe(this, "pb_Wipe"), btnClean(this, "btnClean"),
-      RzButton6(this, "RzButton6"), Bevel1(this, "Bevel1", toolkit::ControlKind::Separator),
-      Lv_WipeReport(this, "Lv_WipeReport"), L_WipeSummary(this, "L_WipeSummary"), btnPreview(this, "btnPreview") {
+    : Form("TfrmWipe"), clCleanOption(this, "clCleanOption"), pb_Wipe(this, "pb_Wipe"),
+      btnClean(this, "btnClean"), RzButton6(this, "RzButton6"),
+      Bevel1(this, "Bevel1", toolkit::ControlKind::Separator), Lv_WipeReport(this, "Lv_WipeReport"),
+      L_WipeSummary(this, "L_WipeSummary"), btnPreview(this, "btnPreview") {
     setCaption("上网安全及隐私保护");
     borderStyle = toolkit::BorderStyle::Dialog;
     position = toolkit::FormPosition::ScreenCenter;
@@ -135,7 +144,9 @@ TfrmWipe::TfrmWipe()
 
     onShow = [this] { FormShow(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    clCleanOption.onChange = [this](int index, toolkit::CheckState state) { clCleanOptionChange(index, state); };
+    clCleanOption.onChange = [this](int index, toolkit::CheckState state) {
+        clCleanOptionChange(index, state);
+    };
     btnClean.onClick = [this] { btnCleanClick(); };
     btnPreview.onClick = [this] { btnPreviewClick(); };
     RzButton6.onClick = [this] { RzButton6Click(); };
@@ -177,8 +188,10 @@ struct TfrmWipe::Busy {
         w.running_ = true;
         // Nothing the user does reaches the window until the work is over; the bar and the
         // list still show it as it goes.
-        for (toolkit::Control* c : {static_cast<toolkit::Control*>(&w.clCleanOption), static_cast<toolkit::Control*>(&w.btnClean),
-                                    static_cast<toolkit::Control*>(&w.btnPreview), static_cast<toolkit::Control*>(&w.RzButton6)})
+        for (toolkit::Control* c : {static_cast<toolkit::Control*>(&w.clCleanOption),
+                                    static_cast<toolkit::Control*>(&w.btnClean),
+                                    static_cast<toolkit::Control*>(&w.btnPreview),
+                                    static_cast<toolkit::Control*>(&w.RzButton6)})
             c->setEnabled(false);
     }
     ~Busy() {
@@ -292,7 +305,8 @@ void TfrmWipe::ShowTasks(bool afterRun, const std::vector<bool>& ticked) {
             const TWipeCount& c = afterRun ? t.removed : t.planned;
             std::vector<std::string> notes;
             if (t.kind == TWipeKind::BrowserHistory && (c.entries > 0))
-                notes.push_back(number(t.history.visits) + " 次访问，" + number(t.history.pages) + " 个网址");
+                notes.push_back(number(t.history.visits) + " 次访问，" + number(t.history.pages) +
+                                " 个网址");
             if (afterRun && t.kind == TWipeKind::BrokenShortcuts && c.entries > 0)
                 notes.push_back("已移到回收站");
             for (const auto& [reason, count] : afterRun ? t.kept : t.keeps)
@@ -302,7 +316,8 @@ void TfrmWipe::ShowTasks(bool afterRun, const std::vector<bool>& ticked) {
                 note += (note.empty() ? "" : "；") + n;
             toolkit::ListItem row;
             row.caption = captions[size_t(i)];
-            row.subItems = {placeText(t), t.countKnown ? number(c.entries) : "—", t.countKnown ? sizeText(c.bytes) : "—", note};
+            row.subItems = {placeText(t), t.countKnown ? number(c.entries) : "—",
+                            t.countKnown ? sizeText(c.bytes) : "—", note};
             Lv_WipeReport.addItem(std::move(row));
         }
         if (!any) {
@@ -317,7 +332,8 @@ void TfrmWipe::ShowTasks(bool afterRun, const std::vector<bool>& ticked) {
     for (bool b : ticked)
         anyTicked = anyTicked || b;
     if (!anyTicked) {
-        L_WipeSummary.setCaption(afterRun ? "清理完成：没有勾选要清理的项目。" : "没有勾选要清理的项目。");
+        L_WipeSummary.setCaption(afterRun ? "清理完成：没有勾选要清理的项目。"
+                                          : "没有勾选要清理的项目。");
         return;
     }
     std::string text = afterRun ? "清理完成：已删除 " : "预览：将删除 ";
@@ -328,4 +344,6 @@ void TfrmWipe::ShowTasks(bool afterRun, const std::vector<bool>& ticked) {
     L_WipeSummary.setCaption(text);
 }
 
-void TfrmWipe::RzButton6Click() { close(); }
+void TfrmWipe::RzButton6Click() {
+    close();
+}

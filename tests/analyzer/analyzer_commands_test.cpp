@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "analyzer/analyzer_window.h"
-#include "walk/size_engine.h"
 #include "cleaner/cleaning_window.h"
 #include "platform/platform.h"
 #include "settings/setting.h"
 #include "support/program_folder.h"
 #include "support/temp_machine.h"
 #include "toolkit/headless_toolkit.h"
+#include "walk/size_engine.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +72,8 @@ TEST_F(ChartsAndCommands, TheChartAreaWhenTheWindowOpens) {
     EXPECT_EQ(f.Charts.Chart_Dir.title(), "目录空间分析");
     EXPECT_EQ(f.Charts.Series4.title, "条柱1       : 磁盘大小");
     EXPECT_EQ(f.Charts.Series3.title, "条柱2: 剩余空间");
-    EXPECT_EQ(f.Charts.Dlg_OpenDialog.filter, "Word|*.Doc|Access|*.Mdb|Excel|*.Exl|Picture|*.bmp;*.jpg,*.png");
+    EXPECT_EQ(f.Charts.Dlg_OpenDialog.filter,
+              "Word|*.Doc|Access|*.Mdb|Excel|*.Exl|Picture|*.bmp;*.jpg,*.png");
 }
 
 TEST_F(ChartsAndCommands, RefreshAtMyComputerShowsTheDrivesAndABarDoubleClickTheirRoot) {
@@ -125,8 +126,9 @@ TEST_F(ChartsAndCommands, SliceClicksShowTheFiguresAndADoubleClickEntersAFolder)
     EXPECT_TRUE(tk.messageBoxes.empty());
     f.Charts.Series1.userClick(1, toolkit::MouseButton::Right);
     ASSERT_EQ(tk.messageBoxes.size(), 1u);
-    EXPECT_EQ(tk.messageBoxes[0].text, "Detail Information: b.iso\r\n\r\n-------------------------------\r\n"
-                                       "Size   : 30 MByte\r\nPercent: 30 % of 100 MByte\r\n-------------------------------");
+    EXPECT_EQ(tk.messageBoxes[0].text,
+              "Detail Information: b.iso\r\n\r\n-------------------------------\r\n"
+              "Size   : 30 MByte\r\nPercent: 30 % of 100 MByte\r\n-------------------------------");
     f.Charts.Series1.userDblClick(2); // "Other": a note
     ASSERT_EQ(tk.messageBoxes.size(), 2u);
     EXPECT_EQ(tk.messageBoxes[1].text, "Other\r\n20 % of 100M");
@@ -271,9 +273,13 @@ TEST_F(ChartsAndCommands, CommandsActOnTheListedFolderNotOnTextTypedButNotEntere
         std::function<void(TFrm_Main&)> check;
     } cases[] = {
         {"open", "report.txt", [](TFrm_Main& f) { f.N15.click(); },
-         [&](TFrm_Main&) { EXPECT_EQ(machine.shell().requests.back().file, "C:\\data\\report.txt"); }},
+         [&](TFrm_Main&) {
+             EXPECT_EQ(machine.shell().requests.back().file, "C:\\data\\report.txt");
+         }},
         {"properties", "report.txt", [](TFrm_Main& f) { f.N_Attrib.click(); },
-         [&](TFrm_Main&) { EXPECT_EQ(machine.shell().requests.back().file, "C:\\data\\report.txt"); }},
+         [&](TFrm_Main&) {
+             EXPECT_EQ(machine.shell().requests.back().file, "C:\\data\\report.txt");
+         }},
         {"enter on a file", "report.txt", [](TFrm_Main& f) { f.OpenSelectedEntry(); },
          [&](TFrm_Main& f) {
              EXPECT_EQ(machine.shell().requests.back().file, "C:\\data\\report.txt");
@@ -350,7 +356,8 @@ TEST_F(ChartsAndCommands, ANameHoldingABackslashIsListedAndEveryCommandReachesTh
 
     TFrm_Main& f = open();
     f.BrowseToPath("C:\\data");
-    const std::string file = "back" + fw + "slash.txt", folder = "dir" + fw + "with" + fw + "backslash";
+    const std::string file = "back" + fw + "slash.txt",
+                      folder = "dir" + fw + "with" + fw + "backslash";
     std::vector<std::string> listed;
     for (const TShellItem& i : f.ShellItems())
         listed.push_back(i.DisplayName);
@@ -368,7 +375,8 @@ TEST_F(ChartsAndCommands, ANameHoldingABackslashIsListedAndEveryCommandReachesTh
     select(file);
     f.N15.click();
     ASSERT_FALSE(machine.shell().requests.empty());
-    EXPECT_TRUE(fs::equivalent(platform::toNative(machine.shell().requests.back().file), data / "back\\slash.txt"));
+    EXPECT_TRUE(fs::equivalent(platform::toNative(machine.shell().requests.back().file),
+                               data / "back\\slash.txt"));
 
     // The folder opens, and the path box text names it back.
     select(folder);
@@ -377,7 +385,8 @@ TEST_F(ChartsAndCommands, ANameHoldingABackslashIsListedAndEveryCommandReachesTh
     ASSERT_EQ(f.ShellItems().size(), 1u);
     EXPECT_EQ(f.ShellItems()[0].DisplayName, "inner.txt");
     f.BrowseToPath(f.Nav.cbPath.text());
-    EXPECT_EQ(f.CurrentPath(), "C:\\data\\" + folder) << "the path box text parses to the same folder";
+    EXPECT_EQ(f.CurrentPath(), "C:\\data\\" + folder)
+        << "the path box text parses to the same folder";
     f.BrowseToParent();
 
     // Delete takes that file and leaves the one its "\" would have named.

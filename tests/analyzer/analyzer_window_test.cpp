@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "analyzer/analyzer_window.h"
-#include "walk/size_engine.h"
 #include "cleaner/cleaning_window.h"
 #include "platform/platform.h"
 #include "settings/setting.h"
@@ -14,6 +13,7 @@
 #include "support/recorders.h"
 #include "support/temp_machine.h"
 #include "toolkit/headless_toolkit.h"
+#include "walk/size_engine.h"
 
 namespace fs = std::filesystem;
 
@@ -93,7 +93,8 @@ TEST_F(Analyzer, OpensAtMyComputerWithTheDrivesAndTheFirstRowSelected) {
     EXPECT_EQ(f.Charts.L_Dir.caption(), "My Computer");
     EXPECT_EQ(f.CurrentPath(), platform::kMyComputerParsingName);
     EXPECT_EQ(f.Sb_Status.caption(), "可按ESC键中止扫描....");
-    EXPECT_EQ(platform::sys().currentFolder(), "C:\\Quor") << "the program's folder is the current one";
+    EXPECT_EQ(platform::sys().currentFolder(), "C:\\Quor")
+        << "the program's folder is the current one";
     EXPECT_NE(f.DriveTable(), nullptr);
     EXPECT_TRUE(f.keyPreview);
 
@@ -109,14 +110,20 @@ namespace {
 struct FloppyFolder : platform::ShellFolder {
     explicit FloppyFolder(std::unique_ptr<platform::ShellFolder> r) : real(std::move(r)) {}
     std::unique_ptr<platform::ShellFolder> real;
-    void enumObjects(const std::function<bool(platform::IdList)>& onChild) override { real->enumObjects(onChild); }
+    void enumObjects(const std::function<bool(platform::IdList)>& onChild) override {
+        real->enumObjects(onChild);
+    }
     std::string displayNameOf(platform::ConstItemIdList child, bool forParsing) override {
         std::string name = real->displayNameOf(child, forParsing);
         return name == "本地磁盘 (D:)" ? "3.5 软盘 (B:)" : name;
     }
-    int compareIDs(platform::ConstItemIdList a, platform::ConstItemIdList b) override { return real->compareIDs(a, b); }
+    int compareIDs(platform::ConstItemIdList a, platform::ConstItemIdList b) override {
+        return real->compareIDs(a, b);
+    }
     bool isFolder(platform::ConstItemIdList child) override { return real->isFolder(child); }
-    platform::ShellFindData findData(platform::ConstItemIdList child) override { return real->findData(child); }
+    platform::ShellFindData findData(platform::ConstItemIdList child) override {
+        return real->findData(child);
+    }
 };
 
 struct FloppyNamespace : platform::ShellNamespace {
@@ -132,11 +139,16 @@ struct FloppyNamespace : platform::ShellNamespace {
         return std::make_unique<FloppyFolder>(real->desktopFolder());
     }
     platform::IdList myComputer() override { return real->myComputer(); }
-    std::unique_ptr<platform::ShellFolder> bindToFolder(platform::ConstItemIdList absolute) override {
+    std::unique_ptr<platform::ShellFolder>
+    bindToFolder(platform::ConstItemIdList absolute) override {
         return std::make_unique<FloppyFolder>(real->bindToFolder(absolute));
     }
-    platform::IdList parseDisplayName(const std::string& text) override { return real->parseDisplayName(text); }
-    std::string typeName(platform::ConstItemIdList absolute) override { return real->typeName(absolute); }
+    platform::IdList parseDisplayName(const std::string& text) override {
+        return real->parseDisplayName(text);
+    }
+    std::string typeName(platform::ConstItemIdList absolute) override {
+        return real->typeName(absolute);
+    }
     int iconIndex(platform::ConstItemIdList absolute, bool large, bool open) override {
         return real->iconIndex(absolute, large, open);
     }
@@ -162,14 +174,17 @@ TEST_F(Analyzer, BackGoesUpToTheDriveRootThenMyComputerAndStaysThere) {
     struct Step {
         const char* box;
         const char* name;
-    } steps[] = {{"C:\\Windows", "Windows"}, {"C:\\", "C:\\"}, {"My Computer", "My Computer"},
+    } steps[] = {{"C:\\Windows", "Windows"},
+                 {"C:\\", "C:\\"},
+                 {"My Computer", "My Computer"},
                  {"My Computer", "My Computer"}};
     for (const Step& s : steps) {
         EXPECT_EQ(press(toolkit::VK_BACK), 0);
         EXPECT_EQ(f.Nav.cbPath.text(), s.box);
         EXPECT_EQ(f.Charts.L_Dir.caption(), s.box);
         EXPECT_EQ(f.Nav.LDirName.caption(), s.name);
-        EXPECT_EQ(f.Sb_Status.caption(), "Right click chart for more info,Left click to Dig direcotry data ...");
+        EXPECT_EQ(f.Sb_Status.caption(),
+                  "Right click chart for more info,Left click to Dig direcotry data ...");
         if (std::string(s.box) == "C:\\Windows") {
             EXPECT_FALSE(f.Nav.lCreateDate.caption().empty());
         }
@@ -179,7 +194,8 @@ TEST_F(Analyzer, BackGoesUpToTheDriveRootThenMyComputerAndStaysThere) {
         }
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"本地磁盘 (C:)", "本地磁盘 (D:)"}));
-    EXPECT_EQ(pathBox(), (std::vector<std::string>{"C:\\", "C:\\Windows", "C:\\Windows\\System32", "My Computer"}))
+    EXPECT_EQ(pathBox(), (std::vector<std::string>{"C:\\", "C:\\Windows", "C:\\Windows\\System32",
+                                                   "My Computer"}))
         << "one entry for each folder, My Computer too";
 }
 
@@ -214,7 +230,8 @@ TEST_F(Analyzer, AFolderVisitedAgainReusesItsPathBoxEntry) {
     EXPECT_EQ(f.CurrentPath(), "C:\\Other") << "the folder listed stays";
     f.Nav.cbPath.userType("My Computer");
     toolkit::dispatch([&] { f.Nav.cbPath.userEnter(); });
-    EXPECT_EQ(f.CurrentPath(), platform::kMyComputerParsingName) << "the text of an entry finds the entry";
+    EXPECT_EQ(f.CurrentPath(), platform::kMyComputerParsingName)
+        << "the text of an entry finds the entry";
 }
 
 TEST_F(Analyzer, EnterOnAFileOpensItAndKeepsTheFolder) {
@@ -227,13 +244,15 @@ TEST_F(Analyzer, EnterOnAFileOpensItAndKeepsTheFolder) {
     EXPECT_EQ(machine.shell().requests[0].file, "C:\\docs\\a.txt");
     EXPECT_EQ(machine.shell().requests[0].show, 1);
     EXPECT_EQ(f.CurrentPath(), "C:\\docs");
-    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\docs\\a.txt") << "without the chart the label names the file";
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\docs\\a.txt")
+        << "without the chart the label names the file";
 
     RequestStop();
     Setting->IfShowChart = true;
     enter("a.txt");
     EXPECT_FALSE(ScanAborted) << "opening an entry clears the stop";
-    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\docs\\") << "the pie of the folder names it with its separator";
+    EXPECT_EQ(f.Charts.L_Dir.caption(), "C:\\docs\\")
+        << "the pie of the folder names it with its separator";
     EXPECT_EQ(f.Nav.LDirName.caption(), "docs");
 }
 
@@ -289,9 +308,19 @@ TEST(SizeTextTable, WholeKilobytesUpTo1024ThenTwoDecimalsOfTheUnit) {
         std::int64_t kb;
         const char* text;
     } cases[] = {
-        {1, "1KB"},           {512, "512KB"},        {1024, "1024KB"},         {1025, "1.00MB"},
-        {1536, "1.50MB"},     {2047, "1.99MB"},      {1048576, "1024.00MB"},   {1049600, "1.00GB"},
-        {1572864, "1.50GB"},  {1073741825, "1024.00GB"}, {1074790400, "1.00TB"}, {1100585369600, "1.00TTB"}, {1099511627776LL * 2048, "2048.00TTB"},
+        {1, "1KB"},
+        {512, "512KB"},
+        {1024, "1024KB"},
+        {1025, "1.00MB"},
+        {1536, "1.50MB"},
+        {2047, "1.99MB"},
+        {1048576, "1024.00MB"},
+        {1049600, "1.00GB"},
+        {1572864, "1.50GB"},
+        {1073741825, "1024.00GB"},
+        {1074790400, "1.00TB"},
+        {1100585369600, "1.00TTB"},
+        {1099511627776LL * 2048, "2048.00TTB"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SizeText(c.kb), c.text) << c.kb;
@@ -350,7 +379,8 @@ TEST_F(Analyzer, DatesShowInTheSystemsShortDateAndLongTime) {
     TFrm_Main& f = open();
     EXPECT_EQ(f.RzClockStatus1.caption(), "13.12.2026 01:02:03") << "the clock pane";
     f.BrowseToPath("C:\\r");
-    EXPECT_EQ(rowData(row("a.txt")).subItems.at(2), "01.08.2008 09:30:18") << "the entry's last change";
+    EXPECT_EQ(rowData(row("a.txt")).subItems.at(2), "01.08.2008 09:30:18")
+        << "the entry's last change";
     w.reset();
     platform::install(before);
 }
@@ -361,8 +391,10 @@ TEST(DriveTextOfRows, FromTheCaptionUnderMyComputerElseFromThePathBox) {
         const char* caption;
         const char* drive;
     } cases[] = {
-        {"My Computer", "本地磁盘 (C:)", "C:\\"}, {"::{x}", "网络驱动器 (Z:)", "Z:\\"},
-        {"My Computer", "控制面板", ""},           {"c:\\windows", "system", "C:\\WINDOWS\\"},
+        {"My Computer", "本地磁盘 (C:)", "C:\\"},
+        {"::{x}", "网络驱动器 (Z:)", "Z:\\"},
+        {"My Computer", "控制面板", ""},
+        {"c:\\windows", "system", "C:\\WINDOWS\\"},
         {"D:\\", "x", "D:\\"},
     };
     for (const Case& c : cases)
@@ -418,11 +450,14 @@ TEST_F(Analyzer, OneSortDirectionForEveryColumnAndEveryWindow) {
     TFrm_Main& f = open();
     f.BrowseToPath("C:\\o");
     f.Entries.ListView.userColumnClick(0);
-    EXPECT_EQ(names(), (std::vector<std::string>{"c.bin", "b.txt", "a.doc"})) << "the first click sorts Z to A";
+    EXPECT_EQ(names(), (std::vector<std::string>{"c.bin", "b.txt", "a.doc"}))
+        << "the first click sorts Z to A";
     f.Entries.ListView.userColumnClick(1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"a.doc", "c.bin", "b.txt"})) << "the next, on any column, ascending";
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.doc", "c.bin", "b.txt"}))
+        << "the next, on any column, ascending";
     f.Entries.ListView.userColumnClick(2);
-    EXPECT_EQ(names(), (std::vector<std::string>{"b.txt", "a.doc", "c.bin"})) << "types TXT, DOC, BIN descending";
+    EXPECT_EQ(names(), (std::vector<std::string>{"b.txt", "a.doc", "c.bin"}))
+        << "types TXT, DOC, BIN descending";
     EXPECT_EQ(SortColumn, 2);
 
     // A new window carries on with the shared direction.
@@ -460,8 +495,9 @@ TEST_F(Analyzer, CommandsOpenTheirFilesAndMails) {
         "Best Regards,\n\r"
         "Yours \n\r";
     const std::string rule(48, '_');
-    const std::string supportMail = "mailto:support@quorcleaner.example?subject= Tessaly --- 2008Brisa   &Body=FullName:" +
-                                    rule + "\n\rAddress(Country):" + rule + "\n\rPhone:" + rule + "\n\rFax:" + rule;
+    const std::string supportMail =
+        "mailto:support@quorcleaner.example?subject= Tessaly --- 2008Brisa   &Body=FullName:" +
+        rule + "\n\rAddress(Country):" + rule + "\n\rPhone:" + rule + "\n\rFax:" + rule;
     struct Case {
         const char* label;
         toolkit::Control& control;
@@ -531,8 +567,8 @@ TEST_F(Analyzer, TheToolsOpenModallyAndScanThisDirectoryHandsTheFolderToTheClean
     f.SpeedButton2.click();
     f.btnOption.click();
     f.About1.click();
-    EXPECT_EQ(tk.modalLog,
-              (std::vector<std::string>{"TfrmCleaning", "TfrmCleaning", "TfrmUninstall", "TfrmOption", "TFrm_About"}));
+    EXPECT_EQ(tk.modalLog, (std::vector<std::string>{"TfrmCleaning", "TfrmCleaning",
+                                                     "TfrmUninstall", "TfrmOption", "TFrm_About"}));
     EXPECT_NE(frmCleaning, nullptr) << "kept, hidden, until the analyzer goes";
     w.reset();
     EXPECT_EQ(frmCleaning, nullptr);
@@ -548,7 +584,8 @@ TEST_F(Analyzer, ExitEndsTheProgramWithoutTheWindowsCloseStep) {
     result = f.showModal();
     EXPECT_EQ(result, toolkit::mrAbort);
     EXPECT_FALSE(start.visible()) << "the start window was closed";
-    EXPECT_FALSE(fs::exists(machine.native("C:\\Quor\\quorCleaner.cfg"))) << "the start window saves, not this one";
+    EXPECT_FALSE(fs::exists(machine.native("C:\\Quor\\quorCleaner.cfg")))
+        << "the start window saves, not this one";
     tk.setMainForm(nullptr);
 }
 
@@ -603,7 +640,8 @@ TEST_F(Analyzer, FoldersTheChartMeasuredShowAndSortByTheirSize) {
     for (const Case& c : cases)
         EXPECT_EQ(rowData(row(c.name)).subItems.at(0), c.size) << c.name;
     f.Entries.ListView.userColumnClick(1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"big", "file.txt", "small", "empty"})) << "largest first";
+    EXPECT_EQ(names(), (std::vector<std::string>{"big", "file.txt", "small", "empty"}))
+        << "largest first";
 
     // The chart of another folder leaves these rows as they are; a new listing of this
     // folder takes the sizes again.
@@ -621,5 +659,6 @@ TEST_F(Analyzer, FoldersTheChartMeasuredShowAndSortByTheirSize) {
     });
     f.Entries.ListView.setItemIndex(row("big"));
     f.ClearUpGarbage1Click();
-    EXPECT_EQ(scanned, std::vector<std::string>{"C:\\s\\big"}) << "the measured folder is still a folder";
+    EXPECT_EQ(scanned, std::vector<std::string>{"C:\\s\\big"})
+        << "the measured folder is still a folder";
 }

@@ -11,8 +11,9 @@ TEST(EntryCommands, FileRowsAreTheRowsWhoseSizeBeginsWithADigitFrom1To9) {
     struct Case {
         const char* cell;
         bool file;
-    } cases[] = {{"9KB", true}, {"1.50MB", true}, {"1024KB", true}, {"", false},
-                 {"0KB", false}, {"可用 1.50GB / 共 9.00GB", false}, {" 9KB", false}};
+    } cases[] = {{"9KB", true},  {"1.50MB", true}, {"1024KB", true},
+                 {"", false},    {"0KB", false},   {"可用 1.50GB / 共 9.00GB", false},
+                 {" 9KB", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsFileRow(c.cell), c.file) << c.cell;
 }
@@ -29,7 +30,8 @@ TEST(EntryCommands, TheFolderAnalyzeCharts) {
         {"a row of a folder", "C:\\data", true, "docs", "C:\\data\\docs\\"},
         {"a row of a drive root's folder", "C:\\", true, "docs", "C:\\docs\\"},
         {"a drive under My Computer", "My Computer", true, "本地磁盘 (C:)", "C:\\"},
-        {"a row naming no drive under My Computer", "My Computer", true, "Control Panel", "My Computer\\"},
+        {"a row naming no drive under My Computer", "My Computer", true, "Control Panel",
+         "My Computer\\"},
         {"My Computer itself", "My Computer", false, "", "My Computer\\"},
     };
     for (const Case& c : cases)
@@ -51,7 +53,8 @@ TEST(EntryCommands, TheFolderAnalyzeCharts) {
 }
 
 TEST(EntryCommands, TheDeleteQuestionNamesTheEntry) {
-    EXPECT_NE(DeleteQuestion("C:\\data\\a.txt", true).find("\"C:\\data\\a.txt\""), std::string::npos);
+    EXPECT_NE(DeleteQuestion("C:\\data\\a.txt", true).find("\"C:\\data\\a.txt\""),
+              std::string::npos);
     EXPECT_NE(DeleteQuestion("C:\\data\\old", false).find("\"C:\\data\\old\""), std::string::npos);
     EXPECT_NE(DeleteQuestion("C:\\data\\a.txt", true), DeleteQuestion("C:\\data\\a.txt", false));
 }

@@ -20,11 +20,12 @@ constexpr std::int64_t MiB = 1048576;
 // The chart area's controls on a form of their own.
 struct ChartForm : toolkit::Form {
     ChartForm()
-        : Form("TChartForm"), pDirInfo(this, "pDirInfo"), PChart(this, "PChart"), Chart_Dir(this, "Chart_Dir"),
-          Series1(Chart_Dir, "Series1"), Chart_Disk(this, "Chart_Disk"), Series4(Chart_Disk, "Series4"),
+        : Form("TChartForm"), pDirInfo(this, "pDirInfo"), PChart(this, "PChart"),
+          Chart_Dir(this, "Chart_Dir"), Series1(Chart_Dir, "Series1"),
+          Chart_Disk(this, "Chart_Disk"), Series4(Chart_Disk, "Series4"),
           Series3(Chart_Disk, "Series3"), L_Dir(this, "L_Dir"), Pb_Process(this, "Pb_Process"),
-          Sp_Slice(this, "Sp_Slice"),
-          area({pDirInfo, PChart, Chart_Dir, Series1, Chart_Disk, Series4, Series3, L_Dir, Pb_Process, Sp_Slice}) {}
+          Sp_Slice(this, "Sp_Slice"), area({pDirInfo, PChart, Chart_Dir, Series1, Chart_Disk,
+                                            Series4, Series3, L_Dir, Pb_Process, Sp_Slice}) {}
     toolkit::Panel pDirInfo, PChart;
     toolkit::Chart Chart_Dir;
     toolkit::PieSeries Series1;
@@ -54,7 +55,9 @@ struct Charts : ::testing::Test {
     ChartForm f;
     Charts() { ClearStop(); }
     ~Charts() override { ClearStop(); }
-    void sized(const std::string& path, std::int64_t bytes) { fs::resize_file(m.writeFile(path), std::uintmax_t(bytes)); }
+    void sized(const std::string& path, std::int64_t bytes) {
+        fs::resize_file(m.writeFile(path), std::uintmax_t(bytes));
+    }
     // Subfolders of 50, 30, 10 and 10 MB.
     void fourFolders() {
         sized("C:\\data\\a\\f", 50 * MiB);
@@ -73,12 +76,13 @@ struct Charts : ::testing::Test {
 struct Recording : toolkit::Canvas {
     std::vector<std::string> log;
     void fillRect(const toolkit::Rect& r, std::uint32_t color) override {
-        log.push_back("rect " + std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) +
-                      "x" + std::to_string(r.height) + " #" + std::to_string(color));
+        log.push_back("rect " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                      std::to_string(r.width) + "x" + std::to_string(r.height) + " #" +
+                      std::to_string(color));
     }
     void textOut(int x, int y, const std::string& text, const toolkit::CanvasFont& font) override {
-        log.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text + " " + font.name + " " +
-                      std::to_string(font.pointSize));
+        log.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text + " " +
+                      font.name + " " + std::to_string(font.pointSize));
     }
 };
 
@@ -89,7 +93,8 @@ TEST_F(Charts, SmallFoldersGatherIntoOtherAndTheListShowsWhatThePieDraws) {
     EXPECT_EQ(f.Sp_Slice.value(), 14);
     f.area.ShowFolderPie("C:\\data");
     EXPECT_EQ(f.L_Dir.caption(), "C:\\data\\");
-    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"[a] :  50.00M", "[b] :  30.00M", "[Other] :  20.00M"}));
+    EXPECT_EQ(rowTexts(),
+              (std::vector<std::string>{"[a] :  50.00M", "[b] :  30.00M", "[Other] :  20.00M"}));
     auto slices = f.Series1.slices();
     ASSERT_EQ(slices.size(), 3u);
     EXPECT_DOUBLE_EQ(slices[2].share, 20);
@@ -97,8 +102,8 @@ TEST_F(Charts, SmallFoldersGatherIntoOtherAndTheListShowsWhatThePieDraws) {
     // Threshold 10: the same slices regroup, all four drawn, no "Other".
     f.Sp_Slice.setValue(10);
     f.area.Sp_SliceChange();
-    EXPECT_EQ(rowTexts(),
-              (std::vector<std::string>{"[a] :  50.00M", "[b] :  30.00M", "[c] :  10.00M", "[d] :  10.00M"}));
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"[a] :  50.00M", "[b] :  30.00M",
+                                                    "[c] :  10.00M", "[d] :  10.00M"}));
     EXPECT_EQ(f.area.builds(), 1);
 
     // The group's own share reaches the threshold: it is listed.
@@ -115,8 +120,14 @@ TEST_F(Charts, TheSliceListSkipsEverySliceBelowTheThresholdTheGroupIncluded) {
         std::vector<std::string> rows;
     } cases[] = {
         {"group below the threshold", {50, 30, 10, 10}, 25, {"[p0] :  50.00M", "[p1] :  30.00M"}},
-        {"group at the threshold", {50, 30, 10, 10}, 20, {"[p0] :  50.00M", "[p1] :  30.00M", "[Other] :  20.00M"}},
-        {"group 13.996 % shows as 14", {86.004, 6.998, 6.998}, 14, {"[p0] :  86.00M", "[Other] :  14.00M"}},
+        {"group at the threshold",
+         {50, 30, 10, 10},
+         20,
+         {"[p0] :  50.00M", "[p1] :  30.00M", "[Other] :  20.00M"}},
+        {"group 13.996 % shows as 14",
+         {86.004, 6.998, 6.998},
+         14,
+         {"[p0] :  86.00M", "[Other] :  14.00M"}},
         {"group 13.99 % is below 14", {86.01, 6.995, 6.995}, 14, {"[p0] :  86.01M"}},
         {"threshold 0 lists everything", {99, 1}, 0, {"[p0] :  99.00M", "[p1] :  1.00M"}},
     };
@@ -147,7 +158,8 @@ TEST_F(Charts, TheSliceListPaintsASquareAndATextPerRow) {
 
 TEST(SliceTexts, DetailsAndPercentTextsByteForByte) {
     EXPECT_EQ(SliceDetailsText({12.5, "Music", 0, 0, 12.5}, 100),
-              "Detail Information: Music\r\n\r\n-------------------------------\r\nSize   : 12.5 MByte\r\n"
+              "Detail Information: Music\r\n\r\n-------------------------------\r\nSize   : 12.5 "
+              "MByte\r\n"
               "Percent: 12.5 % of 100 MByte\r\n-------------------------------");
     EXPECT_EQ(SliceNoteText({12.5, "a.iso", 0, 0, 12.5}, 100), "a.iso\r\n12.5 % of 100M");
     struct Case {
@@ -165,7 +177,8 @@ TEST(SliceTexts, DetailsAndPercentTextsByteForByte) {
     for (const Case& c : cases)
         EXPECT_EQ(PercentText(c.share, c.total, c.sep), c.text) << c.text;
     // Up to 15 significant digits of the size.
-    EXPECT_NE(SliceDetailsText({1.0 / 3, "t", 0, 0, 1}, 1).find("Size   : 0.333333333333333 MByte"), std::string::npos);
+    EXPECT_NE(SliceDetailsText({1.0 / 3, "t", 0, 0, 1}, 1).find("Size   : 0.333333333333333 MByte"),
+              std::string::npos);
 }
 
 TEST_F(Charts, DoubleClicksEnterFolderSlicesOnly) {
@@ -251,9 +264,15 @@ TEST_F(Charts, ABuildStartedInsideABuildEndsTheOneItInterrupted) {
                 return;
             acted = true;
             switch (c.nested) {
-            case Pie: f.area.ShowFolderPie("C:\\other"); break;
-            case Analyze: f.area.AnalyzeFolderPie("C:\\other\\"); break;
-            case Bars: f.area.ShowDriveBars(table); break;
+            case Pie:
+                f.area.ShowFolderPie("C:\\other");
+                break;
+            case Analyze:
+                f.area.AnalyzeFolderPie("C:\\other\\");
+                break;
+            case Bars:
+                f.area.ShowDriveBars(table);
+                break;
             }
         };
         f.area.ShowFolderPie("C:\\data");
@@ -266,7 +285,8 @@ TEST_F(Charts, ABuildStartedInsideABuildEndsTheOneItInterrupted) {
             labels.push_back(p.label);
         if (c.showsPie) {
             EXPECT_EQ(f.L_Dir.caption(), "C:\\other\\");
-            EXPECT_EQ(labels, (std::vector<std::string>{"x", "y.bin", "z"})) << "no slice of C:\\data";
+            EXPECT_EQ(labels, (std::vector<std::string>{"x", "y.bin", "z"}))
+                << "no slice of C:\\data";
         } else {
             EXPECT_TRUE(labels.empty()) << "the hidden pie got no slice after the bars came";
         }

@@ -12,8 +12,8 @@ TEST(ShortenStatusPath, FollowsTheLengthRule) {
     struct Case {
         std::string path, shown;
     };
-    const std::string p44 = "C:\\" + std::string(36, 'a') + "\\tail"; // 44 characters
-    const std::string p45 = "C:\\" + std::string(37, 'a') + "\\tail"; // t = 5, k = 40: even
+    const std::string p44 = "C:\\" + std::string(36, 'a') + "\\tail";  // 44 characters
+    const std::string p45 = "C:\\" + std::string(37, 'a') + "\\tail";  // t = 5, k = 40: even
     const std::string p46 = "C:\\" + std::string(36, 'a') + "\\tail6"; // t = 6, k = 39: odd
     const std::string noSlash(60, 'x');
     const std::string longTail = "C:\\" + std::string(50, 'z'); // t = 51, k = -6
@@ -61,7 +61,8 @@ TEST_F(FolderPicker, ConfirmingReturnsTheSelectedFolder) {
         b.btnOK.click();
     });
     std::string path = "unchanged";
-    EXPECT_TRUE(TDirectoryDialog::Execute(nullptr, "选择要清理的目录", "c:\\program files\\APP\\", path));
+    EXPECT_TRUE(
+        TDirectoryDialog::Execute(nullptr, "选择要清理的目录", "c:\\program files\\APP\\", path));
     EXPECT_EQ(path, "C:\\Program Files\\App\\Data");
     EXPECT_EQ(status, path);
     EXPECT_EQ(title, "选择要清理的目录");

@@ -79,13 +79,15 @@ TEST_F(StartUp, StepsRunInOrderAndTheWindowsGoInReverse) {
     // The splash blended in for 500 ms under the hourglass, and was gone before the loop.
     ASSERT_EQ(tk.animations.size(), 1u);
     EXPECT_EQ(tk.animations[0].second, 500);
-    EXPECT_EQ(tk.cursorLog, (std::vector<toolkit::Cursor>{toolkit::Cursor::Hourglass, toolkit::Cursor::Default}));
+    EXPECT_EQ(tk.cursorLog,
+              (std::vector<toolkit::Cursor>{toolkit::Cursor::Hourglass, toolkit::Cursor::Default}));
     EXPECT_EQ(tk.titleLog, (std::vector<std::string>{"WindowsKestrane 2008"}));
     EXPECT_EQ(tk.helpFile(), "");
-    EXPECT_EQ(live, (std::vector<std::string>{"TFrm_Wizard", "TFrm_About", "TfrmOption", "TFrm_Tips", "TfrmUninstall"}));
+    EXPECT_EQ(live, (std::vector<std::string>{"TFrm_Wizard", "TFrm_About", "TfrmOption",
+                                              "TFrm_Tips", "TfrmUninstall"}));
     EXPECT_TRUE(settingsDuringRun);
-    EXPECT_EQ(tk.destroyed, (std::vector<std::string>{"TFrm_Splash", "TfrmUninstall", "TFrm_Tips", "TfrmOption",
-                                                      "TFrm_About", "TFrm_Wizard"}));
+    EXPECT_EQ(tk.destroyed, (std::vector<std::string>{"TFrm_Splash", "TfrmUninstall", "TFrm_Tips",
+                                                      "TfrmOption", "TFrm_About", "TFrm_Wizard"}));
     EXPECT_TRUE(Form::all().empty());
     EXPECT_EQ(Setting, nullptr);
     EXPECT_EQ(Frm_Wizard, nullptr);
@@ -163,22 +165,26 @@ TEST_F(StartUp, AFailedSaveAtTheEndIsShownAndTheProgramStillEnds) {
 TEST_F(StartUp, HoveringALauncherShowsItsTextAndLeavingKeepsIt) {
     run([&](TFrm_Wizard& w) {
         EXPECT_EQ(w.mInfo.lines(), (std::vector<std::string>{"提示: 点击功能按钮进入相应功能..."}));
-        toolkit::Picture* launchers[] = {&w.imgClean, &w.ImgDiag, &w.ImgOption, &w.ImgWipe, &w.ImgHelp, &w.ImgUninstall};
+        toolkit::Picture* launchers[] = {&w.imgClean, &w.ImgDiag, &w.ImgOption,
+                                         &w.ImgWipe,  &w.ImgHelp, &w.ImgUninstall};
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(launchers[i]->tag(), i + 1);
             EXPECT_EQ(launchers[i]->cursor(), toolkit::Cursor::Hand);
             hover(w, centre(*launchers[i]));
-            EXPECT_EQ(w.mInfo.lines(), (std::vector<std::string>{std::string("友情提示: ") + LauncherTips[size_t(i + 1)]}))
+            EXPECT_EQ(w.mInfo.lines(), (std::vector<std::string>{std::string("友情提示: ") +
+                                                                 LauncherTips[size_t(i + 1)]}))
                 << launchers[i]->name();
         }
         hover(w, centre(w.ImgHelp));
         EXPECT_EQ(w.mInfo.lines(),
-                  (std::vector<std::string>{"友情提示: 有技术问题联系Msn: support@quorcleaner.example ..."}));
+                  (std::vector<std::string>{
+                      "友情提示: 有技术问题联系Msn: support@quorcleaner.example ..."}));
         // Off every picture (on the banner, then outside the window): the text stays.
         hover(w, {5, 5});
         hover(w, {-50, 900});
         EXPECT_EQ(w.mInfo.lines(),
-                  (std::vector<std::string>{"友情提示: 有技术问题联系Msn: support@quorcleaner.example ..."}));
+                  (std::vector<std::string>{
+                      "友情提示: 有技术问题联系Msn: support@quorcleaner.example ..."}));
         // The right edge of a picture is outside it.
         const toolkit::Rect& r = w.imgClean.bounds();
         hover(w, {r.left + r.width, r.top});
@@ -190,7 +196,8 @@ TEST_F(StartUp, HoveringALauncherShowsItsTextAndLeavingKeepsIt) {
 
 TEST_F(StartUp, TheHoverTextFollowsTheTimer) {
     run([&](TFrm_Wizard& w) {
-        tk.setCursorPos({w.bounds().left + centre(w.ImgWipe).x, w.bounds().top + centre(w.ImgWipe).y});
+        tk.setCursorPos(
+            {w.bounds().left + centre(w.ImgWipe).x, w.bounds().top + centre(w.ImgWipe).y});
         tk.advance(99);
         EXPECT_EQ(w.mInfo.lines()[0], "提示: 点击功能按钮进入相应功能...");
         tk.advance(1);
@@ -251,7 +258,8 @@ TEST_F(StartUp, TheAnalyzerAndWipeWindowsAreFreshEachTime) {
         EXPECT_EQ(tk.destroyedCount("TFrm_Main"), 2);
         EXPECT_EQ(tk.destroyedCount("TfrmWipe"), 2);
     });
-    EXPECT_EQ(tk.modalLog, (std::vector<std::string>{"TFrm_Main", "TfrmWipe", "TFrm_Main", "TfrmWipe"}));
+    EXPECT_EQ(tk.modalLog,
+              (std::vector<std::string>{"TFrm_Main", "TfrmWipe", "TFrm_Main", "TfrmWipe"}));
 }
 
 TEST_F(StartUp, TheTipWindowOfTheStartIsShownAndKept) {
@@ -308,7 +316,8 @@ TEST_F(StartUp, LaterWindowsCarryTheirCaptions) {
     EXPECT_EQ(TfrmWipe().caption(), "上网安全及隐私保护");
     EXPECT_EQ(TFrm_Tips().caption(), "每日技巧");
     EXPECT_EQ(TFrm_About().caption(), "About...");
-    EXPECT_EQ(TfrmUninstall().caption(), "应用程序管理 --- 卸载无用的工具能节省磁盘空间，提升你的电脑运行速度");
+    EXPECT_EQ(TfrmUninstall().caption(),
+              "应用程序管理 --- 卸载无用的工具能节省磁盘空间，提升你的电脑运行速度");
 }
 
 TEST_F(StartUp, AnUpdatesRestartArgumentReachesTheUpdateComponent) {
@@ -323,7 +332,9 @@ TEST_F(StartUp, AnUpdatesRestartArgumentReachesTheUpdateComponent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         bool restarted = !c.restarted;
-        tk.mainScript = [&](Form& main) { restarted = static_cast<TFrm_Wizard&>(main).SelfUpdater1.Restarted(); };
+        tk.mainScript = [&](Form& main) {
+            restarted = static_cast<TFrm_Wizard&>(main).SelfUpdater1.Restarted();
+        };
         EXPECT_EQ(RunQuorCleaner(c.arguments), 0);
         EXPECT_EQ(restarted, c.restarted);
     }

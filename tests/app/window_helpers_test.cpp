@@ -11,10 +11,12 @@ TEST(ShortPathOf, ShortFormOrTheTextLessItsQuote) {
     toolkit::HeadlessToolkit tk;
     tk.setApplicationTitle("QuorCleaner");
     m.writeFile("C:\\Program Files\\X\\unins000.exe");
-    EXPECT_EQ(ShortPathOf("  C:\\Program Files\\X\\unins000.exe "), "C:\\Program Files\\X\\unins000.exe");
+    EXPECT_EQ(ShortPathOf("  C:\\Program Files\\X\\unins000.exe "),
+              "C:\\Program Files\\X\\unins000.exe");
     EXPECT_TRUE(tk.messageBoxes.empty());
     // The system cannot shorten a quoted text: its error is shown, the quote dropped.
-    EXPECT_EQ(ShortPathOf("\"C:\\Program Files\\X\\unins000.exe\""), "\"C:\\Program Files\\X\\unins000.exe");
+    EXPECT_EQ(ShortPathOf("\"C:\\Program Files\\X\\unins000.exe\""),
+              "\"C:\\Program Files\\X\\unins000.exe");
     ASSERT_EQ(tk.messageBoxes.size(), 1u);
     EXPECT_EQ(tk.messageBoxes[0].text, "No such file or directory");
     EXPECT_EQ(tk.messageBoxes[0].caption, "QuorCleaner");
@@ -63,8 +65,9 @@ TEST(ShutdownComputer, TakesThePrivilegeThenPowersOff) {
     ASSERT_EQ(&platform::machine(), &m.machine());
     m.machine().version = platform::OsVersion{5, 1, 2600, 2, "Service Pack 2"};
     ShutdownComputer();
-    EXPECT_EQ(m.machine().calls, (std::vector<std::string>{"openProcessToken", "lookupPrivilegeValue SeShutdownPrivilege",
-                                                           "adjustTokenPrivileges", "exitWindows 12"}));
+    EXPECT_EQ(m.machine().calls, (std::vector<std::string>{
+                                     "openProcessToken", "lookupPrivilegeValue SeShutdownPrivilege",
+                                     "adjustTokenPrivileges", "exitWindows 12"}));
     EXPECT_TRUE(tk.messageBoxes.empty());
 }
 

@@ -43,12 +43,16 @@ struct CleanerTest : ::testing::Test {
         d.IncludeSubDir = sub;
         d.IfClean = clean;
     }
-    void file(const std::string& path, std::size_t bytes = 0) { machine.writeFile(path, std::string(bytes, 'x')); }
+    void file(const std::string& path, std::size_t bytes = 0) {
+        machine.writeFile(path, std::string(bytes, 'x'));
+    }
     // A file of `bytes` that takes no room on the disk.
     void sparse(const std::string& path, std::uintmax_t bytes) {
         std::filesystem::resize_file(machine.writeFile(path), bytes);
     }
-    bool exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(machine.native(path))); }
+    bool exists(const std::string& path) {
+        return std::filesystem::exists(std::filesystem::symlink_status(machine.native(path)));
+    }
 
     std::vector<std::string> captions() const {
         std::vector<std::string> out;
@@ -58,7 +62,9 @@ struct CleanerTest : ::testing::Test {
     }
     // Runs a whole scan as the start button's handler does, the summary answered.
     void scan() { form.ScanAll(&settings); }
-    std::string lastMessage() const { return tk.messageBoxes.empty() ? std::string() : tk.messageBoxes.back().text; }
+    std::string lastMessage() const {
+        return tk.messageBoxes.empty() ? std::string() : tk.messageBoxes.back().text;
+    }
 };
 
 } // namespace cleanertest

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/directory_dialog.h"
 #include "app/entry_point.h"
 #include "app/start_window.h"
 #include "cleaner_fixture.h"
 #include "platform/platform.h"
-#include "app/directory_dialog.h"
 #include "settings/settings_files.h"
 #include "support/forwarding_file_system.h"
 
@@ -85,7 +85,8 @@ TEST_F(Window, CarriesItsControlsAndTexts) {
     Strings titles;
     for (const auto& c : form.Lv_GarbageList.columns())
         titles.push_back(c.caption);
-    EXPECT_EQ(titles, (Strings{"文件名称", "文件大小", "创建日期", "最后修改日期", "最后读取日期"}));
+    EXPECT_EQ(titles,
+              (Strings{"文件名称", "文件大小", "创建日期", "最后修改日期", "最后读取日期"}));
     EXPECT_TRUE(form.Lv_GarbageList.checkBoxes());
     EXPECT_TRUE(form.Lv_GarbageList.ownerData());
     EXPECT_EQ(form.Lv_GarbageList.popupMenu, &form.PM_FileOper);
@@ -163,10 +164,12 @@ TEST_F(Window, PressingTheButtonDuringAScanStopsItAndTheNextPressStartsAfresh) {
         file("D:\\f" + std::to_string(i));
     directory("D:\\");
     std::string during;
-    tk.queue([&] {
-        during = form.Btn_Scan.caption();
-        form.Btn_Scan.click();
-    }, 3);
+    tk.queue(
+        [&] {
+            during = form.Btn_Scan.caption();
+            form.Btn_Scan.click();
+        },
+        3);
     press(form.Btn_Scan);
     EXPECT_EQ(during, kBusy);
     EXPECT_EQ(form.ScanCount, 2);
@@ -180,12 +183,14 @@ TEST_F(Window, TickingTheShutDownBoxDuringAScanPowersOffInsteadOfTheSummary) {
     settings.IfCleanZeroFile = true;
     file("D:\\keep.log");
     directory("D:\\");
-    machine.machine().version = platform::OsVersion{5, 1, 2600, platform::VER_PLATFORM_WIN32_NT, "Service Pack 2"};
+    machine.machine().version =
+        platform::OsVersion{5, 1, 2600, platform::VER_PLATFORM_WIN32_NT, "Service Pack 2"};
     tk.queue([&] { form.cbAutoClose.click(); }, 1);
     press(form.Btn_Scan);
     EXPECT_TRUE(settings.AutoCleanShutDown);
     EXPECT_TRUE(tk.messageBoxes.empty());
-    EXPECT_EQ(machine.machine().exitRequests, std::vector<unsigned>{platform::EWX_POWEROFF | platform::EWX_FORCE});
+    EXPECT_EQ(machine.machine().exitRequests,
+              std::vector<unsigned>{platform::EWX_POWEROFF | platform::EWX_FORCE});
     EXPECT_TRUE(exists("D:\\keep.log"));
     EXPECT_EQ(form.Lv_GarbageList.count(), 1);
 }
@@ -211,15 +216,15 @@ TEST_F(Window, DeletingKeepsWhatWasNotDeletedTickedAndSaysSo) {
     settings.IfCleanZeroFile = true;
     settings.IfCleanZeroDir = true;
     pattern("*.TMP");
-    file("D:\\X\\E.LOG");              // ticked: deleted
-    file("D:\\keep.log");              // unticked: stays on disk, leaves the list
-    file("C:\\WINDOWS\\A.TMP", 4);     // junk by name in the Windows folder: deleted
-    file("C:\\WINDOWS\\marker");       // found empty there: kept
-    machine.makeDir("D:\\OLD\\a\\b");  // an empty tree: removed whole
-    file("D:\\SYS\\conf");             // protected since the scan: kept
-    file("D:\\grown.log");             // written to since the scan: kept
-    machine.makeDir("D:\\filled");     // filled since the scan: kept
-    file("D:\\gone.log");              // gone since the scan: kept
+    file("D:\\X\\E.LOG");             // ticked: deleted
+    file("D:\\keep.log");             // unticked: stays on disk, leaves the list
+    file("C:\\WINDOWS\\A.TMP", 4);    // junk by name in the Windows folder: deleted
+    file("C:\\WINDOWS\\marker");      // found empty there: kept
+    machine.makeDir("D:\\OLD\\a\\b"); // an empty tree: removed whole
+    file("D:\\SYS\\conf");            // protected since the scan: kept
+    file("D:\\grown.log");            // written to since the scan: kept
+    machine.makeDir("D:\\filled");    // filled since the scan: kept
+    file("D:\\gone.log");             // gone since the scan: kept
     directory("C:\\WINDOWS");
     directory("D:\\");
     scan();
@@ -232,14 +237,17 @@ TEST_F(Window, DeletingKeepsWhatWasNotDeletedTickedAndSaysSo) {
 
     for (const char* gone : {"D:\\X\\E.LOG", "D:\\OLD", "C:\\WINDOWS\\A.TMP"})
         EXPECT_FALSE(exists(gone)) << gone;
-    for (const char* kept : {"D:\\keep.log", "C:\\WINDOWS\\marker", "D:\\SYS\\conf", "D:\\grown.log", "D:\\filled\\new.txt"})
+    for (const char* kept : {"D:\\keep.log", "C:\\WINDOWS\\marker", "D:\\SYS\\conf",
+                             "D:\\grown.log", "D:\\filled\\new.txt"})
         EXPECT_TRUE(exists(kept)) << kept;
     Strings left = captions();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (Strings{"C:\\WINDOWS\\marker", "D:\\SYS\\conf", "D:\\filled<Dir>", "D:\\gone.log", "D:\\grown.log"}));
+    EXPECT_EQ(left, (Strings{"C:\\WINDOWS\\marker", "D:\\SYS\\conf", "D:\\filled<Dir>",
+                             "D:\\gone.log", "D:\\grown.log"}));
     for (int i = 0; i < form.Lv_GarbageList.count(); ++i)
         EXPECT_TRUE(form.Lv_GarbageList.item(i).checked) << i;
-    EXPECT_EQ(form.Sb_status.panelText(0), "删除完成: 已删除 5 项, 保留 5 项 (受保护区域 2 项, 无法删除或已改变 3 项)");
+    EXPECT_EQ(form.Sb_status.panelText(0),
+              "删除完成: 已删除 5 项, 保留 5 项 (受保护区域 2 项, 无法删除或已改变 3 项)");
     EXPECT_EQ(tk.cursor(), toolkit::Cursor::Default);
     EXPECT_EQ(form.JunkCount, 5); // the counters keep their values
 }
@@ -277,7 +285,9 @@ TEST_F(Window, ADeletionThatRaisesAnErrorReportsThatErrorsOwnReason) {
     directory("D:\\");
     scan();
     struct Raising : testsupport::ForwardingFileSystem {
-        platform::Outcome deleteFile(const std::string&) override { throw platform::InOutError("the disk went away"); }
+        platform::Outcome deleteFile(const std::string&) override {
+            throw platform::InOutError("the disk went away");
+        }
     } raising;
     // A failure just before, whose reason must not stand in for this one's.
     EXPECT_FALSE(platform::files().removeDirectory("D:\\missing"));
@@ -305,9 +315,9 @@ TEST_F(Window, ASingleRowsDeleteLeavesAnEmptyFileThatWasWrittenToSinceTheScan) {
 TEST_F(Window, EveryCommandGoesByTheRowsKindNotItsCaption) {
     settings.IfCleanZeroFile = true;
     settings.IfCleanZeroDir = true;
-    file("D:\\e<Dir>.log");     // a file, beside an empty folder "e"
+    file("D:\\e<Dir>.log"); // a file, beside an empty folder "e"
     machine.makeDir("D:\\e");
-    file("D:\\f<Dir>");         // a file whose caption is that of a folder row for "f"
+    file("D:\\f<Dir>"); // a file whose caption is that of a folder row for "f"
     file("D:\\f\\data.bin", 3);
     directory("D:\\", false);
     scan();
@@ -330,7 +340,8 @@ TEST_F(Window, EveryCommandGoesByTheRowsKindNotItsCaption) {
     EXPECT_FALSE(exists("D:\\f<Dir>"));
     EXPECT_TRUE(exists("D:\\f\\data.bin"));
     EXPECT_TRUE(exists("D:\\e"));
-    EXPECT_EQ(form.Sb_status.panelText(0), "删除完成: 已删除 1 项, 保留 0 项 (受保护区域 0 项, 无法删除或已改变 0 项)");
+    EXPECT_EQ(form.Sb_status.panelText(0),
+              "删除完成: 已删除 1 项, 保留 0 项 (受保护区域 0 项, 无法删除或已改变 0 项)");
 }
 
 TEST_F(Window, ShellActionsOnTheSelectedRow) {
@@ -366,7 +377,8 @@ TEST_F(Window, SortingAlternatesOneDirectionFlagAcrossColumnsAndWindows) {
     file("C:\\WINDOWS\\A.TMP", 5);
     file("C:\\WINDOWS\\c.TMP", 1000);
     auto day = [&](const char* f, int daysAgo) {
-        fs::last_write_time(machine.native(f), fs::file_time_type::clock::now() - std::chrono::hours(24 * daysAgo));
+        fs::last_write_time(machine.native(f),
+                            fs::file_time_type::clock::now() - std::chrono::hours(24 * daysAgo));
     };
     day("C:\\WINDOWS\\b.TMP", 3);
     day("C:\\WINDOWS\\A.TMP", 1);
@@ -374,18 +386,22 @@ TEST_F(Window, SortingAlternatesOneDirectionFlagAcrossColumnsAndWindows) {
     directory("C:\\WINDOWS");
     scan();
     form.Lv_GarbageList.userColumnClick(1); // first click: descending
-    EXPECT_EQ(captions(), (Strings{"C:\\WINDOWS\\c.TMP", "C:\\WINDOWS\\b.TMP", "C:\\WINDOWS\\A.TMP"}));
+    EXPECT_EQ(captions(),
+              (Strings{"C:\\WINDOWS\\c.TMP", "C:\\WINDOWS\\b.TMP", "C:\\WINDOWS\\A.TMP"}));
     form.Lv_GarbageList.userColumnClick(0); // next, on another column: ascending
-    EXPECT_EQ(captions(), (Strings{"C:\\WINDOWS\\A.TMP", "C:\\WINDOWS\\b.TMP", "C:\\WINDOWS\\c.TMP"}));
+    EXPECT_EQ(captions(),
+              (Strings{"C:\\WINDOWS\\A.TMP", "C:\\WINDOWS\\b.TMP", "C:\\WINDOWS\\c.TMP"}));
     form.Lv_GarbageList.userColumnClick(3); // last write, descending: newest first
-    EXPECT_EQ(captions(), (Strings{"C:\\WINDOWS\\A.TMP", "C:\\WINDOWS\\c.TMP", "C:\\WINDOWS\\b.TMP"}));
+    EXPECT_EQ(captions(),
+              (Strings{"C:\\WINDOWS\\A.TMP", "C:\\WINDOWS\\c.TMP", "C:\\WINDOWS\\b.TMP"}));
     // The checks travel with their rows.
     untick("C:\\WINDOWS\\b.TMP");
     // Another window goes on with the same flag: ascending now.
     TfrmCleaning other;
     EXPECT_FALSE(TfrmCleaning::SortDescending);
     form.Lv_GarbageList.userColumnClick(3);
-    EXPECT_EQ(captions(), (Strings{"C:\\WINDOWS\\b.TMP", "C:\\WINDOWS\\c.TMP", "C:\\WINDOWS\\A.TMP"}));
+    EXPECT_EQ(captions(),
+              (Strings{"C:\\WINDOWS\\b.TMP", "C:\\WINDOWS\\c.TMP", "C:\\WINDOWS\\A.TMP"}));
     EXPECT_FALSE(form.Lv_GarbageList.item(0).checked);
     EXPECT_TRUE(form.Lv_GarbageList.item(1).checked);
 }
@@ -463,7 +479,8 @@ TEST_F(Window, TheProgressBarStaysFullAfterAScanAndEachScanStartsOnItsOwnRange) 
             file("D:\\f" + std::to_string(i));
     };
     auto bar = [&] {
-        return std::to_string(form.Pb_Process.min()) + ".." + std::to_string(form.Pb_Process.max()) + " at " +
+        return std::to_string(form.Pb_Process.min()) + ".." +
+               std::to_string(form.Pb_Process.max()) + " at " +
                std::to_string(form.Pb_Process.position());
     };
     struct Case {
@@ -475,7 +492,12 @@ TEST_F(Window, TheProgressBarStaysFullAfterAScanAndEachScanStartsOnItsOwnRange) 
         {"the scan alone", [] {}, "0..100 at 100"},
         {"deleting every ticked row", [&] { press(form.Btn_CleanAll); }, "0..6 at 6"},
         {"a header click", [&] { form.Lv_GarbageList.userColumnClick(1); }, "0..100 at 100"},
-        {"a single row's delete", [&] { select("D:\\f3"); press(form.DeleteD1); }, "0..100 at 100"},
+        {"a single row's delete",
+         [&] {
+             select("D:\\f3");
+             press(form.DeleteD1);
+         },
+         "0..100 at 100"},
     };
     for (const Case& c : cases) {
         files();
@@ -534,7 +556,8 @@ TEST_F(Window, ALargerWindowGivesItsRoomToTheListAndKeepsTheRowsBelowAtTheBottom
     const Rect list = form.Lv_GarbageList.bounds();
     form.setClientSize(1600, 900);
     const int dw = 1600 - 640, dh = 900 - 480;
-    EXPECT_EQ(form.Lv_GarbageList.bounds(), (Rect{list.left, list.top, list.width + dw, list.height + dh}));
+    EXPECT_EQ(form.Lv_GarbageList.bounds(),
+              (Rect{list.left, list.top, list.width + dw, list.height + dh}));
     EXPECT_EQ(form.Sb_status.bounds(), (Rect{0, 876, 1600, 24}));
     EXPECT_EQ(form.Pb_Process.bounds().width, 624 + dw);
     // The buttons and the check box keep their distance to the bottom, the last button and

@@ -20,8 +20,8 @@ TEST(PatternKey, ReducesPatternsToTheirSearchKeys) {
         const char* pattern;
         const char* key;
     } cases[] = {
-        {"*.TMP", ".TMP"}, {"~*.*", "~"}, {"*.~*", ".~"}, {"*.*", "."}, {"?.BAK", ".BAK"}, {"*", ""},
-        {"A?B*C", "AB"},   {"**.X", ""},  {"", ""},       {"*.$$$", ".$$$"},
+        {"*.TMP", ".TMP"}, {"~*.*", "~"},   {"*.~*", ".~"}, {"*.*", "."}, {"?.BAK", ".BAK"},
+        {"*", ""},         {"A?B*C", "AB"}, {"**.X", ""},   {"", ""},     {"*.$$$", ".$$$"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PatternKey(c.pattern), c.key) << c.pattern;
@@ -38,20 +38,24 @@ TEST(ShippedPatterns, CatchTheJunkNamesOfThisDesktopAndLeaveProgramFiles) {
     auto junk = [&](std::string name) {
         for (char& c : name)
             c = AsciiUpper(c);
-        return std::any_of(plan.keys.begin(), plan.keys.end(), [&](const std::string& k) { return Contains(name, k.c_str()); });
+        return std::any_of(plan.keys.begin(), plan.keys.end(),
+                           [&](const std::string& k) { return Contains(name, k.c_str()); });
     };
     struct Case {
         const char* name;
         bool junk;
     } cases[] = {
-        {"notes.txt~", true},         {".notes.txt.swp", true},     {"a.kate-swp", true},
-        {"x.iso.part", true},         {"y.zip.crdownload", true},   {"mod.cpython-311.pyc", true},
-        {"patch.rej", true},          {".fuse_hidden0000001", true}, {".nfs000000000001", true},
-        {"hs_err_pid4242.log", true}, {"vgcore.4242", true},        {".goutputstream-AB12CD", true},
-        {"old.tmp", true},            {".DS_Store", true},
-        {"core.4242", false},         {"score.json", false},        {"app.js.map", false},
-        {"run.script.js", false},     {"photo.orig.jpg", false},    {"game.save", false},
-        {"#draft#", false},           {"notes.txt", false},
+        {"notes.txt~", true},       {".notes.txt.swp", true},
+        {"a.kate-swp", true},       {"x.iso.part", true},
+        {"y.zip.crdownload", true}, {"mod.cpython-311.pyc", true},
+        {"patch.rej", true},        {".fuse_hidden0000001", true},
+        {".nfs000000000001", true}, {"hs_err_pid4242.log", true},
+        {"vgcore.4242", true},      {".goutputstream-AB12CD", true},
+        {"old.tmp", true},          {".DS_Store", true},
+        {"core.4242", false},       {"score.json", false},
+        {"app.js.map", false},      {"run.script.js", false},
+        {"photo.orig.jpg", false},  {"game.save", false},
+        {"#draft#", false},         {"notes.txt", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(junk(c.name), c.junk) << c.name;
@@ -138,7 +142,7 @@ TEST_F(CleanerTest, ZeroByteFilesAreListedAnywhereWithoutCounting) {
     pattern("*.TMP");
     file("D:\\X\\E.LOG");
     file("D:\\X\\F.LOG", 1);
-    file("C:\\WINDOWS\\Z.TMP"); // empty and junk: two rows, one counted
+    file("C:\\WINDOWS\\Z.TMP");           // empty and junk: two rows, one counted
     form.mIgnoreList.setLines({"E.LOG"}); // the ignore list is for the pattern test only
     directory("C:\\");
     directory("D:\\");
@@ -157,8 +161,9 @@ TEST_F(CleanerTest, EmptyFoldersAreThoseThatHoldNoFileAtAnyDepth) {
     file("D:\\Full\\Inner\\data.bin", 3);
     directory("D:\\");
     scan();
-    EXPECT_EQ(captions(), (Strings{"D:\\Hidden<Dir>", "D:\\Hidden\\.cache<Dir>", "D:\\Hidden\\.cache\\deep<Dir>",
-                                   "D:\\X<Dir>", "D:\\X\\Y<Dir>"}));
+    EXPECT_EQ(captions(),
+              (Strings{"D:\\Hidden<Dir>", "D:\\Hidden\\.cache<Dir>",
+                       "D:\\Hidden\\.cache\\deep<Dir>", "D:\\X<Dir>", "D:\\X\\Y<Dir>"}));
     EXPECT_EQ(form.Lv_GarbageList.item(0).subItems[0], "0Byte");
     EXPECT_EQ(form.JunkCount, 5);
 }
@@ -207,11 +212,13 @@ TEST_F(CleanerTest, CountersCaptionStatusAndSummary) {
     EXPECT_EQ(form.caption(), "Varnholt  ---  Is Scanning Direcotry [C:\\WINDOWS\\]  ");
     EXPECT_EQ(form.lCleanupDir.text(), "[C:\\]");
     EXPECT_EQ(form.Sb_status.panelText(0), "Scanning File [ b.txt ] ");
-    EXPECT_EQ(form.Sb_status.panelText(1), "[扫描分析文件]: 4  [发现垃圾文件]: 1  [垃圾占用空间]: 7 Byte");
+    EXPECT_EQ(form.Sb_status.panelText(1),
+              "[扫描分析文件]: 4  [发现垃圾文件]: 1  [垃圾占用空间]: 7 Byte");
     EXPECT_EQ(form.Pb_Process.position(), 100);
     ASSERT_EQ(tk.messageBoxes.size(), 1u);
-    EXPECT_EQ(lastMessage(), "   本次磁盘扫描完成 !!!\n\r-----------------\n\r [共分析文件数量]: 4  \n\r"
-                             " [发现垃圾文件数量]: 1 \n\r [垃圾文件空间占用]: 7 字节");
+    EXPECT_EQ(lastMessage(),
+              "   本次磁盘扫描完成 !!!\n\r-----------------\n\r [共分析文件数量]: 4  \n\r"
+              " [发现垃圾文件数量]: 1 \n\r [垃圾文件空间占用]: 7 字节");
 }
 
 TEST_F(CleanerTest, NothingToCleanEndsAtOnceWithThreeZeros) {
@@ -219,8 +226,9 @@ TEST_F(CleanerTest, NothingToCleanEndsAtOnceWithThreeZeros) {
     directory("C:\\", true, false);
     scan();
     EXPECT_EQ(form.Lv_GarbageList.count(), 0);
-    EXPECT_EQ(lastMessage(), "   本次磁盘扫描完成 !!!\n\r-----------------\n\r [共分析文件数量]: 0  \n\r"
-                             " [发现垃圾文件数量]: 0 \n\r [垃圾文件空间占用]: 0 字节");
+    EXPECT_EQ(lastMessage(),
+              "   本次磁盘扫描完成 !!!\n\r-----------------\n\r [共分析文件数量]: 0  \n\r"
+              " [发现垃圾文件数量]: 0 \n\r [垃圾文件空间占用]: 0 字节");
     // Without a settings object nothing happens at all.
     form.ScanAll(nullptr);
     EXPECT_EQ(tk.messageBoxes.size(), 1u);
@@ -272,8 +280,9 @@ TEST_F(CleanerTest, AQueuedPressOfTheStartButtonStopsTheScan) {
     EXPECT_EQ(form.lCleanupDir.text(), "[D:\\]");
     EXPECT_EQ(form.caption(), "Varnholt  ---  Is Scanning Direcotry [D:\\]  ");
     // The summary says the scan was stopped, with the counts it reached.
-    EXPECT_EQ(lastMessage(), "   本次磁盘扫描已停止 !!!\n\r-----------------\n\r [共分析文件数量]: 4  \n\r"
-                             " [发现垃圾文件数量]: 0 \n\r [垃圾文件空间占用]: 0 字节");
+    EXPECT_EQ(lastMessage(),
+              "   本次磁盘扫描已停止 !!!\n\r-----------------\n\r [共分析文件数量]: 4  \n\r"
+              " [发现垃圾文件数量]: 0 \n\r [垃圾文件空间占用]: 0 字节");
 }
 
 // The folders on the way to the entry where the scan stopped are listed when they hold no

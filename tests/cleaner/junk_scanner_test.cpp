@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "walk/size_engine.h"
 #include "cleaner/junk_scanner.h"
 #include "support/temp_machine.h"
+#include "walk/size_engine.h"
 
 namespace {
 
@@ -57,9 +57,10 @@ TEST(JunkScanner, HandsItsFindingsToTheSinkAndStopsWhenTheFlagIsCleared) {
     scanner.Running = true;
     scanner.Scan("C:\\WINDOWS", plan, true);
     // An empty folder's row goes where its walk began, before anything found inside it.
-    EXPECT_EQ(captions(sink.rows), (std::vector<std::string>{"C:\\WINDOWS\\Temp\\a.tmp", "C:\\WINDOWS\\Temp\\empty<Dir>",
-                                                             "C:\\WINDOWS\\Temp\\empty\\deeper<Dir>",
-                                                             "C:\\WINDOWS\\zero.txt"}));
+    EXPECT_EQ(captions(sink.rows),
+              (std::vector<std::string>{"C:\\WINDOWS\\Temp\\a.tmp", "C:\\WINDOWS\\Temp\\empty<Dir>",
+                                        "C:\\WINDOWS\\Temp\\empty\\deeper<Dir>",
+                                        "C:\\WINDOWS\\zero.txt"}));
     EXPECT_EQ(sink.folders.front(), "C:\\WINDOWS\\");
     EXPECT_EQ(scanner.ScanCount, 5); // Temp, a.tmp, empty, deeper, zero.txt
     EXPECT_EQ(scanner.JunkCount, 3); // the pattern's file and the two empty folders
@@ -82,22 +83,28 @@ namespace {
 // that the workers have many folders to list ahead of the scan.
 void makeTree(testsupport::TempMachine& m) {
     std::mt19937 rng(20081101);
-    const char* names[] = {"a.tmp", "B.TMP", "c.txt", "d.bak", "~e.doc", "f.log", "g.dat", "x.tmp.old"};
+    const char* names[] = {"a.tmp",  "B.TMP", "c.txt", "d.bak",
+                           "~e.doc", "f.log", "g.dat", "x.tmp.old"};
     std::vector<std::string> folders = {"C:\\WINDOWS", "C:\\DATA"};
     for (int i = 0; i < 160; ++i) {
         std::string parent = folders[rng() % folders.size()];
-        std::string folder = parent + "\\" + (rng() % 5 == 0 ? "Settings" : "d") + std::to_string(i);
+        std::string folder =
+            parent + "\\" + (rng() % 5 == 0 ? "Settings" : "d") + std::to_string(i);
         folders.push_back(folder);
         m.makeDir(folder);
         if (rng() % 9 == 0)
             continue; // empty, or holding only empty folders
         for (unsigned f = 0, n = rng() % 12; f < n; ++f)
-            m.writeFile(folder + "\\" + std::to_string(f) + names[rng() % 8], std::string(rng() % 3 ? rng() % 40 : 0, 'x'));
+            m.writeFile(folder + "\\" + std::to_string(f) + names[rng() % 8],
+                        std::string(rng() % 3 ? rng() % 40 : 0, 'x'));
     }
     for (int f = 0; f < 600; ++f)
-        m.writeFile("C:\\WINDOWS\\big\\" + std::to_string(f) + names[f % 8], std::string(f % 4, 'x'));
-    std::filesystem::create_directory_symlink(m.native("C:\\DATA"), m.native("C:\\WINDOWS\\d0_link"));
-    std::filesystem::create_symlink(m.native("C:\\WINDOWS\\big\\0a.tmp"), m.native("C:\\WINDOWS\\link.tmp"));
+        m.writeFile("C:\\WINDOWS\\big\\" + std::to_string(f) + names[f % 8],
+                    std::string(f % 4, 'x'));
+    std::filesystem::create_directory_symlink(m.native("C:\\DATA"),
+                                              m.native("C:\\WINDOWS\\d0_link"));
+    std::filesystem::create_symlink(m.native("C:\\WINDOWS\\big\\0a.tmp"),
+                                    m.native("C:\\WINDOWS\\link.tmp"));
 }
 
 struct Result {
@@ -129,8 +136,10 @@ TEST(JunkScanner, FindsOnTheWorkersWhatItFindsOnOneThreadRowByRow) {
         bool zero;
         std::size_t ahead; // entries listed ahead at most: tiny keeps the workers waiting
     };
-    for (const Case& c : {Case{"patterns only", false, 16384}, Case{"zero-byte files and empty folders", true, 16384},
-                          Case{"patterns, little listed ahead", false, 8}, Case{"zero-byte, little ahead", true, 8}}) {
+    for (const Case& c : {Case{"patterns only", false, 16384},
+                          Case{"zero-byte files and empty folders", true, 16384},
+                          Case{"patterns, little listed ahead", false, 8},
+                          Case{"zero-byte, little ahead", true, 8}}) {
         TJunkScanner::Plan plan;
         plan.keys = {".TMP", "~", ".BAK"};
         plan.ignored = {"3B.TMP"};
@@ -149,7 +158,8 @@ TEST(JunkScanner, FindsOnTheWorkersWhatItFindsOnOneThreadRowByRow) {
                 EXPECT_EQ(b.kind, a.kind) << where << ", row " << i;
                 EXPECT_EQ(RowDateText(b.created), RowDateText(a.created)) << where << ", row " << i;
                 EXPECT_EQ(RowDateText(b.written), RowDateText(a.written)) << where << ", row " << i;
-                EXPECT_EQ(RowDateText(b.accessed), RowDateText(a.accessed)) << where << ", row " << i;
+                EXPECT_EQ(RowDateText(b.accessed), RowDateText(a.accessed))
+                    << where << ", row " << i;
             }
             EXPECT_EQ(pooled.folders, one.folders) << where;
             EXPECT_EQ(pooled.scanned, one.scanned) << where;
@@ -183,7 +193,8 @@ TEST(JunkScanner, AThrowFromThePumpEndsAPooledScanSoundly) {
         };
         EXPECT_THROW(scanner.Scan("C:\\", plan, true), std::runtime_error) << workers << " workers";
         EXPECT_LT(sink.rows.size(), whole.rows.size()) << workers << " workers";
-        EXPECT_EQ(scanWith(workers, plan, 16384).rows.size(), whole.rows.size()) << workers << " workers";
+        EXPECT_EQ(scanWith(workers, plan, 16384).rows.size(), whole.rows.size())
+            << workers << " workers";
     }
     SetSizeWorkers(workersBefore);
 }
@@ -198,9 +209,9 @@ TEST(JunkScanner, ListsTheNamesThatHoldAKeyAnywhere) {
         bool listed;
     };
     const Case cases[] = {
-        {"end.tmp", true},      {"MIDDLE.TMP.TXT", true}, {"short.tm", false}, {"~", true},
-        {"two.bk1", true},      {"two.bak", true},        {"plain.txt", false}, {"keep.tmp", false},
-        {"tmp", false},         {"x.Tmp", true},
+        {"end.tmp", true}, {"MIDDLE.TMP.TXT", true}, {"short.tm", false},  {"~", true},
+        {"two.bk1", true}, {"two.bak", true},        {"plain.txt", false}, {"keep.tmp", false},
+        {"tmp", false},    {"x.Tmp", true},
     };
     for (const Case& c : cases)
         m.writeFile(std::string("C:\\WINDOWS\\") + c.name, "x");
@@ -229,9 +240,10 @@ TEST(JunkScanner, ARowsDatesShowTheDaysOfTheFilesTimes) {
         const char* label;
         platform::FileTime time;
     };
-    for (const Case& c : {Case{"midnight", someDay}, Case{"a second before midnight", someDay - minute / 60},
-                          Case{"the last tick before midnight", someDay - 1}, Case{"noon", someDay + day / 2 + 12345},
-                          Case{"the first tick of a day", someDay + 1}}) {
+    for (const Case& c :
+         {Case{"midnight", someDay}, Case{"a second before midnight", someDay - minute / 60},
+          Case{"the last tick before midnight", someDay - 1},
+          Case{"noon", someDay + day / 2 + 12345}, Case{"the first tick of a day", someDay + 1}}) {
         EXPECT_EQ(RowDateText(TRowTime(c.time)), RowDateText(c.time)) << c.label;
         EXPECT_EQ(platform::FileTime(TRowTime(c.time)) / minute, c.time / minute) << c.label;
     }

@@ -36,7 +36,9 @@ struct LinuxRoot : CleanerTest {
         return std::find(rows.begin(), rows.end(), caption) != rows.end();
     }
     // Gives an entry to another user; false where this process may not.
-    bool giveAway(const std::string& path) { return ::lchown(machine.native(path).c_str(), 4242, 4242) == 0; }
+    bool giveAway(const std::string& path) {
+        return ::lchown(machine.native(path).c_str(), 4242, 4242) == 0;
+    }
 
     platform::posix::DesktopFacts facts() {
         platform::posix::DesktopFacts f;
@@ -55,7 +57,8 @@ struct LinuxRoot : CleanerTest {
 
 } // namespace
 
-TEST_F(LinuxRoot, JunkOfTheUsersHiddenFoldersAndOwnTemporaryEntriesIsListedAndDeletedAndNothingElse) {
+TEST_F(LinuxRoot,
+       JunkOfTheUsersHiddenFoldersAndOwnTemporaryEntriesIsListedAndDeletedAndNothingElse) {
     settings.IfCleanZeroFile = true;
     settings.IfCleanZeroDir = true;
     pattern("*.TMP");
@@ -88,9 +91,11 @@ TEST_F(LinuxRoot, JunkOfTheUsersHiddenFoldersAndOwnTemporaryEntriesIsListedAndDe
         {"the logs of var", "C:\\var\\log\\x.tmp", 1, false},
         {"a package marker", "C:\\home\\someone\\.local\\lib\\pkg\\__init__.py", 0, false},
         {"a placeholder", "C:\\data\\keep\\.gitkeep", 0, false},
-        {"junk in version control", "C:\\home\\someone\\.cache\\proj\\.git\\objects\\a.tmp", 1, false},
+        {"junk in version control", "C:\\home\\someone\\.cache\\proj\\.git\\objects\\a.tmp", 1,
+         false},
         {"an empty file there", "C:\\home\\someone\\.cache\\proj\\.git\\ORIG_HEAD", 0, false},
-        {"an empty folder there", "C:\\home\\someone\\.cache\\proj\\.git\\refs\\tags", kFolder, false},
+        {"an empty folder there", "C:\\home\\someone\\.cache\\proj\\.git\\refs\\tags", kFolder,
+         false},
         {"the runtime folder", "C:\\tmp\\runtime-someone\\bus", 0, false},
         {"lost+found", "C:\\data\\lost+found", kFolder, false},
         {"the user's empty documents folder", "C:\\home\\someone\\Desktop", kFolder, false},
@@ -121,8 +126,9 @@ TEST_F(LinuxRoot, JunkOfTheUsersHiddenFoldersAndOwnTemporaryEntriesIsListedAndDe
         std::string row = std::string(c.path) + (c.bytes == kFolder ? "<Dir>" : "");
         EXPECT_EQ(listed(row), c.listed) << c.label << ": " << c.path;
     }
-    for (const char* row : {"C:\\tmp\\theirs\\b.tmp", "C:\\tmp\\theirs.tmp", "C:\\tmp\\theirs<Dir>", "C:\\tmp<Dir>",
-                            "C:\\home\\someone\\.cache\\x<Dir>", "C:\\home<Dir>", "C:\\mnt<Dir>"})
+    for (const char* row :
+         {"C:\\tmp\\theirs\\b.tmp", "C:\\tmp\\theirs.tmp", "C:\\tmp\\theirs<Dir>", "C:\\tmp<Dir>",
+          "C:\\home\\someone\\.cache\\x<Dir>", "C:\\home<Dir>", "C:\\mnt<Dir>"})
         EXPECT_FALSE(listed(row)) << row;
     EXPECT_LT(form.ScanCount, 300) << "the system's trees are not walked";
 
@@ -130,20 +136,21 @@ TEST_F(LinuxRoot, JunkOfTheUsersHiddenFoldersAndOwnTemporaryEntriesIsListedAndDe
 
     for (const Case& c : cases)
         EXPECT_EQ(exists(c.path), !c.listed) << c.label << ": " << c.path;
-    for (const char* kept : {"C:\\home\\someone\\.cache\\x\\keep.txt", "C:\\home\\someone", "C:\\tmp", "C:\\var\\tmp",
-                             "C:\\mnt\\usb", "C:\\home\\gone"})
+    for (const char* kept : {"C:\\home\\someone\\.cache\\x\\keep.txt", "C:\\home\\someone",
+                             "C:\\tmp", "C:\\var\\tmp", "C:\\mnt\\usb", "C:\\home\\gone"})
         EXPECT_TRUE(exists(kept)) << kept;
     if (othersInTmp) {
         for (const char* kept : {"C:\\tmp\\theirs\\b.tmp", "C:\\tmp\\theirs.tmp"})
             EXPECT_TRUE(exists(kept)) << kept;
     }
     EXPECT_EQ(form.Lv_GarbageList.count(), 0);
-    EXPECT_EQ(form.Sb_status.panelText(0), "删除完成: 已删除 10 项, 保留 0 项 (受保护区域 0 项, 无法删除或已改变 0 项)");
+    EXPECT_EQ(form.Sb_status.panelText(0),
+              "删除完成: 已删除 10 项, 保留 0 项 (受保护区域 0 项, 无法删除或已改变 0 项)");
 
     // What the deletion emptied is found next time, where it is the user's to delete.
     scan();
-    EXPECT_EQ(captions(), (Strings{"C:\\home\\someone\\.cache\\app<Dir>", "C:\\home\\someone\\.config\\ed<Dir>",
-                                   "C:\\tmp\\mine<Dir>"}));
+    EXPECT_EQ(captions(), (Strings{"C:\\home\\someone\\.cache\\app<Dir>",
+                                   "C:\\home\\someone\\.config\\ed<Dir>", "C:\\tmp\\mine<Dir>"}));
 }
 
 // A folder that holds something the platform protects is not empty: its tree would take
@@ -177,17 +184,22 @@ TEST_F(CleanerTest, OnAWindowsLayoutPatternRowsInTheTwoAreasGoAndEmptyOnesThereS
     scan();
     Strings rows = captions();
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (Strings{"C:\\DATA\\empty.log", "C:\\Documents and Settings\\u\\Local Settings\\Temp\\b.tmp",
-                             "C:\\WINDOWS\\TEMP\\A.TMP", "C:\\WINDOWS\\Tasks<Dir>", "C:\\WINDOWS\\system32\\marker.dat"}));
+    EXPECT_EQ(rows, (Strings{"C:\\DATA\\empty.log",
+                             "C:\\Documents and Settings\\u\\Local Settings\\Temp\\b.tmp",
+                             "C:\\WINDOWS\\TEMP\\A.TMP", "C:\\WINDOWS\\Tasks<Dir>",
+                             "C:\\WINDOWS\\system32\\marker.dat"}));
 
     toolkit::dispatch([&] { form.Btn_CleanAll.click(); });
-    for (const char* gone : {"C:\\WINDOWS\\TEMP\\A.TMP", "C:\\Documents and Settings\\u\\Local Settings\\Temp\\b.tmp",
-                             "C:\\DATA\\empty.log"})
+    for (const char* gone :
+         {"C:\\WINDOWS\\TEMP\\A.TMP", "C:\\Documents and Settings\\u\\Local Settings\\Temp\\b.tmp",
+          "C:\\DATA\\empty.log"})
         EXPECT_FALSE(exists(gone)) << gone;
-    for (const char* kept : {"C:\\WINDOWS\\system32\\marker.dat", "C:\\WINDOWS\\Tasks", "C:\\DATA\\C.TMP"})
+    for (const char* kept :
+         {"C:\\WINDOWS\\system32\\marker.dat", "C:\\WINDOWS\\Tasks", "C:\\DATA\\C.TMP"})
         EXPECT_TRUE(exists(kept)) << kept;
     rows = captions();
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (Strings{"C:\\WINDOWS\\Tasks<Dir>", "C:\\WINDOWS\\system32\\marker.dat"}));
-    EXPECT_EQ(form.Sb_status.panelText(0), "删除完成: 已删除 3 项, 保留 2 项 (受保护区域 2 项, 无法删除或已改变 0 项)");
+    EXPECT_EQ(form.Sb_status.panelText(0),
+              "删除完成: 已删除 3 项, 保留 2 项 (受保护区域 2 项, 无法删除或已改变 0 项)");
 }

@@ -22,8 +22,13 @@ TEST(AsciiText, CompareTextOrdersFoldedBytesUnsigned) {
         const char *a, *b;
         int sign;
     } cases[] = {
-        {"abc", "ABC", 0},   {"a", "b", -1},       {"B", "a", 1},
-        {"ab", "abc", -1},   {"", "", 0},          {"_", "a", 1}, // folded to upper case, "_" (between Z and a) follows the letters
+        {"abc", "ABC", 0},
+        {"a", "b", -1},
+        {"B", "a", 1},
+        {"ab", "abc", -1},
+        {"", "", 0},
+        {"_", "a", 1},         // folded to upper case, "_" (between Z and a) follows
+                               // the letters
         {"z", "\xE6\xB8", -1}, // a byte above 127 comes after every ASCII letter
     };
     for (const Case& c : cases) {

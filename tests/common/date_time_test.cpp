@@ -9,7 +9,7 @@ TEST(DateTime, DayCountsFrom30December1899) {
         int y, m, d;
         double value;
     } cases[] = {
-        {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2}, {1900, 3, 1, 61},
+        {1899, 12, 30, 0},   {1899, 12, 31, 1},  {1900, 1, 1, 2},         {1900, 3, 1, 61},
         {2008, 8, 1, 39661}, {1899, 12, 29, -1}, {9999, 12, 31, 2958465},
     };
     for (const auto& c : cases) {
@@ -20,7 +20,12 @@ TEST(DateTime, DayCountsFrom30December1899) {
         EXPECT_EQ(t.year * 10000 + t.month * 100 + t.day, c.y * 10000 + c.m * 100 + c.d);
     }
     double v;
-    for (auto [y, m, d] : {std::tuple{1900, 2, 29}, {2008, 2, 30}, {2008, 13, 1}, {0, 1, 1}, {10000, 1, 1}, {2008, 4, 31}})
+    for (auto [y, m, d] : {std::tuple{1900, 2, 29},
+                           {2008, 2, 30},
+                           {2008, 13, 1},
+                           {0, 1, 1},
+                           {10000, 1, 1},
+                           {2008, 4, 31}})
         EXPECT_FALSE(TryEncodeDate(y, m, d, v)) << y << "-" << m << "-" << d;
 }
 

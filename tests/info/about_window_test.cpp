@@ -47,29 +47,33 @@ struct About : ::testing::Test {
 } // namespace
 
 TEST_F(About, TheVersionIsTheFileVersionOfTheFirstTranslation) {
-    const std::map<std::string, std::string> v2008{{"FileVersion", "2008.0.0.3"}, {"ProductName", "x"}};
+    const std::map<std::string, std::string> v2008{{"FileVersion", "2008.0.0.3"},
+                                                   {"ProductName", "x"}};
     struct Case {
         const char* label;
         std::optional<VersionResource> resource;
         bool loads;
         const char* shown;
     } cases[] = {
-        {"translation 0809/04E4 and its table", VersionResource{{{0x0809, 0x04E4}}, {{"080904E4", v2008}}}, true,
-         "Version 2008.0.0.3"},
+        {"translation 0809/04E4 and its table",
+         VersionResource{{{0x0809, 0x04E4}}, {{"080904E4", v2008}}}, true, "Version 2008.0.0.3"},
         {"no version information", std::nullopt, true, "Version "},
-        {"information that cannot be loaded", VersionResource{{{0x0809, 0x04E4}}, {{"080904E4", v2008}}}, false,
-         "Version "},
+        {"information that cannot be loaded",
+         VersionResource{{{0x0809, 0x04E4}}, {{"080904E4", v2008}}}, false, "Version "},
         {"no translation", VersionResource{{}, {{"080904E4", v2008}}}, true, "Version "},
-        {"the first translation has no table", VersionResource{{{0x0409, 0x04B0}, {0x0809, 0x04E4}}, {{"080904E4", v2008}}},
-         true, "Version "},
+        {"the first translation has no table",
+         VersionResource{{{0x0409, 0x04B0}, {0x0809, 0x04E4}}, {{"080904E4", v2008}}}, true,
+         "Version "},
         {"the first translation picks its table",
          VersionResource{{{0x0409, 0x04B0}, {0x0809, 0x04E4}},
                          {{"040904B0", {{"FileVersion", "1.2.3.4"}}}, {"080904E4", v2008}}},
          true, "Version 1.2.3.4"},
-        {"keys and names in another case", VersionResource{{{0x0804, 0x03A8}}, {{"080403a8", {{"fileversion", "5.0"}}}}},
-         true, "Version 5.0"},
-        {"a table without FileVersion", VersionResource{{{0x0809, 0x04E4}}, {{"080904E4", {{"ProductVersion", "9"}}}}},
-         true, "Version "},
+        {"keys and names in another case",
+         VersionResource{{{0x0804, 0x03A8}}, {{"080403a8", {{"fileversion", "5.0"}}}}}, true,
+         "Version 5.0"},
+        {"a table without FileVersion",
+         VersionResource{{{0x0809, 0x04E4}}, {{"080904E4", {{"ProductVersion", "9"}}}}}, true,
+         "Version "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -90,16 +94,17 @@ TEST_F(About, ShowsTheTitleAndTheVersionTheProgramCarries) {
 
 TEST_F(About, HomePageAndSupportMailGoToTheShellFromBothOfTheirControls) {
     const std::string rule(48, '_');
-    const std::string mail = "mailto:support@quorcleaner.example?subject= Tessaly --- 2008Brisa   &Body=FullName:" +
-                             rule + "\n\rAddress(Country):" + rule + "\n\rPhone:" + rule + "\n\rFax:" + rule;
+    const std::string mail =
+        "mailto:support@quorcleaner.example?subject= Tessaly --- 2008Brisa   &Body=FullName:" +
+        rule + "\n\rAddress(Country):" + rule + "\n\rPhone:" + rule + "\n\rFax:" + rule;
     // A browser or mail program that does not start changes nothing.
     for (bool starts : {true, false}) {
         SCOPED_TRACE(starts ? "the request is made" : "the request fails");
         machine.shell().requests.clear();
         machine.shell().executeResult = starts;
         tk.onModal("TFrm_About", [&](toolkit::Form&) {
-            for (toolkit::Control* c : std::initializer_list<toolkit::Control*>{&w.L_Homepage, &w.TransparentButton2,
-                                                                                &w.L_Email, &w.Tb_Email}) {
+            for (toolkit::Control* c : std::initializer_list<toolkit::Control*>{
+                     &w.L_Homepage, &w.TransparentButton2, &w.L_Email, &w.Tb_Email}) {
                 c->click();
                 EXPECT_TRUE(w.visible()) << c->name();
             }

@@ -31,7 +31,8 @@ struct Tips : ::testing::Test {
     bool pageExists() { return fs::exists(machine.native(kPage)); }
     // The tip on screen, from the page the view shows.
     std::string shownTip(const TFrm_Tips& w) {
-        std::string text = w.wbTips.location().empty() ? w.wbTips.html() : machine.readFile(w.wbTips.location());
+        std::string text =
+            w.wbTips.location().empty() ? w.wbTips.html() : machine.readFile(w.wbTips.location());
         const std::string head = page("").substr(0, page("").find("\r\n") + 2);
         EXPECT_EQ(text.compare(0, head.size(), head), 0) << text;
         EXPECT_EQ(text.substr(text.size() - 11), "\r\n</font>\r\n");
@@ -66,13 +67,29 @@ TEST_F(Tips, LinesOfTheTipsFileAreShownInTurn) {
         int count;
         Strings shown; // at creation, then after each click
     } cases[] = {
-        {"one tip repeats", "只有一条技巧\r\n", 2, 1, {"只有一条技巧", "只有一条技巧", "只有一条技巧"}},
+        {"one tip repeats",
+         "只有一条技巧\r\n",
+         2,
+         1,
+         {"只有一条技巧", "只有一条技巧", "只有一条技巧"}},
         {"150 lines give 100 tips that wrap", lines150, 100, 100, hundredThenFirst},
         {"empty lines are empty tips", "一\r\n\r\n三", 3, 3, {"一", "", "三", "一"}},
         {"lines end in LF or CR as well", "a\nb\rc\r\n", 2, 3, {"a", "b", "c"}},
-        {"markup is kept as it is", "按 <b>下一条</b> &amp; 继续\r\n", 0, 1, {"按 <b>下一条</b> &amp; 继续"}},
-        {"a byte-order mark is no part of the first tip", "\xEF\xBB\xBF第一条\r\n第二条\r\n", 1, 2, {"第一条", "第二条"}},
-        {"GBK text is read as GBK", "\xC4\xE3\xBA\xC3 <b>\xB4\xD6\xCC\xE5</b>\r\n", 0, 1, {"你好 <b>粗体</b>"}},
+        {"markup is kept as it is",
+         "按 <b>下一条</b> &amp; 继续\r\n",
+         0,
+         1,
+         {"按 <b>下一条</b> &amp; 继续"}},
+        {"a byte-order mark is no part of the first tip",
+         "\xEF\xBB\xBF第一条\r\n第二条\r\n",
+         1,
+         2,
+         {"第一条", "第二条"}},
+        {"GBK text is read as GBK",
+         "\xC4\xE3\xBA\xC3 <b>\xB4\xD6\xCC\xE5</b>\r\n",
+         0,
+         1,
+         {"你好 <b>粗体</b>"}},
         {"an empty file writes the empty page of entry 1", "", 1, 0, {"", ""}},
     };
     for (const Case& c : cases) {
@@ -88,9 +105,11 @@ TEST_F(Tips, LinesOfTheTipsFileAreShownInTurn) {
 TEST_F(Tips, ThePageHoldsTheTipByteForByteBetweenTheFontLines) {
     machine.writeFile(kTipsFile, "第一条\r\n<i>第二条</i>\r\n");
     TFrm_Tips w;
-    EXPECT_EQ(machine.readFile(kPage), "<font:12px \"MS Song\", \"MS Sans Serif\"; size=1>\r\n第一条\r\n</font>\r\n");
+    EXPECT_EQ(machine.readFile(kPage),
+              "<font:12px \"MS Song\", \"MS Sans Serif\"; size=1>\r\n第一条\r\n</font>\r\n");
     w.Btn_NextTips.click();
-    EXPECT_EQ(machine.readFile(kPage), "<font:12px \"MS Song\", \"MS Sans Serif\"; size=1>\r\n<i>第二条</i>\r\n</font>\r\n");
+    EXPECT_EQ(machine.readFile(kPage),
+              "<font:12px \"MS Song\", \"MS Sans Serif\"; size=1>\r\n<i>第二条</i>\r\n</font>\r\n");
     EXPECT_EQ(w.wbTips.showings(), 2u);
 }
 

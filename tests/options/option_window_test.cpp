@@ -46,7 +46,8 @@ TEST_F(OptionsTest, ShowingFillsEveryTabFromTheSettingsTheDrivesAndTheListFile) 
     Strings tabs;
     for (auto* p : form.Pc_Project.pages())
         tabs.push_back(p->caption());
-    EXPECT_EQ(tabs, (Strings{"上网隐私及安全项", "垃圾文件类型", "清理目录", "参数", "需要保护的文件"}));
+    EXPECT_EQ(tabs,
+              (Strings{"上网隐私及安全项", "垃圾文件类型", "清理目录", "参数", "需要保护的文件"}));
 
     // Privacy items: the wipe's, checked by their settings, with no setting changed.
     ASSERT_EQ(form.clCleanOption.count(), 9);
@@ -121,7 +122,8 @@ TEST_F(OptionsTest, ACancelledOrEmptyPromptAddsNothing) {
     struct Case {
         const char* label;
         std::optional<std::string> answer;
-    } cases[] = {{"cancelled", std::nullopt}, {"empty", std::string()}, {"blanks", std::string("   ")}};
+    } cases[] = {
+        {"cancelled", std::nullopt}, {"empty", std::string()}, {"blanks", std::string("   ")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         tk.promptAnswers.push_back(c.answer);
@@ -257,12 +259,12 @@ TEST_F(OptionsTest, ClosingWithoutOkKeepsPatternsPrivacyAndDirectoriesButNotTheS
         settings.RebuildDirectories();
         TfrmOption w;
         tk.onModal("TfrmOption", [&](toolkit::Form& f) {
-            w.clCleanOption.toggle(1);          // history off, at once
+            w.clCleanOption.toggle(1); // history off, at once
             EXPECT_FALSE(settings.IfClean_Internet_Explorer_History);
             w.Lv_GarbageList.userToggleCheck(0); // untick *.BAK
             pick("D:\\Added");
             press(w.btnAddCleanDir);
-            w.Inspect.userToggle(8);             // AutoClean
+            w.Inspect.userToggle(8); // AutoClean
             w.Inspect.userSetValue(TfrmOption::SliceRow, 40);
             if (std::string(way) == "close box")
                 f.close();
@@ -392,7 +394,8 @@ TEST_F(OptionsTest, PatternsAreAddedUntickedFromTheEditorAndTheFirstSelectedOneI
     });
     press(form.btnAddFilter);
     // Empty texts and duplicates are rows like any other.
-    tk.onModal("TfrmAddFilter", [](toolkit::Form& f) { static_cast<TfrmAddFilter&>(f).RzBitBtn1.click(); });
+    tk.onModal("TfrmAddFilter",
+               [](toolkit::Form& f) { static_cast<TfrmAddFilter&>(f).RzBitBtn1.click(); });
     press(form.btnAddFilter);
     ASSERT_EQ(form.Lv_GarbageList.count(), 3);
     EXPECT_EQ(form.Lv_GarbageList.item(1).subItems, (Strings{"*.LOG", "日志 LOG"}));
@@ -424,7 +427,8 @@ class ReportedSpace : public testsupport::ForwardingFileSystem {
 public:
     explicit ReportedSpace(std::map<std::string, std::pair<std::int64_t, std::int64_t>> space)
         : space_(std::move(space)) {}
-    platform::Outcome diskFreeSpace(const std::string& r, std::int64_t& t, std::int64_t& f) override {
+    platform::Outcome diskFreeSpace(const std::string& r, std::int64_t& t,
+                                    std::int64_t& f) override {
         auto it = space_.find(r);
         if (it == space_.end())
             return platform::Failure{platform::Failure::Kind::InOut, r, "no such drive"};

@@ -72,7 +72,9 @@ struct OptionsTest : ::testing::Test {
     }
     std::string ignoreFile() const { return machine.readFile(folder.file("Option2.CFG")); }
     // The settings as the next start reads them from disk.
-    std::unique_ptr<TSetting> saved() const { return std::make_unique<TSetting>(folder.file("quorCleaner.cfg")); }
+    std::unique_ptr<TSetting> saved() const {
+        return std::make_unique<TSetting>(folder.file("quorCleaner.cfg"));
+    }
 };
 
 } // namespace optionstest

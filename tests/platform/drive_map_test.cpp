@@ -48,7 +48,8 @@ TEST(DriveMap, ANameHoldingABackslashKeepsItsOwnPathBothWays) {
         std::string drive;
     } cases[] = {
         {"a file", "/data/back\\slash.txt", "C:\\data\\back" + fw + "slash.txt"},
-        {"a folder of several", "/data/dir\\with\\backslash/x", "C:\\data\\dir" + fw + "with" + fw + "backslash\\x"},
+        {"a folder of several", "/data/dir\\with\\backslash/x",
+         "C:\\data\\dir" + fw + "with" + fw + "backslash\\x"},
         {"a program's folder", "/opt/we\\ird", "C:\\opt\\we" + fw + "ird"},
         {"only a backslash", "/\\", "C:\\" + fw},
         {"the stand-in itself", "/a" + fw + "b", "C:\\a" + mark + fw + "b"},
@@ -64,7 +65,8 @@ TEST(DriveMap, ANameHoldingABackslashKeepsItsOwnPathBothWays) {
         EXPECT_EQ(m.toNative(c.drive), c.native);
     }
     // A file joined to a folder holding one lands inside that very folder.
-    EXPECT_EQ(m.toNative(m.toDrivePath("/opt/we\\ird") + "\\app.exe.uTMP"), "/opt/we\\ird/app.exe.uTMP");
+    EXPECT_EQ(m.toNative(m.toDrivePath("/opt/we\\ird") + "\\app.exe.uTMP"),
+              "/opt/we\\ird/app.exe.uTMP");
     // A mark before nothing it marks, as a user may type it, stands for itself.
     EXPECT_EQ(m.toNative("C:\\x" + mark + "y"), "/x" + mark + "y");
 }
@@ -95,7 +97,8 @@ TEST(FileErrors, OpenAndCreateCarryThePathAndTheReason) {
         platform::files().writeFile("C:\\no\\such\\dir\\x.cfg", "x").orThrow();
         FAIL();
     } catch (const platform::Error& e) {
-        EXPECT_STREQ(e.what(), "Cannot create file \"C:\\no\\such\\dir\\x.cfg\". No such file or directory");
+        EXPECT_STREQ(e.what(),
+                     "Cannot create file \"C:\\no\\such\\dir\\x.cfg\". No such file or directory");
     }
     try {
         platform::files().writeFileAtomic("C:\\no\\x.cfg", "x").orThrow();
@@ -148,12 +151,14 @@ TEST(FileErrors, AtomicWriteRemovesTheCopiesThatSavesCutShortLeft) {
     for (const auto& c : cases)
         machine.writeFile(std::string("C:\\app\\") + c.name, "left");
     fs::create_directory(machine.native("C:\\app\\quorCleaner.cfg.tmp55"));
-    fs::create_symlink(machine.native("C:\\app\\quorCleaner.cfg.tmp"), machine.native("C:\\app\\quorCleaner.cfg.tmp66"));
+    fs::create_symlink(machine.native("C:\\app\\quorCleaner.cfg.tmp"),
+                       machine.native("C:\\app\\quorCleaner.cfg.tmp66"));
 
     ASSERT_TRUE(platform::files().writeFileAtomic("C:\\app\\quorCleaner.cfg", "new"));
     EXPECT_EQ(machine.readFile("C:\\app\\quorCleaner.cfg"), "new");
     for (const auto& c : cases)
-        EXPECT_EQ(fs::exists(machine.native(std::string("C:\\app\\") + c.name)), !c.removed) << c.label;
+        EXPECT_EQ(fs::exists(machine.native(std::string("C:\\app\\") + c.name)), !c.removed)
+            << c.label;
     EXPECT_TRUE(fs::is_directory(machine.native("C:\\app\\quorCleaner.cfg.tmp55")));
     EXPECT_TRUE(fs::is_symlink(machine.native("C:\\app\\quorCleaner.cfg.tmp66")));
 }

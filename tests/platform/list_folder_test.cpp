@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -18,7 +18,8 @@ using namespace platform;
 
 namespace {
 
-std::map<std::string, DirEntry> listAll(const std::string& folder, ListDetail detail, std::vector<std::string>* order = nullptr) {
+std::map<std::string, DirEntry> listAll(const std::string& folder, ListDetail detail,
+                                        std::vector<std::string>* order = nullptr) {
     std::map<std::string, DirEntry> out;
     EXPECT_TRUE(files().listFolder(folder, detail, [&](const DirEntry& e) {
         out[e.name] = e;
@@ -94,7 +95,8 @@ TEST(ListFolder, DotsFirstThenNamesWithLettersFolded) {
     EXPECT_EQ(order, (std::vector<std::string>{".", "..", "A", "a_", "b", "B1", "C", "_x"}));
     // The callback stops the listing early.
     int seen = 0;
-    EXPECT_TRUE(files().listFolder("C:\\o", ListDetail::Full, [&](const DirEntry&) { return ++seen < 3; }));
+    EXPECT_TRUE(
+        files().listFolder("C:\\o", ListDetail::Full, [&](const DirEntry&) { return ++seen < 3; }));
     EXPECT_EQ(seen, 3);
 }
 
@@ -154,13 +156,16 @@ TEST(ListFolder, MountPointsAreReparsePoints) {
     ASSERT_TRUE(bind.ok()) << testsupport::MountStandIn::lastFailure();
     for (ListDetail d : {ListDetail::Full, ListDetail::Sizes, ListDetail::Names}) {
         auto l = listAll("C:\\t", d);
-        EXPECT_EQ(l["other"].attributes & (FA_DIRECTORY | FA_REPARSE_POINT), FA_DIRECTORY | FA_REPARSE_POINT);
-        EXPECT_EQ(l["loop"].attributes & (FA_DIRECTORY | FA_REPARSE_POINT), FA_DIRECTORY | FA_REPARSE_POINT);
+        EXPECT_EQ(l["other"].attributes & (FA_DIRECTORY | FA_REPARSE_POINT),
+                  FA_DIRECTORY | FA_REPARSE_POINT);
+        EXPECT_EQ(l["loop"].attributes & (FA_DIRECTORY | FA_REPARSE_POINT),
+                  FA_DIRECTORY | FA_REPARSE_POINT);
         EXPECT_EQ(l["."].attributes & FA_REPARSE_POINT, 0u);
     }
     // Inside a mount, its own entries are ordinary again.
     m.writeFile("C:\\t\\other\\x\\y.txt", "y");
-    EXPECT_EQ(listAll("C:\\t\\other", ListDetail::Full)["x"].attributes, std::uint32_t(FA_DIRECTORY));
+    EXPECT_EQ(listAll("C:\\t\\other", ListDetail::Full)["x"].attributes,
+              std::uint32_t(FA_DIRECTORY));
 }
 
 namespace {

@@ -18,15 +18,16 @@ using platform::DriveMap;
 
 TEST(DriveMap, MountTableSkipsPseudoFileSystems) {
     auto tmp = std::filesystem::temp_directory_path();
-    std::string mounts =
-        "proc /proc proc rw 0 0\n"
-        "sysfs /sys sysfs rw 0 0\n"
-        "/dev/sda1 / ext4 rw 0 0\n"
-        "cgroup /sys/fs/cgroup/cpu cgroup rw 0 0\n"
-        "devtmpfs /dev devtmpfs rw 0 0\n"
-        "/dev/sda1 /etc/hostname ext4 rw 0 0\n"            // a file bind mount
-        "server:/export " + tmp.string() + " nfs4 rw 0 0\n"  // network
-        "/dev/sr0 /no/such/folder iso9660 ro 0 0\n";         // not a folder here
+    std::string mounts = "proc /proc proc rw 0 0\n"
+                         "sysfs /sys sysfs rw 0 0\n"
+                         "/dev/sda1 / ext4 rw 0 0\n"
+                         "cgroup /sys/fs/cgroup/cpu cgroup rw 0 0\n"
+                         "devtmpfs /dev devtmpfs rw 0 0\n"
+                         "/dev/sda1 /etc/hostname ext4 rw 0 0\n" // a file bind mount
+                         "server:/export " +
+                         tmp.string() +
+                         " nfs4 rw 0 0\n"                             // network
+                         "/dev/sr0 /no/such/folder iso9660 ro 0 0\n"; // not a folder here
     DriveMap m = platform::posix::driveMapFromMountTable(mounts);
     ASSERT_EQ(m.drives().size(), 2u);
     EXPECT_EQ(m.drives()[0].nativeRoot, "/");
@@ -69,12 +70,23 @@ TEST(NamedMutex, OnlyAPlainFileOfOurOwnIsTheLock) {
         bool asRootOnly = false; // only root may give a file away
     } cases[] = {
         {"nothing there", [] { return true; }, platform::MutexResult::Acquired},
-        {"a plain file of ours", [&] { return bool(std::ofstream(lock)); }, platform::MutexResult::Acquired},
-        {"a link to a file not there yet", [&] { fs::create_symlink(elsewhere, lock); return true; },
+        {"a plain file of ours", [&] { return bool(std::ofstream(lock)); },
+         platform::MutexResult::Acquired},
+        {"a link to a file not there yet",
+         [&] {
+             fs::create_symlink(elsewhere, lock);
+             return true;
+         },
          platform::MutexResult::Failed},
-        {"a link to a file of ours", [&] { fs::create_symlink(mine, lock); return true; }, platform::MutexResult::Failed},
+        {"a link to a file of ours",
+         [&] {
+             fs::create_symlink(mine, lock);
+             return true;
+         },
+         platform::MutexResult::Failed},
         {"a folder", [&] { return fs::create_directory(lock); }, platform::MutexResult::Failed},
-        {"a pipe", [&] { return ::mkfifo(lock.c_str(), 0666) == 0; }, platform::MutexResult::Failed},
+        {"a pipe", [&] { return ::mkfifo(lock.c_str(), 0666) == 0; },
+         platform::MutexResult::Failed},
         {"another user's file",
          [&] {
              std::ofstream(lock).put('x');

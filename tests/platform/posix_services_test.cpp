@@ -5,12 +5,12 @@
 #include <ctime>
 
 #include "common/file_time.h"
-#include "platform/posix/posix_clock.h"
-#include "platform/posix/posix_machine.h"
 #include "platform/portable/percent_encoding.h"
 #include "platform/posix/desktop_areas.h"
-#include "platform/posix/posix_system.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_machine.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/posix_system.h"
 #include "support/temp_machine.h"
 
 using namespace platform;
@@ -20,8 +20,9 @@ TEST(PosixClock, SeparatorsOfTheLocaleFormats) {
         const char* format;
         const char* separator;
     } cases[] = {
-        {"%m/%d/%y", "/"}, {"%d.%m.%Y", "."}, {"%Y-%m-%d", "-"}, {"%Y年%m月%d日", "/"},
-        {"%H:%M:%S", ":"}, {"%Ih%Mm", "/"}, {"%e/%m/%Y", "/"}, {"%Od.%Om.%EY", "."}, {"", "/"},
+        {"%m/%d/%y", "/"},     {"%d.%m.%Y", "."},    {"%Y-%m-%d", "-"},
+        {"%Y年%m月%d日", "/"}, {"%H:%M:%S", ":"},    {"%Ih%Mm", "/"},
+        {"%e/%m/%Y", "/"},     {"%Od.%Om.%EY", "."}, {"", "/"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(posix::separatorOfFormat(c.format, "/"), c.separator) << c.format;
@@ -52,8 +53,10 @@ TEST(PosixClock, TheLocalesDateAndTimeFormatsAsPictures) {
     for (const auto& c : cases) {
         EXPECT_EQ(posix::pictureOfFormat(c.format), c.picture) << c.format;
         // The separators as the clock reads them from the same format.
-        std::string date = posix::separatorOfFormat(c.format, "/"), time = posix::separatorOfFormat(c.format, ":");
-        EXPECT_EQ(FormatDateTime(posix::pictureOfFormat(c.format), when, date, time), c.text) << c.format;
+        std::string date = posix::separatorOfFormat(c.format, "/"),
+                    time = posix::separatorOfFormat(c.format, ":");
+        EXPECT_EQ(FormatDateTime(posix::pictureOfFormat(c.format), when, date, time), c.text)
+            << c.format;
     }
     // The formats of the process's locale, read where the user set them.
     const char* before = std::getenv("LC_ALL");
@@ -122,28 +125,26 @@ namespace {
 
 // A machine's files as its junk areas are worked out from them ("@" is the running user's
 // id: the entries a test makes are that user's).
-const char* const kPasswd =
-    "root:x:0:0:root:/root:/bin/bash\n"
-    "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
-    "svc:x:999:999:a service whose home is the root:/:/usr/sbin/nologin\n"
-    "someone:x:@:1000:Some One,,,:/home/someone/:/bin/bash\n"
-    "far:x:4242:4242::/data/users/far:/bin/sh\n"
-    "other:x:4243:4243::/home/other:/bin/sh\n"
-    "broken line\n";
-const char* const kMounts =
-    "/dev/sda1 / ext4 rw 0 0\n"
-    "proc /proc proc rw 0 0\n"
-    "/dev/sdb1 /mnt/usb ext4 rw 0 0\n"
-    "/dev/sdc1 /backup\\040disk vfat rw 0 0\n";
-const char* const kFstab =
-    "# <file system> <mount point> <type> <options> <dump> <pass>\n"
-    "UUID=1 / ext4 defaults 0 1\n"
-    "UUID=2 /archive ext4 noauto 0 2\n"
-    "/swapfile none swap sw 0 0\n";
+const char* const kPasswd = "root:x:0:0:root:/root:/bin/bash\n"
+                            "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+                            "svc:x:999:999:a service whose home is the root:/:/usr/sbin/nologin\n"
+                            "someone:x:@:1000:Some One,,,:/home/someone/:/bin/bash\n"
+                            "far:x:4242:4242::/data/users/far:/bin/sh\n"
+                            "other:x:4243:4243::/home/other:/bin/sh\n"
+                            "broken line\n";
+const char* const kMounts = "/dev/sda1 / ext4 rw 0 0\n"
+                            "proc /proc proc rw 0 0\n"
+                            "/dev/sdb1 /mnt/usb ext4 rw 0 0\n"
+                            "/dev/sdc1 /backup\\040disk vfat rw 0 0\n";
+const char* const kFstab = "# <file system> <mount point> <type> <options> <dump> <pass>\n"
+                           "UUID=1 / ext4 defaults 0 1\n"
+                           "UUID=2 /archive ext4 noauto 0 2\n"
+                           "/swapfile none swap sw 0 0\n";
 
 } // namespace
 
-TEST(DesktopJunkAreas, JunkLiesInTheUsersHiddenFoldersAndOwnTemporaryEntriesAndTheSystemAndOthersAreProtected) {
+TEST(DesktopJunkAreas,
+     JunkLiesInTheUsersHiddenFoldersAndOwnTemporaryEntriesAndTheSystemAndOthersAreProtected) {
     testsupport::TempMachine m;
     const std::string root = m.drive('C').string();
     // Entries whose owner counts: the user's, and another's where this test may give them away.
@@ -283,7 +284,8 @@ TEST(PosixShell, AddressesReachTheOpenerWithWhatAUriCannotCarryEncoded) {
         const char* uri;
     } cases[] = {
         {"plain", "http://www.example.com/a?b=c&d", "http://www.example.com/a?b=c&d"},
-        {"blanks and line ends", "mailto: x@y?subject= Hi &Body=a\n\rb", "mailto:%20x@y?subject=%20Hi%20&Body=a%0A%0Db"},
+        {"blanks and line ends", "mailto: x@y?subject= Hi &Body=a\n\rb",
+         "mailto:%20x@y?subject=%20Hi%20&Body=a%0A%0Db"},
         {"an escape stays, a bare percent does not", "http://x/%41%zz%", "http://x/%41%25zz%25"},
         {"quotes and braces", "http://x/\"{|}\"", "http://x/%22%7B%7C%7D%22"},
         {"bytes above 127", "mailto:x?subject=\xE4\xBD\xA0", "mailto:x?subject=%E4%BD%A0"},

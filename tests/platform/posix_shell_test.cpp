@@ -8,8 +8,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/posix/posix_shell.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/posix_shell.h"
 #include "support/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +38,8 @@ private:
     std::optional<std::string> saved_;
 };
 
-fs::path writeExecutable(testsupport::TempMachine& m, const std::string& drivePath, const std::string& content) {
+fs::path writeExecutable(testsupport::TempMachine& m, const std::string& drivePath,
+                         const std::string& content) {
     fs::path p = m.writeFile(drivePath, content);
     fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     return p;
@@ -82,14 +83,16 @@ TEST(PosixShell, OpenNeverRunsAFileAndAProgramRunsFromItsArgumentVector) {
     fs::path root = m.root();
     // The stand-in opener writes its arguments, then renames the record into place.
     fs::path bin = writeExecutable(m, "C:\\bin\\xdg-open",
-                                   "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '" + (root / "opened.tmp").string() +
-                                       "'\nmv '" + (root / "opened.tmp").string() + "' '" +
+                                   "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '" +
+                                       (root / "opened.tmp").string() + "'\nmv '" +
+                                       (root / "opened.tmp").string() + "' '" +
                                        (root / "opened").string() + "'\n")
                        .parent_path();
     PathFor path(bin.string());
 
     fs::path ran = root / "ran";
-    fs::path log = writeExecutable(m, "C:\\logs\\APP.LOG", touch->string() + " '" + ran.string() + "'\n");
+    fs::path log =
+        writeExecutable(m, "C:\\logs\\APP.LOG", touch->string() + " '" + ran.string() + "'\n");
     fs::path prog = m.native("C:\\tools\\prog");
     fs::create_directories(prog.parent_path());
     fs::copy_file(*touch, prog);
@@ -100,7 +103,8 @@ TEST(PosixShell, OpenNeverRunsAFileAndAProgramRunsFromItsArgumentVector) {
     ASSERT_TRUE(appears(root / "opened"));
     EXPECT_EQ(slurp(root / "opened"), log.string() + "\n");
 
-    const std::string made1 = (root / "made one").string(), made2 = (root / "made'two\"$(x)").string();
+    const std::string made1 = (root / "made one").string(),
+                      made2 = (root / "made'two\"$(x)").string();
     ProgramStart started = shell.runProgram({"C:\\tools\\prog", {made1, made2}});
     ASSERT_TRUE(started.started) << started.error;
     EXPECT_TRUE(started.error.empty());
@@ -120,7 +124,8 @@ TEST(PosixShell, OnlyExecutableImagesAndInterpreterScriptsRun) {
     fs::path ran = root / "ran";
 
     writeExecutable(m, "C:\\t\\notes.txt", touch->string() + " '" + ran.string() + "'\n");
-    writeExecutable(m, "C:\\t\\setup.exe", std::string("MZ\x90\0\3\0\0\0", 8) + "touch " + ran.string());
+    writeExecutable(m, "C:\\t\\setup.exe",
+                    std::string("MZ\x90\0\3\0\0\0", 8) + "touch " + ran.string());
     writeExecutable(m, "C:\\t\\empty", "");
     writeExecutable(m, "C:\\t\\bang", "#");
     writeExecutable(m, "C:\\t\\script.sh", "#!/bin/sh\n" + touch->string() + " \"$1\"\n");
@@ -153,7 +158,8 @@ TEST(PosixShell, OnlyExecutableImagesAndInterpreterScriptsRun) {
             EXPECT_TRUE(s.error.empty()) << c.label;
             EXPECT_TRUE(appears(mark)) << c.label;
         } else {
-            EXPECT_EQ(s.error.rfind(std::string("Cannot run \"") + c.program + "\". ", 0), 0u) << c.label << ": " << s.error;
+            EXPECT_EQ(s.error.rfind(std::string("Cannot run \"") + c.program + "\". ", 0), 0u)
+                << c.label << ": " << s.error;
             EXPECT_NE(s.error.find(c.errorHas), std::string::npos) << c.label << ": " << s.error;
         }
     }

@@ -60,7 +60,8 @@ const char* const kExport =
     "\"x\"=\"y\"\r\n"
     "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\gone]\r\n";
 
-const char* const kShell = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char* const kShell =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char* const kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 void expectExportRead(Registry& r) {
@@ -79,7 +80,8 @@ void expectExportRead(Registry& r) {
     auto expand = r.readValue(RegistryRoot::LocalMachine, zeta, "UninstallString");
     EXPECT_EQ(expand->type, REG_EXPAND_SZ);
     EXPECT_EQ(expand->data, "%Prog%\\u.exe");
-    EXPECT_EQ(r.readValue(RegistryRoot::LocalMachine, zeta, "Many")->data, std::string("a\0b\0", 4));
+    EXPECT_EQ(r.readValue(RegistryRoot::LocalMachine, zeta, "Many")->data,
+              std::string("a\0b\0", 4));
     // Subkeys in name order with letters folded; deleted keys are gone.
     EXPECT_EQ(r.subkeys(RegistryRoot::LocalMachine, kUninstall),
               (std::vector<std::string>{"Alpha", "beta", "zeta", "_under"}));
@@ -110,8 +112,9 @@ TEST(Registry, ReadsTheSameExportIn8BitAndWithLfLines) {
 
 TEST(Registry, Regedit4KeepsStringBytesAsText) {
     HiveRegistry r;
-    ASSERT_TRUE(r.load("REGEDIT4\n\n[HKEY_CURRENT_USER\\A\\B]\n\"E\"=hex(2):25,54,4d,50,25,00\n\"S\"=\"x\"\n"
-                       "\"D\"=dword:FFFFFFFF\n\"S\"=-\n"));
+    ASSERT_TRUE(r.load(
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\A\\B]\n\"E\"=hex(2):25,54,4d,50,25,00\n\"S\"=\"x\"\n"
+        "\"D\"=dword:FFFFFFFF\n\"S\"=-\n"));
     EXPECT_EQ(r.readValue(RegistryRoot::CurrentUser, "A\\B", "E")->data, "%TMP%");
     EXPECT_EQ(r.readValue(RegistryRoot::CurrentUser, "A\\B", "D")->dword(), 0xFFFFFFFFu);
     EXPECT_FALSE(r.readValue(RegistryRoot::CurrentUser, "A\\B", "S")); // "name"=- deletes
@@ -126,7 +129,8 @@ TEST(Registry, RejectsTextsThatAreNoExport) {
     EXPECT_FALSE(r.openKey(RegistryRoot::CurrentUser, "A"));
     // Malformed lines are skipped, the rest is read.
     // A type or a dword wider than 32 bits is no value either, not one cut to its low bits.
-    ASSERT_TRUE(r.load("REGEDIT4\n[HKEY_NOWHERE\\X]\n\"a\"=\"1\"\n[HKCU\\K]\n\"b\"=dword:xyz\n\"c\"=hex:zz\n\"d\"=\"ok\"\n"
+    ASSERT_TRUE(r.load("REGEDIT4\n[HKEY_NOWHERE\\X]\n\"a\"=\"1\"\n[HKCU\\K]\n\"b\"=dword:"
+                       "xyz\n\"c\"=hex:zz\n\"d\"=\"ok\"\n"
                        "\"e\"=hex(100000007):61,00\n\"f\"=dword:100000000\n\"g\"=hex():00\n"));
     EXPECT_EQ(r.valueNames(RegistryRoot::CurrentUser, "K"), std::vector<std::string>{"d"});
 }
@@ -136,7 +140,8 @@ TEST(Registry, MachineRootHivesAndKeysCreatedInMemory) {
     {
         std::ofstream(m.root() / "user.reg", std::ios::binary) << utf16le(kExport);
         std::ofstream(m.root() / "system.reg", std::ios::binary)
-            << "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zeta]\r\n"
+            << "REGEDIT4\r\n\r\n[HKEY_LOCAL_"
+               "MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\zeta]\r\n"
                "\"DisplayName\"=\"from system.reg\"\r\n\"Only\"=\"system\"\r\n";
     }
     m.reload();
@@ -147,7 +152,8 @@ TEST(Registry, MachineRootHivesAndKeysCreatedInMemory) {
     EXPECT_EQ(r.readValue(RegistryRoot::LocalMachine, zeta, "Only")->data, "system");
     // A key the program creates lives in memory only.
     EXPECT_TRUE(r.createKey(RegistryRoot::CurrentUser, "\\Software\\QuorTest\\Deep"));
-    EXPECT_TRUE(r.writeValue(RegistryRoot::CurrentUser, "Software\\quortest\\deep", "v", {REG_SZ, "1"}));
+    EXPECT_TRUE(
+        r.writeValue(RegistryRoot::CurrentUser, "Software\\quortest\\deep", "v", {REG_SZ, "1"}));
     EXPECT_TRUE(r.openKey(RegistryRoot::CurrentUser, "SOFTWARE\\QUORTEST"));
     EXPECT_FALSE(r.writeValue(RegistryRoot::CurrentUser, "Software\\Nothing", "v", {REG_SZ, "1"}));
     std::ifstream f(m.root() / "user.reg", std::ios::binary);
@@ -167,9 +173,12 @@ TEST(Registry, EightBitTextFromAChineseSystemIsReadAsGbk) {
         << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\金山词霸]\r\n\"v\"=\"播放器\"\r\n";
     m.reload();
     auto& r = registry();
-    EXPECT_EQ(r.subkeys(RegistryRoot::LocalMachine, "SOFTWARE"), std::vector<std::string>{"金山词霸"});
-    EXPECT_EQ(r.readValue(RegistryRoot::LocalMachine, "SOFTWARE\\金山词霸", "DisplayName")->data, "金山词霸 2007");
-    EXPECT_EQ(r.readValue(RegistryRoot::LocalMachine, "SOFTWARE\\金山词霸", "Path")->data, "播放器");
+    EXPECT_EQ(r.subkeys(RegistryRoot::LocalMachine, "SOFTWARE"),
+              std::vector<std::string>{"金山词霸"});
+    EXPECT_EQ(r.readValue(RegistryRoot::LocalMachine, "SOFTWARE\\金山词霸", "DisplayName")->data,
+              "金山词霸 2007");
+    EXPECT_EQ(r.readValue(RegistryRoot::LocalMachine, "SOFTWARE\\金山词霸", "Path")->data,
+              "播放器");
     EXPECT_EQ(r.readValue(RegistryRoot::CurrentUser, "Software\\金山词霸", "v")->data, "播放器");
 }
 
@@ -182,7 +191,8 @@ TEST(Registry, EmptyWithoutAMachineRoot) {
 TEST(Registry, AValueContinuedOverThousandsOfLines) {
     // As the exporter writes a large binary value: 25 bytes a line, each line but the
     // last ending in ",\", the next one indented.
-    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Big]\r\n\"Blob\"=hex:";
+    std::string text =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Big]\r\n\"Blob\"=hex:";
     std::string expected;
     const int lines = 20000;
     for (int l = 0; l < lines; ++l) {
@@ -242,7 +252,8 @@ TEST(Registry, KeysGoNoDeeperThanTheTargetSystemsAllow) {
         EXPECT_EQ(r->readValue(RegistryRoot::CurrentUser, path, "v").has_value(), c.loads);
         if (!c.loads) {
             EXPECT_EQ(problem.line, 3u);
-            EXPECT_TRUE(r->subkeys(RegistryRoot::CurrentUser, "").empty()) << "a file not read adds nothing";
+            EXPECT_TRUE(r->subkeys(RegistryRoot::CurrentUser, "").empty())
+                << "a file not read adds nothing";
         }
         EXPECT_EQ(r->createKey(RegistryRoot::LocalMachine, path), c.loads);
         r.reset(); // and the tree goes without a fault
@@ -256,11 +267,14 @@ TEST(Registry, AHiveThatCannotBeReadIsSkippedAndTheProgramStartsWithTheOther) {
         bool folder;
         const char* says;
     } cases[] = {
-        {"no export", "PK\x03\x04 not a registry\r\n[HKCU\\A]\r\n", false, "line 1: Not a registry export"},
-        {"header after blank lines", "\r\n\r\nREGEDIT5\r\n", false, "line 3: Not a registry export"},
+        {"no export", "PK\x03\x04 not a registry\r\n[HKCU\\A]\r\n", false,
+         "line 1: Not a registry export"},
+        {"header after blank lines", "\r\n\r\nREGEDIT5\r\n", false,
+         "line 3: Not a registry export"},
         {"blank", "\r\n \r\n", false, "line 1: The file is empty."},
         {"a folder", "", true, "Cannot open file"},
-        {"a key nested 200,000 levels", deepKey(200000), false, "line 3: A key is nested deeper than 512 levels."},
+        {"a key nested 200,000 levels", deepKey(200000), false,
+         "line 3: A key is nested deeper than 512 levels."},
     };
     for (const auto& c : cases) {
         testsupport::TempMachine m;
@@ -274,7 +288,8 @@ TEST(Registry, AHiveThatCannotBeReadIsSkippedAndTheProgramStartsWithTheOther) {
         expectExportRead(*p->services().registry);
         ASSERT_EQ(p->startProblems().size(), 1u) << c.label;
         const std::string& said = p->startProblems()[0];
-        EXPECT_NE(said.find(*m.platform().machineRoot() + "/system.reg"), std::string::npos) << c.label << ": " << said;
+        EXPECT_NE(said.find(*m.platform().machineRoot() + "/system.reg"), std::string::npos)
+            << c.label << ": " << said;
         EXPECT_NE(said.find(c.says), std::string::npos) << c.label << ": " << said;
     }
     // Hives that are there and sound say nothing; missing ones neither.

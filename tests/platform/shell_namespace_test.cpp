@@ -40,8 +40,8 @@ std::vector<std::string> childNames(ShellFolder& f) {
 
 TEST(IdListArithmetic, SizesCopiesConcatenationsAndParents) {
     IdList empty = listOf({});
-    IdList one = listOf({{1, 2, 3}});            // cb 5
-    IdList two = listOf({{1, 2, 3}, {9}});       // cb 5 + 3
+    IdList one = listOf({{1, 2, 3}});                         // cb 5
+    IdList two = listOf({{1, 2, 3}, {9}});                    // cb 5 + 3
     IdList big = listOf({std::vector<std::uint8_t>(300, 7)}); // cb 302: the count's high byte
 
     struct Case {
@@ -49,8 +49,11 @@ TEST(IdListArithmetic, SizesCopiesConcatenationsAndParents) {
         ConstItemIdList list;
         std::size_t size;
     } sizes[] = {
-        {"no list", nullptr, 0}, {"desktop", empty.get(), 2}, {"one item", one.get(), 7},
-        {"two items", two.get(), 10}, {"count above 255", big.get(), 304},
+        {"no list", nullptr, 0},
+        {"desktop", empty.get(), 2},
+        {"one item", one.get(), 7},
+        {"two items", two.get(), 10},
+        {"count above 255", big.get(), 304},
     };
     for (const Case& c : sizes)
         EXPECT_EQ(IdListSize(c.list), c.size) << c.label;
@@ -62,7 +65,8 @@ TEST(IdListArithmetic, SizesCopiesConcatenationsAndParents) {
 
     IdList joined(IdListConcat(one.get(), listOf({{9}}).get()));
     EXPECT_EQ(joined, two);
-    EXPECT_EQ(IdList(IdListConcat(nullptr, two.get())), two) << "no parent gives a copy of the child";
+    EXPECT_EQ(IdList(IdListConcat(nullptr, two.get())), two)
+        << "no parent gives a copy of the child";
     EXPECT_EQ(IdList(IdListConcat(empty.get(), one.get())), one) << "the desktop adds nothing";
     EXPECT_EQ(IdList(IdListConcat(one.get(), empty.get())), one);
 
@@ -78,7 +82,8 @@ TEST(IdListArithmetic, SizesCopiesConcatenationsAndParents) {
     EXPECT_EQ(IdListParent(nullptr), nullptr);
 
     IdList a(IdListAlloc(5));
-    EXPECT_TRUE(std::all_of(a.get(), a.get() + 5, [](std::uint8_t b) { return b == 0; })) << "zero-filled";
+    EXPECT_TRUE(std::all_of(a.get(), a.get() + 5, [](std::uint8_t b) { return b == 0; }))
+        << "zero-filled";
     IdListFree(nullptr);
 }
 
@@ -88,7 +93,8 @@ TEST(ShellNamespace, MyComputerHoldsTheDrivesInLetterOrder) {
     auto desktop = ns.desktopFolder();
     IdList mc = ns.myComputer();
     EXPECT_EQ(desktop->displayNameOf(mc.get(), true), kMyComputerParsingName);
-    EXPECT_EQ(childNames(*desktop), std::vector<std::string>{desktop->displayNameOf(mc.get(), false)});
+    EXPECT_EQ(childNames(*desktop),
+              std::vector<std::string>{desktop->displayNameOf(mc.get(), false)});
 
     auto computer = ns.bindToFolder(mc.get());
     std::vector<IdList> drives;
@@ -118,13 +124,14 @@ TEST(ShellNamespace, ParentChainEndsAtMyComputerThenTheDesktop) {
     ShellNamespace& ns = shellNamespace();
     auto desktop = ns.desktopFolder();
     IdList p = ns.parseDisplayName("C:\\Windows\\System32");
-    const char* chain[] = {"C:\\Windows\\System32", "C:\\Windows", "C:\\", kMyComputerParsingName,
-                           kDesktopParsingName, kDesktopParsingName};
+    const char* chain[] = {"C:\\Windows\\System32", "C:\\Windows",       "C:\\",
+                           kMyComputerParsingName,  kDesktopParsingName, kDesktopParsingName};
     for (const char* expected : chain) {
         EXPECT_EQ(desktop->displayNameOf(p.get(), true), expected);
         IdListParent(p.get());
     }
-    EXPECT_EQ(ns.parseDisplayName("c:/windows\\SYSTEM32\\"), ns.parseDisplayName("C:\\Windows\\System32"))
+    EXPECT_EQ(ns.parseDisplayName("c:/windows\\SYSTEM32\\"),
+              ns.parseDisplayName("C:\\Windows\\System32"))
         << "the drive letter and names in any case, either separator";
     EXPECT_EQ(ns.parseDisplayName(kMyComputerParsingName), ns.myComputer());
 }
@@ -134,11 +141,14 @@ TEST(ShellNamespace, TextsThatNameNothingDoNotParse) {
     m.writeFile("C:\\a.txt");
     m.makeDir("C:\\d");
     m.makeDir("C:\\D"); // two names that differ only in case: the typed one must be exact
-    for (const char* text : {"My Computer", "", "Q:\\", "C:\\missing", "C:\\a.txt\\x", "C:\\d\\..", "C:\\?"}) {
+    for (const char* text :
+         {"My Computer", "", "Q:\\", "C:\\missing", "C:\\a.txt\\x", "C:\\d\\..", "C:\\?"}) {
         EXPECT_THROW(shellNamespace().parseDisplayName(text), ShellError) << text;
     }
     EXPECT_NO_THROW(shellNamespace().parseDisplayName("C:\\D"));
-    EXPECT_THROW(shellNamespace().bindToFolder(shellNamespace().parseDisplayName("C:\\a.txt").get()), ShellError)
+    EXPECT_THROW(
+        shellNamespace().bindToFolder(shellNamespace().parseDisplayName("C:\\a.txt").get()),
+        ShellError)
         << "a file is no folder";
 }
 
@@ -159,12 +169,14 @@ TEST(ShellNamespace, AFolderListsItsEntriesWithTheirDetails) {
         children.push_back(std::move(c));
         return true;
     });
-    std::sort(children.begin(), children.end(),
-              [&](const IdList& a, const IdList& b) { return folder->compareIDs(a.get(), b.get()) < 0; });
+    std::sort(children.begin(), children.end(), [&](const IdList& a, const IdList& b) {
+        return folder->compareIDs(a.get(), b.get()) < 0;
+    });
     std::vector<std::string> names;
     for (auto& c : children)
         names.push_back(folder->displayNameOf(c.get(), false));
-    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Zeta", ".hidden", "a", "b.TXT", "setup.exe", "toroot"}))
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Zeta", ".hidden", "a", "b.TXT",
+                                               "setup.exe", "toroot"}))
         << "folders first, then files, by name in any case; a link is no folder";
 
     struct Case {
@@ -174,8 +186,10 @@ TEST(ShellNamespace, AFolderListsItsEntriesWithTheirDetails) {
         int icon;
         std::uint64_t size;
     } cases[] = {
-        {"alpha", true, "文件夹", SI_FOLDER, 0},     {"b.TXT", false, "TXT 文件", SI_FILE, 1025},
-        {"a", false, "文件", SI_FILE, 0},            {"setup.exe", false, "应用程序", SI_EXECUTABLE, 1},
+        {"alpha", true, "文件夹", SI_FOLDER, 0},
+        {"b.TXT", false, "TXT 文件", SI_FILE, 1025},
+        {"a", false, "文件", SI_FILE, 0},
+        {"setup.exe", false, "应用程序", SI_EXECUTABLE, 1},
         {"toroot", false, "快捷方式", SI_FILE, 0},
     };
     for (const Case& c : cases) {
@@ -189,10 +203,13 @@ TEST(ShellNamespace, AFolderListsItsEntriesWithTheirDetails) {
         EXPECT_EQ(folder->displayNameOf(child, true), std::string("C:\\t\\") + c.name);
         ShellFindData d = folder->findData(child);
         EXPECT_EQ(d.size, c.size) << c.name;
-        EXPECT_EQ(bool(d.attributes & FA_DIRECTORY), c.folder || std::string(c.name) == "toroot") << c.name;
+        EXPECT_EQ(bool(d.attributes & FA_DIRECTORY), c.folder || std::string(c.name) == "toroot")
+            << c.name;
         EXPECT_NE(d.lastWriteTime, 0) << c.name;
     }
     fs::remove_all(m.native("C:\\t\\alpha"));
-    EXPECT_EQ(folder->findData(children[0].get()).lastWriteTime, 0) << "a vanished entry reads as zeros";
-    EXPECT_THROW(ns.bindToFolder(IdList(IdListConcat(t.get(), children[0].get())).get()), ShellError);
+    EXPECT_EQ(folder->findData(children[0].get()).lastWriteTime, 0)
+        << "a vanished entry reads as zeros";
+    EXPECT_THROW(ns.bindToFolder(IdList(IdListConcat(t.get(), children[0].get())).get()),
+                 ShellError);
 }

@@ -43,7 +43,11 @@ TEST(PosixTextCodec, TextThatIsNotUtf8IsReadAsGbk) {
         {"UTF-8 stays", "每日技巧 <b>x</b>", "每日技巧 <b>x</b>"},
         {"GBK", "\xC3\xBF\xC8\xD5\xBC\xBC\xC7\xC9", "每日技巧"},
         {"GBK with markup", "<b>\xC4\xE3\xBA\xC3</b>", "<b>你好</b>"},
-        {"a byte no GBK character starts", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"a byte no GBK character starts",
+         "a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"a character cut off at the end", "\xC4\xE3\xBA", "你\xEF\xBF\xBD"},
     };
     posix::PosixTextCodec codec;
@@ -81,7 +85,8 @@ TEST(NameOrder, ChineseNamesGoInGbkOrderAndLettersFolded) {
         EXPECT_EQ(CompareNames(c.b, c.a), -c.order) << c.label;
     }
     std::vector<std::string> names = {"搜狗", "暴风", "迅雷", "金山"};
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
     EXPECT_EQ(names, (std::vector<std::string>{"暴风", "金山", "搜狗", "迅雷"}));
 }
 
@@ -95,7 +100,8 @@ TEST(PosixVersionInfo, OnlyTheRunningProgramCarriesItsVersionInformation) {
     VersionResource r;
     EXPECT_FALSE(info.loadInfo(self, size - 1, r)); // too little room
     ASSERT_TRUE(info.loadInfo(self, size, r));
-    EXPECT_EQ(queryVersionValue(r, "\\VarFileInfo\\Translation"), std::string("\x09\x08\xE4\x04", 4));
+    EXPECT_EQ(queryVersionValue(r, "\\VarFileInfo\\Translation"),
+              std::string("\x09\x08\xE4\x04", 4));
     EXPECT_EQ(queryVersionValue(r, "\\StringFileInfo\\080904E4\\FileVersion"), "2008.0.0.3");
     EXPECT_EQ(queryVersionValue(r, "\\StringFileInfo\\\\FileVersion"), std::nullopt);
 

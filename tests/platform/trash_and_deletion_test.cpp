@@ -127,7 +127,8 @@ TEST_F(Machine, EmptyingTheTrashesNeverFollowsALinkOutOfThem) {
     fs::create_directory_symlink(machine.native("D:\\outside"), d / ".Trash");
     fs::create_directories(machine.native("C:\\elsewhere\\files"));
     std::ofstream(machine.native("C:\\elsewhere\\files\\kept.txt")) << "x";
-    fs::create_directory_symlink(machine.native("C:\\elsewhere"), machine.drive('C') / (".Trash-" + uid));
+    fs::create_directory_symlink(machine.native("C:\\elsewhere"),
+                                 machine.drive('C') / (".Trash-" + uid));
     // A real user trash whose "files" is a link to a folder outside.
     fs::create_directories(d / (".Trash-" + uid));
     fs::create_directory_symlink(machine.native("D:\\outside"), d / (".Trash-" + uid) / "files");
@@ -154,7 +155,8 @@ TEST_F(Machine, TheSharedTrashOfADriveIsUsedOnlyWhenItIsStickyAndOtherwiseTheUse
         fs::remove_all(d / ".Trash");
         fs::remove_all(d / (".Trash-" + uid));
         fs::create_directories(d / ".Trash");
-        fs::permissions(d / ".Trash", c.sticky ? fs::perms::all | fs::perms::sticky_bit : fs::perms::all);
+        fs::permissions(d / ".Trash",
+                        c.sticky ? fs::perms::all | fs::perms::sticky_bit : fs::perms::all);
         machine.writeFile("D:\\docs\\old report.txt", "x");
         ASSERT_TRUE(platform::shell().moveToRecycleBin("D:\\docs\\old report.txt"));
         EXPECT_FALSE(exists(machine.native("D:\\docs\\old report.txt")));
@@ -190,9 +192,10 @@ TEST(UserFolders, OfTheProcessComeFromItsEnvironmentAndTheUsersDirectoriesFile) 
     };
     const Case cases[] = {
         {"no user-dirs file", "", home.string() + "/.local/share", home.string() + "/Desktop"},
-        {"a desktop of another name", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n", home.string() + "/.local/share",
-         home.string() + "/桌面"},
-        {"the home itself is no desktop", "XDG_DESKTOP_DIR=\"$HOME/\"\n", home.string() + "/.local/share", ""},
+        {"a desktop of another name", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n",
+         home.string() + "/.local/share", home.string() + "/桌面"},
+        {"the home itself is no desktop", "XDG_DESKTOP_DIR=\"$HOME/\"\n",
+         home.string() + "/.local/share", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -203,7 +206,8 @@ TEST(UserFolders, OfTheProcessComeFromItsEnvironmentAndTheUsersDirectoriesFile) 
         EXPECT_EQ(u.desktop, c.desktop);
     }
     env["XDG_DATA_HOME"] = (machine.root() / "data").string();
-    EXPECT_EQ(platform::posix::userFoldersOfProcess(lookup).dataHome, (machine.root() / "data").string());
+    EXPECT_EQ(platform::posix::userFoldersOfProcess(lookup).dataHome,
+              (machine.root() / "data").string());
 }
 
 TEST_F(Machine, TheEnvironmentOfATestMachineIsOnlyWhatTheTestSets) {

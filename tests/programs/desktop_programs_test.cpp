@@ -403,9 +403,10 @@ TEST_F(DesktopProgramsTest, WithoutATerminalWindowProgramTheRowStaysAndTheStatus
     form.Btn_Uninstall.click();
     EXPECT_TRUE(machine.shell().runs.empty());
     EXPECT_EQ(form.Lv_UninstallList.count(), 8);
-    EXPECT_EQ(form.Sb_status.simpleText(),
-              "卸载程序未能启动: [Epsilon] No terminal window (x-terminal-emulator) is installed to run "
-              "\"pkexec apt-get remove epsilon\" in.");
+    EXPECT_EQ(
+        form.Sb_status.simpleText(),
+        "卸载程序未能启动: [Epsilon] No terminal window (x-terminal-emulator) is installed to run "
+        "\"pkexec apt-get remove epsilon\" in.");
 }
 
 TEST_F(DesktopProgramsTest, ADesktopWithNothingInstalledListsNothing) {

@@ -98,8 +98,8 @@ TEST_F(ProgramsTest, KindFileGivesTheFirstMatchingCategoryAndTheLastForTheRest) 
         const char* name;
         int kind;
     } cases[] = {
-        {"Alpha Tool", 2},        {"Chat Tool", 2},   {"Chat Client", 5},     {"暴风影音", 6},
-        {"Big Fish Games", 8},    {"Big Red Fish", 9}, {"beyond compare", 20}, {"", 20},
+        {"Alpha Tool", 2},     {"Chat Tool", 2},    {"Chat Client", 5},     {"暴风影音", 6},
+        {"Big Fish Games", 8}, {"Big Red Fish", 9}, {"beyond compare", 20}, {"", 20},
     };
     for (const Case& c : cases) {
         TFileKind* kind = kinds.FindKind(c.name);
@@ -137,7 +137,8 @@ TEST_F(ProgramsTest, ShippedKindFileSortsKnownProgramsIntoTheirCategories) {
         EXPECT_GE(kinds.KindAt(i)->Keywords.size(), 5u) << "category " << i + 1;
     for (int i = 0; i < 19; ++i)
         for (const std::string& k : kinds.KindAt(i)->Keywords)
-            EXPECT_GE(k.size(), 2u) << "category " << i + 1 << ": a keyword this short matches too much";
+            EXPECT_GE(k.size(), 2u)
+                << "category " << i + 1 << ": a keyword this short matches too much";
     EXPECT_TRUE(kinds.KindAt(19)->Keywords.empty());
 
     struct Case {

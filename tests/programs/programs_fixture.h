@@ -42,8 +42,11 @@ inline std::string regText(const std::string& s) {
 
 // One uninstall entry: its key name and the two values (a missing value is left out).
 inline std::string entry(const std::string& key, std::optional<std::string> displayName,
-                         std::optional<std::string> uninstallString, const std::string& extraLines = "") {
-    std::string s = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + key + "]\r\n";
+                         std::optional<std::string> uninstallString,
+                         const std::string& extraLines = "") {
+    std::string s =
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + key +
+        "]\r\n";
     if (displayName)
         s += "\"DisplayName\"=" + regText(*displayName) + "\r\n";
     if (uninstallString)
@@ -76,7 +79,8 @@ struct ProgramsTest : ::testing::Test {
             platform::install(withoutClock);
             folder.reset();
         }
-        std::ofstream(machine.root() / "system.reg", std::ios::binary) << "REGEDIT4\r\n\r\n" << sections;
+        std::ofstream(machine.root() / "system.reg", std::ios::binary) << "REGEDIT4\r\n\r\n"
+                                                                       << sections;
         machine.reload();
         folder.emplace("C:\\Quor");
         withoutClock = platform::services();

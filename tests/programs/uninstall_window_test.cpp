@@ -23,7 +23,8 @@ struct Row {
 };
 
 void PrintTo(const Row& r, std::ostream* os) {
-    *os << "{" << r.caption << " | " << r.location << " | " << r.size << " | " << r.uninstall << "}";
+    *os << "{" << r.caption << " | " << r.location << " | " << r.size << " | " << r.uninstall
+        << "}";
 }
 
 std::vector<Row> rows(const TfrmUninstall& form) {
@@ -38,12 +39,17 @@ std::vector<Row> rows(const TfrmUninstall& form) {
 }
 
 // Sets a file's last access (the time a program was last started from it), 2008-08-01 UTC.
-void setAccessTime(testsupport::TempMachine& machine, const std::string& drivePath, int hour, int minute, int second) {
+void setAccessTime(testsupport::TempMachine& machine, const std::string& drivePath, int hour,
+                   int minute, int second) {
     platform::FileTime t = testsupport::FixedClock::fileTime(2008, 8, 1, hour, minute, second);
-    ASSERT_TRUE(testsupport::setLastAccessTime(machine.native(drivePath), UnixTimeOfFileTime(t).seconds)) << drivePath;
+    ASSERT_TRUE(
+        testsupport::setLastAccessTime(machine.native(drivePath), UnixTimeOfFileTime(t).seconds))
+        << drivePath;
 }
 
-std::string iconLine(const std::string& exportedPath) { return "\"DisplayIcon\"=" + programstest::regText(exportedPath) + "\r\n"; }
+std::string iconLine(const std::string& exportedPath) {
+    return "\"DisplayIcon\"=" + programstest::regText(exportedPath) + "\r\n";
+}
 
 } // namespace
 
@@ -53,14 +59,16 @@ TEST_F(ProgramsTest, ListsEveryEntryWithAnUninstallCommandInTheRegistrysOrder) {
     machine.makeDir("C:\\Programs\\Q");
     machine.writeFile("C:\\Programs\\Alpha\\sub\\alpha.exe");
     setAccessTime(machine, "C:\\Programs\\Alpha\\sub\\alpha.exe", 9, 30, 18);
-    hive(entry("Alpha", "Alpha Tool", "C:\\Programs\\Alpha\\uninst.exe", iconLine("C:\\Programs\\Alpha\\sub\\alpha.exe,0")) +
-         entry("BlankName", "   ", "C:\\Programs\\Blank\\u.exe", iconLine("C:\\Programs\\Blank\\gone.exe")) +
-         entry("EmptyCommand", "Empty", "  ") +
-         entry("NoCommand", "No Command", std::nullopt) +
+    hive(entry("Alpha", "Alpha Tool", "C:\\Programs\\Alpha\\uninst.exe",
+               iconLine("C:\\Programs\\Alpha\\sub\\alpha.exe,0")) +
+         entry("BlankName", "   ", "C:\\Programs\\Blank\\u.exe",
+               iconLine("C:\\Programs\\Blank\\gone.exe")) +
+         entry("EmptyCommand", "Empty", "  ") + entry("NoCommand", "No Command", std::nullopt) +
          entry("Missing", "Missing Folder", "C:\\Nowhere\\u.exe") +
          entry("NoFolder", "Installer Package", "MsiExec.exe /X{1234}") +
          entry("Quoted", "Quoted", "\"C:\\Programs\\Q\\uninst.exe\"") +
-         entry("QuotedArgs", "Quoted With Arguments", "\"C:\\Programs\\Q R\\u.exe\" /S \"log file\"") +
+         entry("QuotedArgs", "Quoted With Arguments",
+               "\"C:\\Programs\\Q R\\u.exe\" /S \"log file\"") +
          entry("WrongType", std::nullopt, "C:\\x\\u.exe", "\"DisplayName\"=dword:00000001\r\n") +
          entry("zeta", "Zeta", "C:\\Zeta\\u.exe") +
          // Installer components: skipped, and the walk goes on with the names after them.
@@ -70,21 +78,22 @@ TEST_F(ProgramsTest, ListsEveryEntryWithAnUninstallCommandInTheRegistrysOrder) {
     TfrmUninstall form;
     form.FormShow();
 
-    EXPECT_EQ(rows(form), (std::vector<Row>{
-                              {"Alpha Tool", "C:\\Programs\\Alpha\\", "            3.00 KByte",
-                               "C:\\Programs\\Alpha\\uninst.exe"},
-                              {"BlankName", "C:\\Programs\\Blank\\", kZeroSize, "C:\\Programs\\Blank\\u.exe"},
-                              {"Missing Folder", "C:\\Nowhere\\", kZeroSize, "C:\\Nowhere\\u.exe"},
-                              {"Installer Package", "", kZeroSize, "MsiExec.exe /X{1234}"},
-                              {"Quoted", "C:\\Programs\\Q\\", kZeroSize, "C:\\Programs\\Q\\uninst.exe"},
-                              {"Quoted With Arguments", "C:\\Programs\\Q R\\", kZeroSize,
-                               "C:\\Programs\\Q R\\u.exe /S \"log file\""},
-                              {"Zeta", "C:\\Zeta\\", kZeroSize, "C:\\Zeta\\u.exe"},
-                              {"暴风影音", "C:\\Program Files\\Storm\\", kZeroSize,
-                               "C:\\Program Files\\Storm\\uninst.exe"},
-                              {"金山词霸 2007", "C:\\Program Files\\Kingsoft\\", kZeroSize,
-                               "C:\\Program Files\\Kingsoft\\uninst.exe"},
-                          }));
+    EXPECT_EQ(rows(form),
+              (std::vector<Row>{
+                  {"Alpha Tool", "C:\\Programs\\Alpha\\", "            3.00 KByte",
+                   "C:\\Programs\\Alpha\\uninst.exe"},
+                  {"BlankName", "C:\\Programs\\Blank\\", kZeroSize, "C:\\Programs\\Blank\\u.exe"},
+                  {"Missing Folder", "C:\\Nowhere\\", kZeroSize, "C:\\Nowhere\\u.exe"},
+                  {"Installer Package", "", kZeroSize, "MsiExec.exe /X{1234}"},
+                  {"Quoted", "C:\\Programs\\Q\\", kZeroSize, "C:\\Programs\\Q\\uninst.exe"},
+                  {"Quoted With Arguments", "C:\\Programs\\Q R\\", kZeroSize,
+                   "C:\\Programs\\Q R\\u.exe /S \"log file\""},
+                  {"Zeta", "C:\\Zeta\\", kZeroSize, "C:\\Zeta\\u.exe"},
+                  {"暴风影音", "C:\\Program Files\\Storm\\", kZeroSize,
+                   "C:\\Program Files\\Storm\\uninst.exe"},
+                  {"金山词霸 2007", "C:\\Program Files\\Kingsoft\\", kZeroSize,
+                   "C:\\Program Files\\Kingsoft\\uninst.exe"},
+              }));
     // The time is the last use of the program's file (its icon's), or nothing; nothing is ticked.
     EXPECT_EQ(form.Lv_UninstallList.item(0).subItems[2], "2008/8/1 9:30:18");
     for (int i = 1; i < form.Lv_UninstallList.count(); ++i)
@@ -104,7 +113,8 @@ TEST_F(ProgramsTest, AMissingUninstallKeyGivesAnEmptyListAndIsNotCreated) {
     TfrmUninstall form;
     form.FormShow();
     EXPECT_EQ(form.Lv_UninstallList.count(), 0);
-    EXPECT_FALSE(platform::registry().openKey(platform::RegistryRoot::LocalMachine, TfrmUninstall::kUninstallKey));
+    EXPECT_FALSE(platform::registry().openKey(platform::RegistryRoot::LocalMachine,
+                                              TfrmUninstall::kUninstallKey));
     Strings nodes = nodeTexts(form);
     ASSERT_EQ(nodes.size(), 20u);
     EXPECT_EQ(nodes[1], "系统工具(0)");
@@ -139,7 +149,8 @@ TEST_F(ProgramsTest, EachColumnClickSortsAndTurnsTheDirectionForEveryWindow) {
     {
         TfrmUninstall form;
         form.FormShow();
-        EXPECT_EQ(captions(form), (Strings{"Bravo", "alpha", "Charlie"})) << "left in the order read";
+        EXPECT_EQ(captions(form), (Strings{"Bravo", "alpha", "Charlie"}))
+            << "left in the order read";
         for (const Step& s : steps) {
             form.Lv_UninstallList.userColumnClick(s.column);
             EXPECT_EQ(captions(form), s.order) << s.label;
@@ -264,7 +275,8 @@ TEST_F(ProgramsTest, UninstallStartsTheTickedProgramsWithTheirArgumentsAndDropsT
 TEST_F(ProgramsTest, AnUninstallerThatCannotStartKeepsItsRowAndTheStatusBarSaysWhy) {
     machine.writeFile("C:\\Program Files\\Alpha\\unins000.exe", "MZ");
     hive(entry("a", "Alpha", "\"C:\\Program Files\\Alpha\\unins000.exe\"") +
-         entry("b", "Beta", "C:\\Program Files\\Gone\\uninst.exe /S") + entry("c", "Gamma", "NoSuchTool.exe /x"));
+         entry("b", "Beta", "C:\\Program Files\\Gone\\uninst.exe /S") +
+         entry("c", "Gamma", "NoSuchTool.exe /x"));
     TfrmUninstall form;
     form.FormShow();
     machine.shell().runResult = {false, "It is not a program."};
@@ -283,9 +295,9 @@ TEST_F(ProgramsTest, AnUninstallerThatCannotStartKeepsItsRowAndTheStatusBarSaysW
     form.Btn_Uninstall.click();
     EXPECT_EQ(machine.shell().runs.size(), 1u);
     EXPECT_EQ(captions(form), (Strings{"Alpha", "Beta", "Gamma"}));
-    EXPECT_EQ(form.Sb_status.simpleText(),
-              "2 个卸载程序未能启动, 最后一个: [Gamma] Cannot run \"NoSuchTool.exe\". It is neither in the Windows "
-              "folder nor in its \"system32\".");
+    EXPECT_EQ(form.Sb_status.simpleText(), "2 个卸载程序未能启动, 最后一个: [Gamma] Cannot run "
+                                           "\"NoSuchTool.exe\". It is neither in the Windows "
+                                           "folder nor in its \"system32\".");
 }
 
 TEST_F(ProgramsTest, AnUninstallCommandNamesItsProgramAndArguments) {
@@ -301,23 +313,56 @@ TEST_F(ProgramsTest, AnUninstallCommandNamesItsProgramAndArguments) {
         Strings arguments;
         std::string why;
     } cases[] = {
-        {"quoted path, arguments after it", "\"C:\\Program Files\\X Y\\uninst.exe\" /S /D=x", true,
-         "C:\\Program Files\\X Y\\uninst.exe", {"/S", "/D=x"}, ""},
-        {"unquoted path with blanks", "  C:\\Program Files\\X Y\\uninst.exe /S  ", true,
-         "C:\\Program Files\\X Y\\uninst.exe", {"/S"}, ""},
+        {"quoted path, arguments after it",
+         "\"C:\\Program Files\\X Y\\uninst.exe\" /S /D=x",
+         true,
+         "C:\\Program Files\\X Y\\uninst.exe",
+         {"/S", "/D=x"},
+         ""},
+        {"unquoted path with blanks",
+         "  C:\\Program Files\\X Y\\uninst.exe /S  ",
+         true,
+         "C:\\Program Files\\X Y\\uninst.exe",
+         {"/S"},
+         ""},
         {"an extension left off", "C:\\Tools\\setup -u", true, "C:\\Tools\\setup.exe", {"-u"}, ""},
-        {"a bare name from system32, any case", "rundll32.exe C:\\x.dll,Remove", true,
-         "C:\\WINDOWS\\System32\\RunDll32.exe", {"C:\\x.dll,Remove"}, ""},
-        {"a bare name from the Windows folder", "IsUninst -f\"C:\\P Q\\log.isu\"", true, "C:\\WINDOWS\\IsUninst.exe",
-         {"-fC:\\P Q\\log.isu"}, ""},
-        {"quotes and backslashes in arguments", "\"C:\\Tools\\setup.exe\" \"a \"\"b\"\"\" c\\\"d e\\\\\"f g\"", true,
-         "C:\\Tools\\setup.exe", {"a \"b\"", "c\"d", "e\\f g"}, ""},
+        {"a bare name from system32, any case",
+         "rundll32.exe C:\\x.dll,Remove",
+         true,
+         "C:\\WINDOWS\\System32\\RunDll32.exe",
+         {"C:\\x.dll,Remove"},
+         ""},
+        {"a bare name from the Windows folder",
+         "IsUninst -f\"C:\\P Q\\log.isu\"",
+         true,
+         "C:\\WINDOWS\\IsUninst.exe",
+         {"-fC:\\P Q\\log.isu"},
+         ""},
+        {"quotes and backslashes in arguments",
+         "\"C:\\Tools\\setup.exe\" \"a \"\"b\"\"\" c\\\"d e\\\\\"f g\"",
+         true,
+         "C:\\Tools\\setup.exe",
+         {"a \"b\"", "c\"d", "e\\f g"},
+         ""},
         {"an unclosed quote", "\"C:\\Tools\\setup.exe", true, "C:\\Tools\\setup.exe", {}, ""},
-        {"a missing quoted file", "\"C:\\Gone\\u.exe\" /S", false, "", {},
+        {"a missing quoted file",
+         "\"C:\\Gone\\u.exe\" /S",
+         false,
+         "",
+         {},
          "Cannot run \"C:\\Gone\\u.exe\". No such file."},
-        {"a missing unquoted file", "C:\\Gone Away\\u.exe /S", false, "", {},
+        {"a missing unquoted file",
+         "C:\\Gone Away\\u.exe /S",
+         false,
+         "",
+         {},
          "Cannot run \"C:\\Gone Away\\u.exe /S\". No such file."},
-        {"a path without a drive", "bin\\u.exe /S", false, "", {}, "Cannot run \"bin\\u.exe\". It names no drive."},
+        {"a path without a drive",
+         "bin\\u.exe /S",
+         false,
+         "",
+         {},
+         "Cannot run \"bin\\u.exe\". It names no drive."},
         {"blank", "   ", false, "", {}, "The uninstall command is empty."},
     };
     for (const Case& c : cases) {
@@ -336,7 +381,8 @@ TEST(UninstallTexts, UnquoteLocationAndSize) {
         std::string stored, unquoted, location;
     } cases[] = {
         {"a fully quoted path loses both quotes", "\"C:\\A\\u.exe\"", "C:\\A\\u.exe", "C:\\A\\"},
-        {"arguments after a quoted path stay", "\"C:\\A B\\u.exe\" /S \"x\"", "C:\\A B\\u.exe /S \"x\"", "C:\\A B\\"},
+        {"arguments after a quoted path stay", "\"C:\\A B\\u.exe\" /S \"x\"",
+         "C:\\A B\\u.exe /S \"x\"", "C:\\A B\\"},
         {"an unclosed quote loses only itself", "\"C:\\A\\u.exe", "C:\\A\\u.exe", "C:\\A\\"},
         {"a quote not first stays", " \"C:\\A\\u.exe\"", " \"C:\\A\\u.exe\"", " \"C:\\A\\"},
         {"a drive without a folder", "C:u.exe", "C:u.exe", "C:"},
@@ -370,12 +416,15 @@ namespace {
 // Counts what a search for a program asks of the file system.
 struct CountingFiles : testsupport::ForwardingFileSystem {
     int calls = 0;
-    platform::Outcome listFolder(const std::string& folder, platform::ListDetail detail,
-                                 const std::function<bool(const platform::DirEntry&)>& onEntry) override {
+    platform::Outcome
+    listFolder(const std::string& folder, platform::ListDetail detail,
+               const std::function<bool(const platform::DirEntry&)>& onEntry) override {
         ++calls;
         return real->listFolder(folder, detail, onEntry);
     }
-    bool findEntry(const std::string& p, platform::DirEntry& e) override { return ++calls, real->findEntry(p, e); }
+    bool findEntry(const std::string& p, platform::DirEntry& e) override {
+        return ++calls, real->findEntry(p, e);
+    }
     bool exists(const std::string& p) override { return ++calls, real->exists(p); }
     bool isDirectory(const std::string& p) override { return ++calls, real->isDirectory(p); }
 };

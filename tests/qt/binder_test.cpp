@@ -7,10 +7,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QListView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,9 +32,10 @@ namespace {
 // A tiny form with one control of each common kind.
 struct TTiny : Form {
     TTiny()
-        : Form("TTiny"), Btn_Go(this, "Btn_Go"), cbAuto(this, "cbAuto"), lCount(this, "lCount"), edName(this, "edName"),
-          mLog(this, "mLog"), Sb_status(this, "Sb_status"), Pb_Process(this, "Pb_Process"), imgLogo(this, "imgLogo"),
-          pnlBox(this, "pnlBox"), lInside(this, "lInside") {
+        : Form("TTiny"), Btn_Go(this, "Btn_Go"), cbAuto(this, "cbAuto"), lCount(this, "lCount"),
+          edName(this, "edName"), mLog(this, "mLog"), Sb_status(this, "Sb_status"),
+          Pb_Process(this, "Pb_Process"), imgLogo(this, "imgLogo"), pnlBox(this, "pnlBox"),
+          lInside(this, "lInside") {
         setCaption("小窗口");
         setClientSize(300, 240);
         Btn_Go.setCaption("开始(&S)");
@@ -72,8 +73,7 @@ struct TTiny : Form {
     int goes = 0, autoClicks = 0, labelClicks = 0, pictureClicks = 0;
 };
 
-template <class W>
-W* as(QtToolkit& tk, Form& f, const Control& c) {
+template <class W> W* as(QtToolkit& tk, Form& f, const Control& c) {
     QWidget* w = tk.windowOf(f).widgetFor(c);
     EXPECT_NE(w, nullptr) << c.name();
     return qobject_cast<W*>(w);
@@ -161,7 +161,8 @@ TEST_F(Binder, UserActionsReachTheModelAndModelChangesReachTheWidgets) {
     EXPECT_FALSE(pic->grab().isNull());
 
     // A control inside a panel sits in the panel's widget.
-    EXPECT_EQ(tk.windowOf(f).widgetFor(f.lInside)->parentWidget(), tk.windowOf(f).widgetFor(f.pnlBox));
+    EXPECT_EQ(tk.windowOf(f).widgetFor(f.lInside)->parentWidget(),
+              tk.windowOf(f).widgetFor(f.pnlBox));
 
     f.setCaption("新标题");
     EXPECT_EQ(w.windowTitle().toStdString(), "新标题");
@@ -215,7 +216,8 @@ TEST_F(Binder, AnOwnedListIsShownThroughAnItemModelThatFollowsEveryChange) {
     QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(m->columnCount(), 3);
     EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), "大小");
-    EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+              Qt::AlignRight);
 
     for (const char* s : {"b.tmp", "c.log", "a.bak"})
         f.lv.addItem(row(s, "10"));
@@ -259,7 +261,8 @@ TEST_F(Binder, AnOwnedListIsShownThroughAnItemModelThatFollowsEveryChange) {
         if (on)
             selected.push_back(i);
     };
-    view->selectionModel()->setCurrentIndex(m->index(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(m->index(0, 1), QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
     EXPECT_EQ(f.lv.itemIndex(), 0);
     EXPECT_EQ(selected, (std::vector<int>{0}));
 
@@ -321,7 +324,9 @@ TEST_F(Binder, AVirtualListAsksOnlyForTheRowsItShows) {
     f.lv.invalidate();
     EXPECT_EQ(m->rowCount(), 12);
     // Type-ahead goes through the model's search.
-    f.lv.onDataFind = [](FindKind, const std::string& text, int, bool) { return text == "行7" ? 7 : -1; };
+    f.lv.onDataFind = [](FindKind, const std::string& text, int, bool) {
+        return text == "行7" ? 7 : -1;
+    };
     view->setFocus();
     view->keyboardSearch("行7");
     EXPECT_EQ(view->currentIndex().row(), 7);
@@ -331,7 +336,8 @@ TEST_F(Binder, AVirtualListAsksOnlyForTheRowsItShows) {
 namespace {
 
 struct LooksForm : Form {
-    LooksForm() : Form("TLooks"), lv(this, "lvFiles"), mNote(this, "mNote"), edPath(this, "edPath") {
+    LooksForm()
+        : Form("TLooks"), lv(this, "lvFiles"), mNote(this, "mNote"), edPath(this, "edPath") {
         setClientSize(420, 300);
         lv.setBounds(0, 0, 400, 200);
         lv.setColumns({{"名称", 120}});
@@ -392,7 +398,8 @@ TEST_F(Binder, TheViewsSelectionStaysOnItsRowWhenRowsAreInsertedAbove) {
     auto* view = as<qtui::ListViewWidget>(tk, f, f.lv);
     QAbstractItemModel* m = view->model();
     QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    view->selectionModel()->setCurrentIndex(m->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(m->index(1, 0), QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
     ASSERT_EQ(f.lv.itemIndex(), 1);
     data.push_back("d"); // at the end: announced a moment later
     f.lv.setItemCount(4);
@@ -413,7 +420,9 @@ TEST_F(Binder, AssistiveToolsNameControlsAndPressLaunchers) {
     f.imgLogo.setHint("清理垃圾文件...\n第二行");
     f.lCount.setCaption("共 &3 项");
     f.show();
-    auto access = [&](const Control& c) { return QAccessible::queryAccessibleInterface(tk.windowOf(f).widgetFor(c)); };
+    auto access = [&](const Control& c) {
+        return QAccessible::queryAccessibleInterface(tk.windowOf(f).widgetFor(c));
+    };
     struct Case {
         const char* what;
         const Control& control;
@@ -421,9 +430,11 @@ TEST_F(Binder, AssistiveToolsNameControlsAndPressLaunchers) {
         const char* name;
     };
     const Case cases[] = {
-        {"a button: its caption without the accelerator mark", f.Btn_Go, QAccessible::Button, "开始(S)"},
+        {"a button: its caption without the accelerator mark", f.Btn_Go, QAccessible::Button,
+         "开始(S)"},
         {"a check box", f.cbAuto, QAccessible::CheckBox, "自动关闭"},
-        {"a picture with a click event: a button named by its hint", f.imgLogo, QAccessible::Button, "清理垃圾文件..."},
+        {"a picture with a click event: a button named by its hint", f.imgLogo, QAccessible::Button,
+         "清理垃圾文件..."},
         {"a label with a click event", f.lCount, QAccessible::Button, "共 3 项"},
         {"a label without one stays text", f.lInside, QAccessible::StaticText, ""},
     };
@@ -492,11 +503,13 @@ TEST_F(Binder, EveryRowInSightShowsItsDetailsAfterEachListingAndSort) {
     } cases[] = {
         {"the first listing", [] {}},
         {"a second listing of as many rows", [&] { list(200); }},
-        {"a listing after the first row was read", [&] {
+        {"a listing after the first row was read",
+         [&] {
              list(200);
              (void)m->index(0, 1).data(); // e.g. an assistive tool, before the view draws
          }},
-        {"a sort", [&] {
+        {"a sort",
+         [&] {
              details.assign(details.size(), false);
              f.lv.invalidate();
          }},
@@ -519,7 +532,8 @@ TEST_F(Binder, TheSelectionStaysInSightAcrossViewStyles) {
     f.show();
     auto* view = as<qtui::ListViewWidget>(tk, f, f.lv);
     f.lv.setItemIndex(3);
-    for (ViewStyle s : {ViewStyle::Icon, ViewStyle::SmallIcon, ViewStyle::List, ViewStyle::Report}) {
+    for (ViewStyle s :
+         {ViewStyle::Icon, ViewStyle::SmallIcon, ViewStyle::List, ViewStyle::Report}) {
         f.lv.setViewStyle(s);
         f.lv.invalidate();
         QModelIndexList rows = view->selectionModel()->selectedRows();
@@ -540,7 +554,9 @@ struct MenuAt : QtToolkit {
 };
 
 struct ViewsForm : Form {
-    ViewsForm() : Form("TViews"), lv(this, "lvFiles"), cbPath(this, "cbPath"), btnA(this, "btnA"), btnB(this, "btnB"), PM(this, "PM") {
+    ViewsForm()
+        : Form("TViews"), lv(this, "lvFiles"), cbPath(this, "cbPath"), btnA(this, "btnA"),
+          btnB(this, "btnB"), PM(this, "PM") {
         setClientSize(420, 300);
         lv.setBounds(0, 30, 400, 200);
         lv.setColumns({{"名称", 120}, {"大小", 60}});

@@ -30,8 +30,9 @@ namespace {
 struct TChartWindow : Form {
     TChartWindow()
         : Form("TChartWindow"), Chart_Dir(this, "Chart_Dir"), Series1(Chart_Dir, "Series1"),
-          Chart_Disk(this, "Chart_Disk"), Series4(Chart_Disk, "Series4"), Series3(Chart_Disk, "Series3"),
-          pInfo(this, "pInfo"), Sp_Slice(this, "Sp_Slice"), Dlg_OpenDialog(this, "Dlg_OpenDialog") {
+          Chart_Disk(this, "Chart_Disk"), Series4(Chart_Disk, "Series4"),
+          Series3(Chart_Disk, "Series3"), pInfo(this, "pInfo"), Sp_Slice(this, "Sp_Slice"),
+          Dlg_OpenDialog(this, "Dlg_OpenDialog") {
         setClientSize(700, 400);
         Chart_Dir.setBounds(0, 0, 400, 400);
         Chart_Dir.setTitle("目录空间分析");
@@ -121,7 +122,8 @@ TEST_F(Charts, TheViewDrawsTheGroupedSlicesAndReportsClicksOnThem) {
     QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, inside(1));
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, inside(2));
     QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, QPoint(2, 2)); // no slice there
-    EXPECT_EQ(f.clicks, (std::vector<std::pair<int, MouseButton>>{{1, MouseButton::Right}, {2, MouseButton::Left}}));
+    EXPECT_EQ(f.clicks, (std::vector<std::pair<int, MouseButton>>{{1, MouseButton::Right},
+                                                                  {2, MouseButton::Left}}));
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, inside(0));
     EXPECT_EQ(f.dblClicks, std::vector<int>{0});
 
@@ -139,8 +141,12 @@ TEST_F(Charts, EveryDrawnSliceKeepsItsLabelAndTextsShowAsTheyAre) {
     f.Chart_Dir.setBounds(0, 0, 580, 206);
     f.Series1.clear();
     f.Series1.setGroupPercent(5);
-    for (auto [v, l] : {std::pair{6.0, "Docs"}, {30.0, "Music"}, {10.0, "Photos"}, {0.0, "tiny"},
-                        {50.0, "Videos"}, {4.0, "a  <b>.iso"}})
+    for (auto [v, l] : {std::pair{6.0, "Docs"},
+                        {30.0, "Music"},
+                        {10.0, "Photos"},
+                        {0.0, "tiny"},
+                        {50.0, "Videos"},
+                        {4.0, "a  <b>.iso"}})
         f.Series1.add(v, l);
     f.Chart_Disk.setVisible(true);
     f.Series4.title = "条柱1       : 磁盘大小";
@@ -150,18 +156,21 @@ TEST_F(Charts, EveryDrawnSliceKeepsItsLabelAndTextsShowAsTheyAre) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return pie()->slices().size() == 5; }));
     // Labels are placed once the chart is laid out: waited for, not timed.
     for (const char* label : {"Docs", "Music", "Photos", "Videos", "Other"})
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(*view()->scene()).contains(label); })) << label;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(*view()->scene()).contains(label); }))
+            << label;
 
     auto* disk = qobject_cast<ChartView*>(tk.windowOf(f).widgetFor(f.Chart_Disk));
     ASSERT_NE(disk, nullptr);
     for (const char* text : {"条柱1       : 磁盘大小", "磁盘/目录空间占用分析 (图表单位 : MByte)"})
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(*disk->scene()).contains(QString::fromUtf8(text)); }))
-            << text;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return shownTexts(*disk->scene()).contains(QString::fromUtf8(text));
+        })) << text;
 
     // A name is a name, not markup.
     f.Series1.setGroupPercent(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pie()->slices().size() == 6; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(*view()->scene()).contains("a  <b>.iso"); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shownTexts(*view()->scene()).contains("a  <b>.iso"); }));
 }
 
 TEST_F(Charts, PrintingTakesTheChartAsksForEvenWhenHiddenIntoThePdfFile) {
@@ -178,7 +187,8 @@ TEST_F(Charts, PrintingTakesTheChartAsksForEvenWhenHiddenIntoThePdfFile) {
     struct Case {
         QRect page;
         QRect area;
-    } cases[] = {{QRect(0, 0, 1000, 2000), QRect(150, 700, 700, 600)}, {QRect(10, 20, 100, 100), QRect(25, 55, 70, 30)}};
+    } cases[] = {{QRect(0, 0, 1000, 2000), QRect(150, 700, 700, 600)},
+                 {QRect(10, 20, 100, 100), QRect(25, 55, 70, 30)}};
     for (const Case& c : cases)
         EXPECT_EQ(qtui::PrintArea(c.page, ChartMargins{}), c.area);
 }
@@ -187,8 +197,11 @@ TEST_F(Charts, SavingWritesTheFormatTheNameAsksForElseABitmap) {
     struct Case {
         const char* name;
         std::string magic;
-    } cases[] = {{"C:\\c.png", "\x89PNG"}, {"C:\\c.JPG", std::string("\xFF\xD8", 2)}, {"C:\\c.bmp", "BM"},
-                 {"C:\\c.doc", "BM"}, {"C:\\c", "BM"}};
+    } cases[] = {{"C:\\c.png", "\x89PNG"},
+                 {"C:\\c.JPG", std::string("\xFF\xD8", 2)},
+                 {"C:\\c.bmp", "BM"},
+                 {"C:\\c.doc", "BM"},
+                 {"C:\\c", "BM"}};
     for (const Case& c : cases) {
         f.Chart_Dir.saveToFile(c.name);
         EXPECT_EQ(head(m.native(c.name), c.magic.size()), c.magic) << c.name;
@@ -238,12 +251,16 @@ TEST_F(Charts, AssistiveToolsReadTheSlicesAndBarsAsAList) {
         Chart& chart;
         std::vector<std::pair<std::string, std::string>> items; // name, size and share
     } cases[] = {
-        {"the pie: its slices with the small ones grouped", f.Chart_Dir,
+        {"the pie: its slices with the small ones grouped",
+         f.Chart_Dir,
          {{"a", "50 (50.0%)"}, {"b", "30 (30.0%)"}, {"Other", "20 (20.0%)"}}},
-        {"the bars of both series", f.Chart_Disk, {{"C:\\", "40000 (100.0%)"}, {"C:\\", "10000 (100.0%)"}}},
+        {"the bars of both series",
+         f.Chart_Disk,
+         {{"C:\\", "40000 (100.0%)"}, {"C:\\", "10000 (100.0%)"}}},
     };
     for (const Case& c : cases) {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(tk.windowOf(f).widgetFor(c.chart));
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(tk.windowOf(f).widgetFor(c.chart));
         ASSERT_NE(a, nullptr) << c.what;
         EXPECT_EQ(a->role(), QAccessible::List) << c.what;
         ASSERT_EQ(a->childCount(), int(c.items.size())) << c.what;
@@ -251,8 +268,11 @@ TEST_F(Charts, AssistiveToolsReadTheSlicesAndBarsAsAList) {
             QAccessibleInterface* item = a->child(i);
             ASSERT_NE(item, nullptr) << c.what;
             EXPECT_EQ(item->role(), QAccessible::ListItem) << c.what;
-            EXPECT_EQ(item->text(QAccessible::Name).toStdString(), c.items[std::size_t(i)].first) << c.what;
-            EXPECT_EQ(item->text(QAccessible::Description).toStdString(), c.items[std::size_t(i)].second) << c.what;
+            EXPECT_EQ(item->text(QAccessible::Name).toStdString(), c.items[std::size_t(i)].first)
+                << c.what;
+            EXPECT_EQ(item->text(QAccessible::Description).toStdString(),
+                      c.items[std::size_t(i)].second)
+                << c.what;
             EXPECT_EQ(item->parent(), a) << c.what;
             EXPECT_EQ(a->indexOfChild(item), i) << c.what;
         }

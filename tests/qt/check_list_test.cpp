@@ -83,7 +83,8 @@ TEST(CheckListWidget, CheckRowsAreCheckableAndTheirToggleActionTicksThem) {
     f.clItems.setState(1, CheckState::Checked);
     f.show();
     auto table = [&](const Control& c) {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(tk.windowOf(f).widgetFor(c));
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(tk.windowOf(f).widgetFor(c));
         return a ? a->tableInterface() : nullptr;
     };
     struct Case {
@@ -95,9 +96,11 @@ TEST(CheckListWidget, CheckRowsAreCheckableAndTheirToggleActionTicksThem) {
     } cases[] = {
         {"an unticked check list item", table(f.clItems), 0, false,
          [&] { return f.clItems.state(0) == CheckState::Checked; }},
-        {"a ticked check list item", table(f.clItems), 1, true, [&] { return f.clItems.state(1) == CheckState::Checked; }},
+        {"a ticked check list item", table(f.clItems), 1, true,
+         [&] { return f.clItems.state(1) == CheckState::Checked; }},
         {"an unticked list row", table(lv), 1, false, [&] { return lv.item(1).checked; }},
-        {"a ticked list row, read in its second cell", table(lv), 0, true, [&] { return lv.item(0).checked; }},
+        {"a ticked list row, read in its second cell", table(lv), 0, true,
+         [&] { return lv.item(0).checked; }},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.table, nullptr) << c.what;
@@ -107,7 +110,9 @@ TEST(CheckListWidget, CheckRowsAreCheckableAndTheirToggleActionTicksThem) {
         EXPECT_TRUE(cell->state().checkable) << c.what;
         EXPECT_EQ(bool(cell->state().checked), c.ticked) << c.what;
         ASSERT_NE(cell->actionInterface(), nullptr) << c.what;
-        ASSERT_TRUE(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction())) << c.what;
+        ASSERT_TRUE(cell->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()))
+            << c.what;
         cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         EXPECT_EQ(c.tickedNow(), !c.ticked) << c.what;
         EXPECT_EQ(bool(c.table->cellAt(c.row, column)->state().checked), !c.ticked) << c.what;

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "analyzer/analyzer_window.h"
+#include "app/directory_dialog.h"
 #include "app/splash_window.h"
 #include "app/start_window.h"
 #include "cleaner/cleaning_window.h"
@@ -23,7 +24,6 @@
 #include "programs/uninstall_window.h"
 #include "qt/control_binding.h"
 #include "qt_app.h"
-#include "app/directory_dialog.h"
 #include "support/program_folder.h"
 #include "support/temp_machine.h"
 #include "update/updater_forms.h"
@@ -33,19 +33,23 @@ namespace {
 
 using Make = std::function<std::unique_ptr<toolkit::Form>()>;
 
-template <class F>
-Make make() {
+template <class F> Make make() {
     return [] { return std::make_unique<F>(); };
 }
 
 // Each window the program can show. A new window joins this list.
 const std::vector<std::pair<const char*, Make>>& programForms() {
     static const std::vector<std::pair<const char*, Make>> forms = {
-        {"TFrm_Splash", make<TFrm_Splash>()},   {"TFrm_Wizard", make<TFrm_Wizard>()},
-        {"TFrm_About", make<TFrm_About>()},     {"TfrmOption", make<TfrmOption>()},
-        {"TFrm_Tips", make<TFrm_Tips>()},       {"TfrmUninstall", make<TfrmUninstall>()},
-        {"TfrmCleaning", make<TfrmCleaning>()}, {"TFrm_Main", make<TFrm_Main>()},
-        {"TfrmWipe", make<TfrmWipe>()},         {"TFolderBrowser", make<TFolderBrowser>()},
+        {"TFrm_Splash", make<TFrm_Splash>()},
+        {"TFrm_Wizard", make<TFrm_Wizard>()},
+        {"TFrm_About", make<TFrm_About>()},
+        {"TfrmOption", make<TfrmOption>()},
+        {"TFrm_Tips", make<TFrm_Tips>()},
+        {"TfrmUninstall", make<TfrmUninstall>()},
+        {"TfrmCleaning", make<TfrmCleaning>()},
+        {"TFrm_Main", make<TFrm_Main>()},
+        {"TfrmWipe", make<TfrmWipe>()},
+        {"TFolderBrowser", make<TFolderBrowser>()},
         {"TfrmAddFilter", make<TfrmAddFilter>()},
         {"TupSelfUpdaterWizardForm", make<TupSelfUpdaterWizardForm>()},
         {"TupSelfUpdaterPasswordForm", make<TupSelfUpdaterPasswordForm>()},
@@ -69,7 +73,8 @@ TEST(EveryForm, EachVisualControlOfEveryWindowHasAWidgetOfItsName) {
         EXPECT_EQ(w.objectName().toStdString(), name);
         EXPECT_EQ(w.windowTitle().toStdString(), form->caption());
         std::vector<std::string> missing = w.unboundControls();
-        EXPECT_TRUE(missing.empty()) << "controls without a widget: " << ::testing::PrintToString(missing);
+        EXPECT_TRUE(missing.empty())
+            << "controls without a widget: " << ::testing::PrintToString(missing);
     }
 }
 
@@ -97,7 +102,9 @@ void expectLaidOut(const toolkit::Form& form, const qtui::FormWindow& w, const s
         std::string what = form.name() + "." + c->name() + " " + when;
         const toolkit::Rect& r = c->bounds();
         QPoint origin = widget->parentWidget() == &w ? w.clientOrigin() : QPoint();
-        EXPECT_EQ(widget->geometry(), QRect(r.left + origin.x(), r.top + origin.y(), r.width, r.height)) << what;
+        EXPECT_EQ(widget->geometry(),
+                  QRect(r.left + origin.x(), r.top + origin.y(), r.width, r.height))
+            << what;
         if (r.width <= 0 || r.height <= 0)
             continue;
         toolkit::Rect area = areaOf(form, *c);
@@ -107,8 +114,8 @@ void expectLaidOut(const toolkit::Form& form, const qtui::FormWindow& w, const s
         if (c->align() == toolkit::Align::None)
             continue;
         for (toolkit::Control* d : form.controls()) {
-            if (d != c && d->visible() && d->align() != toolkit::Align::None && d->parentName() == c->parentName() &&
-                w.widgetFor(*d)) {
+            if (d != c && d->visible() && d->align() != toolkit::Align::None &&
+                d->parentName() == c->parentName() && w.widgetFor(*d)) {
                 EXPECT_FALSE(overlap(r, d->bounds())) << what << " lies over " << d->name();
             }
         }
@@ -134,7 +141,8 @@ TEST(EveryForm, EveryWindowLaysItsControlsOutAtEverySizeItCanHave) {
         // The biggest list or tree of the window grows with it.
         toolkit::Control* biggest = nullptr;
         for (toolkit::Control* c : form->controls())
-            if ((c->kind() == toolkit::ControlKind::ListView || c->kind() == toolkit::ControlKind::TreeView) &&
+            if ((c->kind() == toolkit::ControlKind::ListView ||
+                 c->kind() == toolkit::ControlKind::TreeView) &&
                 (!biggest || c->bounds().width * c->bounds().height >
                                  biggest->bounds().width * biggest->bounds().height))
                 biggest = c;
@@ -174,26 +182,33 @@ TEST(EveryForm, WhatTheUserCanClickHasAnAccessibleNameAndTheRoleOfWhatItDoes) {
                 EXPECT_NE(a->tableInterface(), nullptr) << what;
                 continue;
             }
-            bool pressable = (c->kind() == ControlKind::Label || c->kind() == ControlKind::Picture) && c->onClick;
-            if (!pressable && c->kind() != ControlKind::Button && c->kind() != ControlKind::CheckBox)
+            bool pressable =
+                (c->kind() == ControlKind::Label || c->kind() == ControlKind::Picture) &&
+                c->onClick;
+            if (!pressable && c->kind() != ControlKind::Button &&
+                c->kind() != ControlKind::CheckBox)
                 continue;
             EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << what;
-            bool toggle = c->kind() == ControlKind::Button && static_cast<toolkit::Button*>(c)->groupIndex() != 0;
+            bool toggle = c->kind() == ControlKind::Button &&
+                          static_cast<toolkit::Button*>(c)->groupIndex() != 0;
             if (c->kind() == ControlKind::CheckBox) {
                 EXPECT_EQ(a->role(), QAccessible::CheckBox) << what;
             } else if (toggle) {
                 // A grouped toggle button: checked while it is down, toggled by its action.
                 EXPECT_TRUE(a->state().checkable) << what;
-                EXPECT_EQ(bool(a->state().checked), static_cast<toolkit::Button*>(c)->down()) << what;
+                EXPECT_EQ(bool(a->state().checked), static_cast<toolkit::Button*>(c)->down())
+                    << what;
                 ASSERT_NE(a->actionInterface(), nullptr) << what;
-                EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+                EXPECT_TRUE(a->actionInterface()->actionNames().contains(
+                    QAccessibleActionInterface::toggleAction()))
                     << what;
             } else {
                 EXPECT_EQ(a->role(), QAccessible::Button) << what;
                 ASSERT_NE(a->actionInterface(), nullptr) << what;
                 if (!widget->isEnabled())
                     continue; // a disabled button has no action to offer
-                EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+                EXPECT_TRUE(a->actionInterface()->actionNames().contains(
+                    QAccessibleActionInterface::pressAction()))
                     << what;
             }
             pressables += pressable;
@@ -223,7 +238,8 @@ TEST(EveryForm, TheWalkKnowsEveryWindowClassOfTheProgram) {
     for (const auto& [name, makeForm] : programForms())
         walked.insert(name);
     for (const std::string& name : found)
-        EXPECT_TRUE(walked.count(name)) << name << " is a window of the program: add it to programForms()";
+        EXPECT_TRUE(walked.count(name))
+            << name << " is a window of the program: add it to programForms()";
 }
 
 TEST(EveryForm, TheCheckFindsAControlWithoutAWidget) {
@@ -257,7 +273,8 @@ void walk(QAccessibleInterface* a, const std::string& path, int depth,
         QAccessibleInterface* c = a->child(i);
         if (!c)
             continue;
-        std::string here = path + "/" + (c->object() ? c->object()->objectName().toStdString() : std::string("?"));
+        std::string here =
+            path + "/" + (c->object() ? c->object()->objectName().toStdString() : std::string("?"));
         visit(c, here);
         // A table's cells are read through the table.
         if (!c->tableInterface())
@@ -295,10 +312,14 @@ TEST(EveryForm, AScreenReaderMeetsAFrameAndOnlyThingsThatSaySomething) {
             if (c->kind() != toolkit::ControlKind::Button || c->hint().empty() || !w.widgetFor(*c))
                 continue;
             QString caption = QString::fromStdString(c->caption());
-            if (std::any_of(caption.begin(), caption.end(), [](QChar ch) { return ch.isLetterOrNumber(); }))
+            if (std::any_of(caption.begin(), caption.end(),
+                            [](QChar ch) { return ch.isLetterOrNumber(); }))
                 continue;
             std::string hint = c->hint().substr(0, c->hint().find_first_of("\r\n"));
-            EXPECT_EQ(QAccessible::queryAccessibleInterface(w.widgetFor(*c))->text(QAccessible::Name).toStdString(), hint)
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(w.widgetFor(*c))
+                          ->text(QAccessible::Name)
+                          .toStdString(),
+                      hint)
                 << name << "." << c->name() << ": a button of signs alone";
         }
     }

@@ -27,7 +27,9 @@ struct InfoWindows : ::testing::Test {
     testsupport::ProgramFolderAt folder{"C:\\Quor"};
     qtui::QtToolkit tk;
 
-    QTextBrowser* browser(TFrm_Tips& w) { return qobject_cast<QTextBrowser*>(tk.windowOf(w).widgetFor(w.wbTips)); }
+    QTextBrowser* browser(TFrm_Tips& w) {
+        return qobject_cast<QTextBrowser*>(tk.windowOf(w).widgetFor(w.wbTips));
+    }
     static QString shown(QTextBrowser* b) { return b->toPlainText().trimmed(); }
     // The texts of the page that are set in bold.
     static QStringList boldParts(QTextBrowser* b) {
@@ -43,7 +45,8 @@ struct InfoWindows : ::testing::Test {
 } // namespace
 
 TEST_F(InfoWindows, TheTipViewRendersTheMarkupOfEachPageItShows) {
-    machine.writeFile("C:\\Quor\\Tips.CFG", "按 <b>下一条</b> 继续\r\n第二条 &amp; <i>斜体</i>\r\n");
+    machine.writeFile("C:\\Quor\\Tips.CFG",
+                      "按 <b>下一条</b> 继续\r\n第二条 &amp; <i>斜体</i>\r\n");
     TFrm_Tips w;
     QTextBrowser* b = browser(w);
     ASSERT_NE(b, nullptr);
@@ -59,7 +62,8 @@ TEST_F(InfoWindows, TheTipViewRendersTheMarkupOfEachPageItShows) {
 }
 
 TEST_F(InfoWindows, TheShippedTipsAreTwentyOrMoreAndEveryOneRenders) {
-    std::ifstream in(fs::path(QT_TESTCASE_SOURCEDIR) / ".." / "data" / "Tips.CFG", std::ios::binary);
+    std::ifstream in(fs::path(QT_TESTCASE_SOURCEDIR) / ".." / "data" / "Tips.CFG",
+                     std::ios::binary);
     ASSERT_TRUE(in);
     std::stringstream ss;
     ss << in.rdbuf();

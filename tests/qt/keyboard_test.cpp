@@ -35,7 +35,9 @@ struct Keys : ::testing::Test {
 
 // A window with two launchers (a picture and a label with click events) and a button.
 struct Launchers : Form {
-    Launchers() : Form("TLaunchers"), imgOne(this, "imgOne"), lTwo(this, "lTwo"), lNote(this, "lNote"), Btn_Go(this, "Btn_Go") {
+    Launchers()
+        : Form("TLaunchers"), imgOne(this, "imgOne"), lTwo(this, "lTwo"), lNote(this, "lNote"),
+          Btn_Go(this, "Btn_Go") {
         setClientSize(300, 120);
         imgOne.setBounds(10, 10, 60, 60);
         imgOne.setImage("wizard.clean");
@@ -95,14 +97,16 @@ TEST_F(Keys, TabFromTheStartWindowReachesTheCleaningLauncher) {
     f.show();
     activate(f);
     std::vector<QWidget*> launchers;
-    for (const Control* c : {static_cast<Control*>(&f.imgClean), static_cast<Control*>(&f.ImgDiag),
-                             static_cast<Control*>(&f.ImgOption), static_cast<Control*>(&f.ImgWipe),
-                             static_cast<Control*>(&f.ImgHelp), static_cast<Control*>(&f.ImgUninstall)})
+    for (const Control* c :
+         {static_cast<Control*>(&f.imgClean), static_cast<Control*>(&f.ImgDiag),
+          static_cast<Control*>(&f.ImgOption), static_cast<Control*>(&f.ImgWipe),
+          static_cast<Control*>(&f.ImgHelp), static_cast<Control*>(&f.ImgUninstall)})
         launchers.push_back(widget(f, *c));
     QWidget* clean = launchers.front();
     bool reached = false;
     for (int i = 0; i < 20 && !reached; ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &tk.windowOf(f), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &tk.windowOf(f),
+                        Qt::Key_Tab);
         reached = clean->hasFocus();
     }
     EXPECT_TRUE(reached) << "Tab never reached the cleaning launcher";
@@ -131,8 +135,8 @@ TEST_F(Keys, EscapeClosesAToolWindowAsItsCloseBoxWould) {
     struct Case {
         const char* what;
         bool modal;
-        bool refuse;   // the close query says no, as a window with a run going on does
-        bool inARun;   // ESC comes while a run pumps messages
+        bool refuse; // the close query says no, as a window with a run going on does
+        bool inARun; // ESC comes while a run pumps messages
         bool closed;
     } cases[] = {
         {"a tool window", true, false, false, true},

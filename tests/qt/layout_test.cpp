@@ -47,7 +47,8 @@ TEST_F(Sized, TheCleaningListGrowsWithTheWindowAndTheFormHearsOfIt) {
     EXPECT_EQ(form.clientWidth(), 1400);
     EXPECT_EQ(form.clientHeight(), 900);
     EXPECT_GE(resized, 1);
-    EXPECT_EQ(list->geometry(), QRect(before.left(), before.top(), before.width() + 760, before.height() + 420));
+    EXPECT_EQ(list->geometry(),
+              QRect(before.left(), before.top(), before.width() + 760, before.height() + 420));
     QWidget* close = w.widgetFor(form.RzBitBtn1);
     EXPECT_EQ(close->geometry().right(), 1400 - 8 - 1);
     // The window cannot be made smaller than its buttons need.

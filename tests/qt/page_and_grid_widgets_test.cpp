@@ -19,8 +19,8 @@ namespace {
 
 struct TPages : Form {
     TPages()
-        : Form("TPages"), pc(this, "pc"), tsA(this, "tsA"), tsB(this, "tsB"), tsC(this, "tsC"), lOnB(this, "lOnB"),
-          grid(this, "grid") {
+        : Form("TPages"), pc(this, "pc"), tsA(this, "tsA"), tsB(this, "tsB"), tsC(this, "tsC"),
+          lOnB(this, "lOnB"), grid(this, "grid") {
         setClientSize(320, 240);
         pc.setBounds(4, 4, 312, 232);
         tsA.setCaption("甲 (&A)");
@@ -64,7 +64,8 @@ TEST(PageControlWidget, TabsFollowThePagesAndAClickOnATabIsTheUsersChoice) {
     QWidget* pageB = w.widgetFor(f.tsB);
     EXPECT_EQ(w.widgetFor(f.lOnB)->parentWidget(), pageB);
     EXPECT_EQ(pageB->parentWidget(), w.widgetFor(f.pc));
-    EXPECT_EQ(pageB->geometry(), QRect(0, PageControl::TabHeight, 312, 232 - PageControl::TabHeight));
+    EXPECT_EQ(pageB->geometry(),
+              QRect(0, PageControl::TabHeight, 312, 232 - PageControl::TabHeight));
     EXPECT_TRUE(pageB->isHidden());
 
     bar->setCurrentIndex(1); // what a click on the tab does

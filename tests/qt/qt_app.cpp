@@ -16,7 +16,8 @@ struct QtEnvironment : ::testing::Environment {
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 } // namespace
 
 QApplication& app() {

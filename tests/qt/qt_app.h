@@ -14,6 +14,8 @@ namespace qttest {
 QApplication& app();
 
 // Runs `fn` once the next event loop (a modal run, a message box) is under way.
-inline void soon(std::function<void()> fn, int ms = 0) { QTimer::singleShot(ms, &app(), std::move(fn)); }
+inline void soon(std::function<void()> fn, int ms = 0) {
+    QTimer::singleShot(ms, &app(), std::move(fn));
+}
 
 } // namespace qttest

@@ -65,7 +65,9 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     return done();
 }
 
-std::string text(const QString& s) { return s.toStdString(); }
+std::string text(const QString& s) {
+    return s.toStdString();
+}
 
 // The rows of `view` the user sees.
 std::pair<int, int> rowsInSight(QTreeView* view) {
@@ -102,8 +104,8 @@ void checkList(QTreeView* view, const std::string& name, std::vector<std::string
     }
 }
 
-void checkStatusBar(qtui::StatusBarWidget* bar, const std::string& name, const toolkit::StatusBar& model,
-                    std::vector<std::string>& cut) {
+void checkStatusBar(qtui::StatusBarWidget* bar, const std::string& name,
+                    const toolkit::StatusBar& model, std::vector<std::string>& cut) {
     std::vector<std::string> whole;
     if (model.simplePanel())
         whole.push_back(model.simpleText());
@@ -164,7 +166,8 @@ struct TextsFit : ::testing::Test {
     TextsFit() {
         qttest::app();
         // The program's own font: the desktop's, with the Chinese families after it.
-        QApplication::setFont(qtui::withCjkFallback(QApplication::font(), QFontDatabase::families()));
+        QApplication::setFont(
+            qtui::withCjkFallback(QApplication::font(), QFontDatabase::families()));
         tk = std::make_unique<qtui::QtToolkit>();
     }
     ~TextsFit() override {
@@ -193,7 +196,8 @@ TEST_F(TextsFit, TheCleaningWindowAfterItsScanAndAfterADeletion) {
     d.Path = "C:\\WINDOWS\\Temp";
     d.IncludeSubDir = true;
     d.IfClean = true;
-    machine.writeFile("C:\\WINDOWS\\Temp\\下载记录的临时副本（第二版）.tmp", std::string(4096, 'x'));
+    machine.writeFile("C:\\WINDOWS\\Temp\\下载记录的临时副本（第二版）.tmp",
+                      std::string(4096, 'x'));
     machine.writeFile("C:\\WINDOWS\\Temp\\a.tmp", "x");
     TfrmCleaning form;
     AnswerBoxes boxes;
@@ -208,7 +212,8 @@ TEST_F(TextsFit, TheCleaningWindowAfterItsScanAndAfterADeletion) {
     ASSERT_NE(form.Sb_status.panelText(0).find("删除完成"), std::string::npos);
     // The summary and the counters together need more than the window's designed width:
     // the summary, just given, shows whole; the counters give way.
-    EXPECT_EQ(textsCut(*tk, form), std::vector<std::string>{"Sb_status panel 1: " + form.Sb_status.panelText(1)});
+    EXPECT_EQ(textsCut(*tk, form),
+              std::vector<std::string>{"Sb_status panel 1: " + form.Sb_status.panelText(1)});
     form.close();
 }
 
@@ -226,12 +231,15 @@ TEST_F(TextsFit, TheAnalyzerWithTheDrives) {
 // The program manager lists a program with a long name and its folder's size.
 TEST_F(TextsFit, TheProgramManagerWithItsPrograms) {
     machine.makeDir("C:\\WINDOWS\\System32");
-    machine.writeFile("C:\\Program Files\\Long Named Suite\\bin\\suite.exe", std::string(150000, 'x'));
+    machine.writeFile("C:\\Program Files\\Long Named Suite\\bin\\suite.exe",
+                      std::string(150000, 'x'));
     std::ofstream(machine.root() / "system.reg", std::ios::binary)
         << "REGEDIT4\r\n\r\n"
-        << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\suite]\r\n"
+        << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\suite]"
+           "\r\n"
         << "\"DisplayName\"=\"长名字的办公套件 Professional Edition 2008 (简体中文版)\"\r\n"
-        << "\"UninstallString\"=\"C:\\\\Program Files\\\\Long Named Suite\\\\bin\\\\suite.exe /uninstall\"\r\n\r\n";
+        << "\"UninstallString\"=\"C:\\\\Program Files\\\\Long Named Suite\\\\bin\\\\suite.exe "
+           "/uninstall\"\r\n\r\n";
     folder.reset();
     machine.reload();
     folder.emplace("C:\\Quor");
@@ -271,7 +279,8 @@ TEST_F(TextsFit, TheWipeReportAfterAPreview) {
 
 // The update question, its final note and the password request wrap their texts.
 TEST_F(TextsFit, TheUpdateWindowsWrapTheirTexts) {
-    const std::string news = "修正了清理时的若干问题，新增对更多浏览器缓存的支持，并改进了磁盘分析的速度和显示。";
+    const std::string news =
+        "修正了清理时的若干问题，新增对更多浏览器缓存的支持，并改进了磁盘分析的速度和显示。";
     TupSelfUpdaterUpgradeMessageForm question("QuorCleaner 2.1", news);
     question.show();
     EXPECT_EQ(textsCut(*tk, question), kNone);

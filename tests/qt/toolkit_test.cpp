@@ -147,9 +147,21 @@ TEST_F(QtToolkitTest, MessageBoxesShowTheSystemsButtonsAndReturnTheAnswer) {
     };
     const Case cases[] = {
         {MB_OK, {SB::Ok}, SB::Ok, IDOK, QMessageBox::NoIcon},
-        {MB_OKCANCEL | MB_ICONQUESTION, {SB::Ok, SB::Cancel}, SB::Cancel, IDCANCEL, QMessageBox::Question},
-        {MB_ABORTRETRYIGNORE | MB_ICONWARNING, {SB::Abort, SB::Retry, SB::Ignore}, SB::Ignore, IDIGNORE, QMessageBox::Warning},
-        {MB_YESNOCANCEL | MB_ICONINFORMATION, {SB::Yes, SB::No, SB::Cancel}, SB::No, IDNO, QMessageBox::Information},
+        {MB_OKCANCEL | MB_ICONQUESTION,
+         {SB::Ok, SB::Cancel},
+         SB::Cancel,
+         IDCANCEL,
+         QMessageBox::Question},
+        {MB_ABORTRETRYIGNORE | MB_ICONWARNING,
+         {SB::Abort, SB::Retry, SB::Ignore},
+         SB::Ignore,
+         IDIGNORE,
+         QMessageBox::Warning},
+        {MB_YESNOCANCEL | MB_ICONINFORMATION,
+         {SB::Yes, SB::No, SB::Cancel},
+         SB::No,
+         IDNO,
+         QMessageBox::Information},
         {MB_YESNO | MB_ICONERROR, {SB::Yes, SB::No}, SB::Yes, IDYES, QMessageBox::Critical},
         {MB_RETRYCANCEL, {SB::Retry, SB::Cancel}, SB::Retry, IDRETRY, QMessageBox::NoIcon},
     };
@@ -206,7 +218,10 @@ TEST_F(QtToolkitTest, TimersTickWhileEnabledAndMayGoInTheirOwnTick) {
     QTest::qWait(60);
     EXPECT_EQ(ticks, stopped);
     // A handler that destroys its own timer.
-    t->onTimer = [&] { ++ticks; t.reset(); };
+    t->onTimer = [&] {
+        ++ticks;
+        t.reset();
+    };
     t->setEnabled(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !t; }, 2000));
     QTest::qWait(60);

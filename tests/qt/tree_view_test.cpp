@@ -3,12 +3,12 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
-#include "qt_app.h"
 #include "app/directory_dialog.h"
+#include "qt_app.h"
 #include "support/temp_machine.h"
 #include "toolkit/tree_view.h"
 

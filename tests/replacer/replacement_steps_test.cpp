@@ -21,8 +21,8 @@ public:
     std::set<std::string> busy;        // paths a running program holds
     std::set<long> running;            // processes that run
     int runningPolls = 0;              // how many more looks a running process stays; <0: for ever
-    int busyPolls = 0;                 // how many more looks each busy path stays busy; <0: for ever
-    std::vector<std::string> log;      // what the steps did, in order
+    int busyPolls = 0;            // how many more looks each busy path stays busy; <0: for ever
+    std::vector<std::string> log; // what the steps did, in order
     std::int64_t clock = 0;
 
     char separator() const override { return '\\'; }
@@ -66,8 +66,10 @@ public:
         log.push_back("run and wait " + program + " " + argument);
         return files.count(program) > 0;
     }
-    void moveOver(const std::string& from, const std::string& to, bool runnable, bool hidden) override {
-        log.push_back("move " + from + " > " + to + (runnable ? " runnable" : "") + (hidden ? " hidden" : ""));
+    void moveOver(const std::string& from, const std::string& to, bool runnable,
+                  bool hidden) override {
+        log.push_back("move " + from + " > " + to + (runnable ? " runnable" : "") +
+                      (hidden ? " hidden" : ""));
         File f = files[from];
         files.erase(from);
         if (files.count(to))
@@ -88,7 +90,9 @@ public:
     }
     void pause(int milliseconds) override { clock += milliseconds; }
     std::int64_t nowMs() override { return clock; }
-    void inform(const std::string& caption, const std::string&) override { log.push_back("inform " + caption); }
+    void inform(const std::string& caption, const std::string&) override {
+        log.push_back("inform " + caption);
+    }
 };
 
 struct Case {
@@ -109,16 +113,19 @@ TEST(ReplacementSteps, MovesTheListedCopiesAndRestarts) {
          {"start " + d + "app.exe /afterupgrade0"},
          {d + "app.exe"}},
         {"every listed copy replaces its file and loses its ending",
-         {"--copy", d + "app.exe.uTMP", "app.exe.uTMP", "app.exe", "--copy", d + "data.dat.uTMP", "data.dat.uTMP",
-          "data.dat", d + "app.exe", "+/afterupgrade0"},
+         {"--copy", d + "app.exe.uTMP", "app.exe.uTMP", "app.exe", "--copy", d + "data.dat.uTMP",
+          "data.dat.uTMP", "data.dat", d + "app.exe", "+/afterupgrade0"},
          {d + "app.exe", d + "app.exe.uTMP", d + "data.dat", d + "data.dat.uTMP"},
-         {"move " + d + "app.exe.uTMP > " + d + "app.exe runnable", "move " + d + "data.dat.uTMP > " + d + "data.dat",
+         {"move " + d + "app.exe.uTMP > " + d + "app.exe runnable",
+          "move " + d + "data.dat.uTMP > " + d + "data.dat",
           "start " + d + "app.exe /afterupgrade0"},
          {d + "app.exe", d + "data.dat"}},
         {"the copy listed for the program replaces the executable whatever its name",
-         {"--copy", d + "new.exe.uTMP", "new.exe.uTMP", "app.exe", d + "app.exe", "+/afterupgrade0"},
+         {"--copy", d + "new.exe.uTMP", "new.exe.uTMP", "app.exe", d + "app.exe",
+          "+/afterupgrade0"},
          {d + "app.exe", d + "new.exe.uTMP"},
-         {"move " + d + "new.exe.uTMP > " + d + "app.exe runnable", "start " + d + "app.exe /afterupgrade0"},
+         {"move " + d + "new.exe.uTMP > " + d + "app.exe runnable",
+          "start " + d + "app.exe /afterupgrade0"},
          {d + "app.exe"}},
         {"a copy nobody listed stays where it is",
          {"--copy", d + "a.dll.uTMP", "a.dll.uTMP", "a.dll", d + "app.exe", "+/afterupgrade0"},
@@ -136,33 +143,43 @@ TEST(ReplacementSteps, MovesTheListedCopiesAndRestarts) {
          {"start " + d + "app.exe /afterupgrade0"},
          {d + "app.exe", d + "x.uTMP"}},
         {"a missing program file skips the wait and the copies still move",
-         {"--copy", d + "lib.dll.uTMP", "lib.dll.uTMP", "lib.dll", d + "gone.exe", "+/afterupgrade0"},
+         {"--copy", d + "lib.dll.uTMP", "lib.dll.uTMP", "lib.dll", d + "gone.exe",
+          "+/afterupgrade0"},
          {d + "lib.dll.uTMP"},
-         {"move " + d + "lib.dll.uTMP > " + d + "lib.dll", "start " + d + "gone.exe /afterupgrade0"},
+         {"move " + d + "lib.dll.uTMP > " + d + "lib.dll",
+          "start " + d + "gone.exe /afterupgrade0"},
          {d + "lib.dll"}},
         {"a setup program runs to its end, goes, and the program restarts",
-         {"--setup", d + "setup.exe.uTMP", "setup.exe.uTMP", "setup.exe", d + "app.exe", "+/afterupgrade1"},
+         {"--setup", d + "setup.exe.uTMP", "setup.exe.uTMP", "setup.exe", d + "app.exe",
+          "+/afterupgrade1"},
          {d + "app.exe", d + "setup.exe.uTMP"},
          {"move " + d + "setup.exe.uTMP > " + d + "setup.exe runnable hidden",
           "run and wait " + d + "setup.exe /afterupgrade1", "delete " + d + "setup.exe",
           "start " + d + "app.exe /afterupgrade1"},
          {d + "app.exe"}},
         {"method 1 without a setup program never deletes the program",
-         {"--copy", d + "data.dat.uTMP", "data.dat.uTMP", "data.dat", d + "app.exe", "+/afterupgrade1"},
+         {"--copy", d + "data.dat.uTMP", "data.dat.uTMP", "data.dat", d + "app.exe",
+          "+/afterupgrade1"},
          {d + "app.exe", d + "data.dat.uTMP"},
-         {"move " + d + "data.dat.uTMP > " + d + "data.dat", "start " + d + "app.exe /afterupgrade1"},
+         {"move " + d + "data.dat.uTMP > " + d + "data.dat",
+          "start " + d + "app.exe /afterupgrade1"},
          {d + "app.exe", d + "data.dat"}},
         {"a + inside the folder name stays part of the path",
-         {"--copy", "C:\\C++\\app.exe.uTMP", "app.exe.uTMP", "app.exe", "C:\\C++\\app.exe", "+/afterupgrade0"},
+         {"--copy", "C:\\C++\\app.exe.uTMP", "app.exe.uTMP", "app.exe", "C:\\C++\\app.exe",
+          "+/afterupgrade0"},
          {"C:\\C++\\app.exe", "C:\\C++\\app.exe.uTMP"},
-         {"move C:\\C++\\app.exe.uTMP > C:\\C++\\app.exe runnable", "start C:\\C++\\app.exe /afterupgrade0"},
+         {"move C:\\C++\\app.exe.uTMP > C:\\C++\\app.exe runnable",
+          "start C:\\C++\\app.exe /afterupgrade0"},
          {"C:\\C++\\app.exe"}},
         {"without a restart text the program starts with no argument",
          {d + "app.exe"},
          {d + "app.exe"},
          {"start " + d + "app.exe "},
          {d + "app.exe"}},
-        {"no argument shows the information and does nothing else", {}, {d + "x.uTMP"}, {"inform Replacer v3.4"},
+        {"no argument shows the information and does nothing else",
+         {},
+         {d + "x.uTMP"},
+         {"inform Replacer v3.4"},
          {d + "x.uTMP"}},
     };
     for (const Case& c : cases) {
@@ -183,7 +200,8 @@ TEST(ReplacementSteps, ReplacedFileKeepsWhetherItRuns) {
     FakeOps ops;
     ops.files["C:\\A\\app.exe"] = File{"old", true, false};
     ops.files["C:\\A\\app.exe.uTMP"] = File{"new", false, false};
-    replacer::run({"--copy", "new", "app.exe.uTMP", "app.exe", "C:\\A\\app.exe", "+/afterupgrade0"}, ops);
+    replacer::run({"--copy", "new", "app.exe.uTMP", "app.exe", "C:\\A\\app.exe", "+/afterupgrade0"},
+                  ops);
     EXPECT_EQ(ops.files["C:\\A\\app.exe"].content, "new");
     EXPECT_TRUE(ops.files["C:\\A\\app.exe"].runnable);
 }
@@ -194,8 +212,10 @@ TEST(ReplacementSteps, WaitsWhileTheProgramRunsWithPauses) {
     ops.files["C:\\A\\app.exe.uTMP"] = File{"new"};
     ops.busy.insert("C:\\A\\app.exe");
     ops.busyPolls = 10;
-    EXPECT_EQ(replacer::run({"--copy", "new", "app.exe.uTMP", "app.exe", "C:\\A\\app.exe", "+/afterupgrade0"}, ops),
-              replacer::Outcome::Replaced);
+    EXPECT_EQ(
+        replacer::run(
+            {"--copy", "new", "app.exe.uTMP", "app.exe", "C:\\A\\app.exe", "+/afterupgrade0"}, ops),
+        replacer::Outcome::Replaced);
     EXPECT_EQ(ops.clock, 10 * 50);
     EXPECT_EQ(ops.log.size(), 2u);
 }
@@ -222,8 +242,9 @@ TEST(ReplacementSteps, WaitsForTheProgramsProcess) {
     ops.files["C:\\A\\app.exe.uTMP"] = File{"new"};
     ops.running.insert(4242);
     ops.runningPolls = 10;
-    const std::vector<std::string> args{"--pid", "4242", "--copy", "new", "app.exe.uTMP", "app.exe",
-                                        "C:\\A\\app.exe", "+/afterupgrade0"};
+    const std::vector<std::string> args{
+        "--pid",        "4242",    "--copy",         "new",
+        "app.exe.uTMP", "app.exe", "C:\\A\\app.exe", "+/afterupgrade0"};
     EXPECT_EQ(replacer::run(args, ops), replacer::Outcome::Replaced);
     EXPECT_EQ(ops.clock, 10 * 50);
     EXPECT_EQ(ops.files["C:\\A\\app.exe"].content, "new");

@@ -76,7 +76,9 @@ protected:
         EXPECT_EQ(::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
         return pid;
     }
-    static std::string digest(const std::string& content) { return ToHex(platform::sha256(content)); }
+    static std::string digest(const std::string& content) {
+        return ToHex(platform::sha256(content));
+    }
 
     fs::path dir;
     std::string probe;
@@ -97,9 +99,9 @@ TEST_F(ReplacerRun, WaitsForTheRunningProgramReplacesItsFilesAndRestartsIt) {
     // The path holds a blank and reaches the program split at it, as a command line does.
     const std::string path = (dir / "app").string();
     const auto blank = path.find(' ');
-    ASSERT_EQ(runReplacer({"--copy", digest(probe + "NEW"), "app.uTMP", "app", "--copy", digest("new"),
-                           "data.dat.uTMP", "data.dat", path.substr(0, blank), path.substr(blank + 1),
-                           "+/afterupgrade0"}),
+    ASSERT_EQ(runReplacer({"--copy", digest(probe + "NEW"), "app.uTMP", "app", "--copy",
+                           digest("new"), "data.dat.uTMP", "data.dat", path.substr(0, blank),
+                           path.substr(blank + 1), "+/afterupgrade0"}),
               0);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -121,8 +123,8 @@ TEST_F(ReplacerRun, RunsADownloadedSetupProgramThenDeletesItAndRestarts) {
     put("app", probe, kProgramMode);
     put("setup.exe.uTMP", probe, kCopyMode);
 
-    ASSERT_EQ(runReplacer({"--setup", digest(probe), "setup.exe.uTMP", "setup.exe", (dir / "app").string(),
-                           "+/afterupgrade1"}),
+    ASSERT_EQ(runReplacer({"--setup", digest(probe), "setup.exe.uTMP", "setup.exe",
+                           (dir / "app").string(), "+/afterupgrade1"}),
               0);
     const auto runs = waitForRuns(dir, 2);
     ASSERT_EQ(runs.size(), 2u);
@@ -144,8 +146,8 @@ TEST_F(ReplacerRun, WaitsForAReadOnlyProgramsProcess) {
     const pid_t pid = startHeld(dir / "app");
     ASSERT_EQ(waitForRuns(dir, 1).size(), 1u);
 
-    ASSERT_EQ(runReplacer({"--pid", std::to_string(pid), "--copy", digest(probe + "NEW"), "app.uTMP", "app",
-                           (dir / "app").string(), "+/afterupgrade0"}),
+    ASSERT_EQ(runReplacer({"--pid", std::to_string(pid), "--copy", digest(probe + "NEW"),
+                           "app.uTMP", "app", (dir / "app").string(), "+/afterupgrade0"}),
               0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(fs::exists(dir / "app.uTMP")) << "replaced while the program still ran";
@@ -164,10 +166,11 @@ TEST_F(ReplacerRun, WaitsForAReadOnlyProgramsProcess) {
 // A setup script is no program image the system keeps busy: it runs to its end before it goes.
 TEST_F(ReplacerRun, ASetupScriptRunsToItsEndBeforeItGoes) {
     put("app", probe, kProgramMode);
-    const std::string script = "#!/bin/sh\nsleep 1\necho \"setup ran $1\" >> \"$(dirname \"$0\")/runs.txt\"\n";
+    const std::string script =
+        "#!/bin/sh\nsleep 1\necho \"setup ran $1\" >> \"$(dirname \"$0\")/runs.txt\"\n";
     put("setup.exe.uTMP", script, kCopyMode);
-    ASSERT_EQ(runReplacer({"--setup", digest(script), "setup.exe.uTMP", "setup.exe", (dir / "app").string(),
-                           "+/afterupgrade1"}),
+    ASSERT_EQ(runReplacer({"--setup", digest(script), "setup.exe.uTMP", "setup.exe",
+                           (dir / "app").string(), "+/afterupgrade1"}),
               0);
     const auto runs = waitForRuns(dir, 2);
     ASSERT_EQ(runs.size(), 2u);

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/platform.h"
 #include "common/size_units.h"
+#include "platform/platform.h"
 #include "services/folder_sizes.h"
 #include "support/mount_stand_in.h"
 #include "support/temp_machine.h"
@@ -46,13 +46,11 @@ TEST(DirectorySize, CountsEveryFileBelowAndOnlyFiles) {
         const char* folder;
         std::int64_t size;
     } cases[] = {
-        {"C:\\a", 5},          // only a hidden subfolder holding 5 bytes
-        {"C:\\z", 0},          // zero-byte files and empty folders
-        {"C:\\big", 4 * GiB},  // all 64 bits: a 4 GiB file is not empty
-        {"C:\\mix", 12},
-        {"C:\\mix\\", 12},     // a trailing separator changes nothing
-        {"C:\\nothing", 0},
-        {"C:\\mix\\top.txt", 0}, // not a folder
+        {"C:\\a", 5},                                  // only a hidden subfolder holding 5 bytes
+        {"C:\\z", 0},                                  // zero-byte files and empty folders
+        {"C:\\big", 4 * GiB},                          // all 64 bits: a 4 GiB file is not empty
+        {"C:\\mix", 12},      {"C:\\mix\\", 12},       // a trailing separator changes nothing
+        {"C:\\nothing", 0},   {"C:\\mix\\top.txt", 0}, // not a folder
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DirectorySize(c.folder), c.size) << c.folder;
@@ -74,7 +72,8 @@ TEST(DirectorySize, NeverEntersLinksOrMounts) {
     if (!tmpfs.ok())
         GTEST_SKIP() << testsupport::MountStandIn::lastFailure();
     m.writeFile("C:\\t\\mnt\\other.bin", std::string(100, 'o'));
-    auto bind = testsupport::MountStandIn::bind(m.native("C:\\t").string(), m.makeDir("C:\\t\\again").string());
+    auto bind = testsupport::MountStandIn::bind(m.native("C:\\t").string(),
+                                                m.makeDir("C:\\t\\again").string());
     ASSERT_TRUE(bind.ok());
     EXPECT_EQ(DirectorySize("C:\\t"), 3);
     EXPECT_EQ(FolderSizeIn("C:\\t", 2), 3.0);
@@ -96,8 +95,8 @@ TEST(FolderHoldsNoFile, OnlyFoldersOrNothingAtAnyDepth) {
         const char* folder;
         bool holdsNoFile;
     } cases[] = {
-        {"C:\\bare", true},   {"C:\\tree", true},   {"C:\\tree\\", true}, {"C:\\zeros", false},
-        {"C:\\links", false}, {"C:\\tobare", false}, {"C:\\f.txt", false},  {"C:\\nothing", false},
+        {"C:\\bare", true},   {"C:\\tree", true},    {"C:\\tree\\", true}, {"C:\\zeros", false},
+        {"C:\\links", false}, {"C:\\tobare", false}, {"C:\\f.txt", false}, {"C:\\nothing", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FolderHoldsNoFile(c.folder), c.holdsNoFile) << c.folder;
@@ -118,8 +117,8 @@ TEST(FolderSizeIn, UnitsTruncateToThreeDecimals) {
         int unit;
         double value;
     } cases[] = {
-        {"C:\\mb", 0, 1.5},       {"C:\\under", 0, 0.999}, {"C:\\kb", 1, 1.5},
-        {"C:\\kb", 2, 1536},      {"C:\\kb", 7, 1536},     {"C:\\mb", 3, 0.001},
+        {"C:\\mb", 0, 1.5},         {"C:\\under", 0, 0.999}, {"C:\\kb", 1, 1.5},
+        {"C:\\kb", 2, 1536},        {"C:\\kb", 7, 1536},     {"C:\\mb", 3, 0.001},
         {"C:\\under", 1, 1023.999}, {"C:\\nothing", 0, 0},
     };
     for (const auto& c : cases)
@@ -130,7 +129,7 @@ TEST(SizeInUnit, CutsInIntegersSoHugeTotalsAreNeverRoundedUp) {
     // 100,000,000,018,219 bytes are 95,367,431.6579... MB; times 1000 in a double this
     // rounds up past the next thousandth.
     EXPECT_DOUBLE_EQ(SizeInUnit(100000000018219LL, 0), 95367431.657);
-    EXPECT_DOUBLE_EQ(SizeInUnit(-1500, 1), -1.464); // toward zero
+    EXPECT_DOUBLE_EQ(SizeInUnit(-1500, 1), -1.464);                   // toward zero
     EXPECT_DOUBLE_EQ(SizeInUnit(INT64_MAX, 1), 9007199254740991.999); // and no overflow
 }
 
@@ -189,7 +188,8 @@ TEST(DeleteTree, GoesOnPastAMountItCannotRemove) {
     if (!tmpfs.ok())
         GTEST_SKIP() << testsupport::MountStandIn::lastFailure();
     m.writeFile("C:\\t\\m\\vol\\data.txt", "on the other file system");
-    auto bind = testsupport::MountStandIn::bind(m.native("C:\\t").string(), m.makeDir("C:\\t\\loop").string());
+    auto bind = testsupport::MountStandIn::bind(m.native("C:\\t").string(),
+                                                m.makeDir("C:\\t\\loop").string());
     ASSERT_TRUE(bind.ok());
     EXPECT_FALSE(DeleteTree("C:\\t"));
     // Everything else went; the mounts and the folders that hold them stay, untouched.

@@ -39,11 +39,13 @@ double date(int y, int m, int d) {
 TEST(LocalSettingsFolder, ReadsTheShellFoldersKeyOfTheUser) {
     testsupport::TempMachine m;
     EXPECT_EQ(LocalSettingsFolder(), ""); // no hive: the key is created, the value is missing
-    EXPECT_TRUE(platform::registry().openKey(platform::RegistryRoot::CurrentUser,
-                                             "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"));
+    EXPECT_TRUE(platform::registry().openKey(
+        platform::RegistryRoot::CurrentUser,
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"));
     std::ofstream(m.root() / "user.reg")
         << "Windows Registry Editor Version 5.00\n\n"
-           "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\n"
+           "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell "
+           "Folders]\n"
            "\"Local Settings\"=\"C:\\\\Documents and Settings\\\\u\\\\Local Settings\"\n";
     m.reload();
     EXPECT_EQ(LocalSettingsFolder(), "C:\\Documents and Settings\\u\\Local Settings");
@@ -70,8 +72,11 @@ TEST(DriveRootOf, DriveOrMyComputer) {
         const char* path;
         const char* root;
     } cases[] = {
-        {"D:\\Photos\\2008", "D:\\"}, {"c:", "c:\\"}, {"\\\\server\\share\\x", "My Computer"},
-        {"My Computer", "My Computer"}, {"本地磁盘 (E:)", "E:\\"},
+        {"D:\\Photos\\2008", "D:\\"},
+        {"c:", "c:\\"},
+        {"\\\\server\\share\\x", "My Computer"},
+        {"My Computer", "My Computer"},
+        {"本地磁盘 (E:)", "E:\\"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DriveRootOf(c.path), c.root) << c.path;
@@ -96,7 +101,8 @@ TEST(FileTimesText, CreationLastWriteAndNowInLocalTime) {
     EXPECT_EQ(t.creation, "");
     EXPECT_EQ(t.lastWrite, "");
     EXPECT_EQ(t.now, "2027-01-01,07.59.01");
-    EXPECT_DOUBLE_EQ(FileTimeToLocalDateTime(FixedClock::fileTime(2008, 8, 1, 16, 0, 0)), date(2008, 8, 2));
+    EXPECT_DOUBLE_EQ(FileTimeToLocalDateTime(FixedClock::fileTime(2008, 8, 1, 16, 0, 0)),
+                     date(2008, 8, 2));
 }
 
 TEST(SortHelpers, SignAndLeadingDigits) {
@@ -138,7 +144,8 @@ TEST(OsVersionText, PlatformVersionBuildAndServicePack) {
         const char* sp;
         const char* text;
     } cases[] = {
-        {2, 5, 1, 2600, "Service Pack 2", "Windows NT Version 5.1\r\n (Build 2600: Service Pack 2)"},
+        {2, 5, 1, 2600, "Service Pack 2",
+         "Windows NT Version 5.1\r\n (Build 2600: Service Pack 2)"},
         {1, 4, 10, 2222, "A", "Windows 95 Version 4.10\r\n (Build 2222: A)"},
         {0, 3, 11, 0, "", "Win32s Version 3.11\r\n (Build 0: )"},
         {9, 1, 2, 3, "x", " Version 1.2\r\n (Build 3: x)"},

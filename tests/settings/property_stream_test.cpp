@@ -28,13 +28,25 @@ struct Named {
     int tag;
 };
 const Named kDefaults[] = {
-    {"AutoClean", 8}, {"AutoCleanShutDown", 8}, {"IfShowChart", 8}, {"IfIncludeDir", 8},
-    {"ShowTips", 8}, {"AutoUpdate", 9}, {"IfCleanZeroDir", 8}, {"IfCleanZeroFile", 8},
-    {"IfClean_Windows_Recent_Files", 8}, {"IfClean_ZeroFile", 9}, {"IfClean_ZeroDir", 9},
-    {"IfClean_Internet_Explorer_Temporary_Files", 9}, {"IfClean_Internet_Explorer_History", 9},
-    {"IfClean_Internet_Explorer_Cookies", 9}, {"IfClean_Windows_Find_History", 9},
-    {"IfClean_Windows_Run_History", 9}, {"IfClean_Windows_Temporary_Files", 9},
-    {"IfClean_Recycle_Bin", 9}, {"IfClean_Broken_ShutCuts", 9},
+    {"AutoClean", 8},
+    {"AutoCleanShutDown", 8},
+    {"IfShowChart", 8},
+    {"IfIncludeDir", 8},
+    {"ShowTips", 8},
+    {"AutoUpdate", 9},
+    {"IfCleanZeroDir", 8},
+    {"IfCleanZeroFile", 8},
+    {"IfClean_Windows_Recent_Files", 8},
+    {"IfClean_ZeroFile", 9},
+    {"IfClean_ZeroDir", 9},
+    {"IfClean_Internet_Explorer_Temporary_Files", 9},
+    {"IfClean_Internet_Explorer_History", 9},
+    {"IfClean_Internet_Explorer_Cookies", 9},
+    {"IfClean_Windows_Find_History", 9},
+    {"IfClean_Windows_Run_History", 9},
+    {"IfClean_Windows_Temporary_Files", 9},
+    {"IfClean_Recycle_Bin", 9},
+    {"IfClean_Broken_ShutCuts", 9},
 };
 
 std::string defaultStream() {
@@ -77,7 +89,8 @@ TEST_F(Settings, LastCleanDateIsWrittenOnlyWhenNotZero) {
     TSetting s;
     s.LastCleanDate = 39661.0; // 1 August 2008
     std::string out = streamOf(s);
-    std::string record = bytes({0x0D}) + "LastCleanDate" + bytes({0x05, 0, 0, 0, 0, 0, 0, 0xED, 0x9A, 0x0E, 0x40});
+    std::string record =
+        bytes({0x0D}) + "LastCleanDate" + bytes({0x05, 0, 0, 0, 0, 0, 0, 0xED, 0x9A, 0x0E, 0x40});
     // It sits after AutoCleanShutDown, in declaration order.
     std::string head = rec("AutoClean", bytes({8})) + rec("AutoCleanShutDown", bytes({8}));
     EXPECT_EQ(out.substr(0, head.size() + record.size()), head + record);
@@ -129,17 +142,19 @@ TEST_F(Settings, WrittenValuesReadBack) {
 TEST_F(Settings, RecordsInAnyOrderAndLetterCaseSetTheSameValues) {
     TSetting s;
     readInto(s, rec("slicepercent", bytes({3, 0xC8, 0})) + rec("AUTOUPDATE", bytes({8})) +
-                    rec("autoclean", bytes({9})) + rec("ShowTips", bytes({9})) + rec("showtips", bytes({8})));
+                    rec("autoclean", bytes({9})) + rec("ShowTips", bytes({9})) +
+                    rec("showtips", bytes({8})));
     EXPECT_EQ(s.SlicePercent, 200);
     EXPECT_FALSE(s.AutoUpdate);
     EXPECT_TRUE(s.AutoClean);
-    EXPECT_FALSE(s.ShowTips); // the last record wins
+    EXPECT_FALSE(s.ShowTips);           // the last record wins
     EXPECT_TRUE(s.IfClean_Recycle_Bin); // missing: the default stands
 }
 
 TEST_F(Settings, ReaderAcceptsTheOtherTagsOfEachType) {
     TSetting s;
-    readInto(s, rec("AutoClean", bytes({7, 4}) + "TRUE") + rec("AutoUpdate", bytes({7, 5}) + "false") +
+    readInto(s, rec("AutoClean", bytes({7, 4}) + "TRUE") +
+                    rec("AutoUpdate", bytes({7, 5}) + "false") +
                     rec("SlicePercent", bytes({4, 0x70, 0x11, 0x01, 0x00})));
     EXPECT_TRUE(s.AutoClean);
     EXPECT_FALSE(s.AutoUpdate);
@@ -173,20 +188,30 @@ TEST_F(Settings, ReadErrorsNameTheRecordAndKeepWhatWasReadBefore) {
         std::string tail;
         std::string message;
     } cases[] = {
-        {"unknown name", rec("Foo", bytes({9})), "Error reading TSetting.Foo: Property Foo does not exist"},
-        {"integer tag for a Boolean", rec("AutoUpdate", bytes({2, 1})), "Error reading TSetting.AutoUpdate: Invalid property value"},
-        {"other identifier", rec("AutoUpdate", bytes({7, 5}) + "Maybe"), "Error reading TSetting.AutoUpdate: Invalid property value"},
-        {"Boolean tag for an integer", rec("SlicePercent", bytes({9})), "Error reading TSetting.SlicePercent: Invalid property value"},
-        {"extended for an integer", rec("SlicePercent", bytes({5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F})),
+        {"unknown name", rec("Foo", bytes({9})),
+         "Error reading TSetting.Foo: Property Foo does not exist"},
+        {"integer tag for a Boolean", rec("AutoUpdate", bytes({2, 1})),
+         "Error reading TSetting.AutoUpdate: Invalid property value"},
+        {"other identifier", rec("AutoUpdate", bytes({7, 5}) + "Maybe"),
+         "Error reading TSetting.AutoUpdate: Invalid property value"},
+        {"Boolean tag for an integer", rec("SlicePercent", bytes({9})),
+         "Error reading TSetting.SlicePercent: Invalid property value"},
+        {"extended for an integer",
+         rec("SlicePercent", bytes({5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F})),
          "Error reading TSetting.SlicePercent: Invalid property value"},
         {"64-bit integer for an integer", rec("SlicePercent", bytes({19, 1, 0, 0, 0, 0, 0, 0, 0})),
          "Error reading TSetting.SlicePercent: Invalid property value"},
-        {"Boolean for the date", rec("LastCleanDate", bytes({8})), "Error reading TSetting.LastCleanDate: Invalid property value"},
+        {"Boolean for the date", rec("LastCleanDate", bytes({8})),
+         "Error reading TSetting.LastCleanDate: Invalid property value"},
         {"ends inside the name", bytes({9}) + "Auto", "Stream read error"},
-        {"ends before the tag", rec("AutoUpdate", ""), "Error reading TSetting.AutoUpdate: Stream read error"},
-        {"ends inside the value", rec("SlicePercent", bytes({3, 0xC8})), "Error reading TSetting.SlicePercent: Stream read error"},
-        {"ends inside the date", rec("LastCleanDate", bytes({5, 0, 0, 0})), "Error reading TSetting.LastCleanDate: Stream read error"},
-        {"ends inside an identifier", rec("AutoUpdate", bytes({7, 4}) + "Tr"), "Error reading TSetting.AutoUpdate: Stream read error"},
+        {"ends before the tag", rec("AutoUpdate", ""),
+         "Error reading TSetting.AutoUpdate: Stream read error"},
+        {"ends inside the value", rec("SlicePercent", bytes({3, 0xC8})),
+         "Error reading TSetting.SlicePercent: Stream read error"},
+        {"ends inside the date", rec("LastCleanDate", bytes({5, 0, 0, 0})),
+         "Error reading TSetting.LastCleanDate: Stream read error"},
+        {"ends inside an identifier", rec("AutoUpdate", bytes({7, 4}) + "Tr"),
+         "Error reading TSetting.AutoUpdate: Stream read error"},
     };
     for (const Case& c : cases) {
         TSetting s;
@@ -230,7 +255,8 @@ TEST(Extended, EncodesAndDecodesExactly) {
                      std::numeric_limits<double>::min(), -123456.789, 3.0e-320}) {
         EXPECT_EQ(DecodeExtended(EncodeExtended(v)), v) << v;
     }
-    EXPECT_TRUE(std::isnan(DecodeExtended(EncodeExtended(std::numeric_limits<double>::quiet_NaN()))));
+    EXPECT_TRUE(
+        std::isnan(DecodeExtended(EncodeExtended(std::numeric_limits<double>::quiet_NaN()))));
 }
 
 TEST(Extended, DecodesValuesADoubleCannotHold) {
@@ -244,18 +270,21 @@ TEST(Extended, DecodesValuesADoubleCannotHold) {
     };
     const std::uint64_t one = std::uint64_t(1) << 63;
     EXPECT_EQ(DecodeExtended(ext(one, 0x3FFF + 2000)), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(DecodeExtended(ext(one, 0x8000 | (0x3FFF + 2000))), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(DecodeExtended(ext(one, 0x8000 | (0x3FFF + 2000))),
+              -std::numeric_limits<double>::infinity());
     EXPECT_EQ(DecodeExtended(ext(one, 0x3FFF - 2000)), 0.0);
     EXPECT_EQ(DecodeExtended(ext(one, 0)), 0.0); // an extended denormal
     // 1 + 2^-53 lies halfway between two doubles: ties go to the even one, 1.0.
     EXPECT_EQ(DecodeExtended(ext(one | (std::uint64_t(1) << 10), 0x3FFF)), 1.0);
     // 1 + 2^-53 + 2^-63 is above halfway: rounds up.
-    EXPECT_EQ(DecodeExtended(ext(one | (std::uint64_t(1) << 10) | 1, 0x3FFF)), 1.0 + std::ldexp(1.0, -52));
+    EXPECT_EQ(DecodeExtended(ext(one | (std::uint64_t(1) << 10) | 1, 0x3FFF)),
+              1.0 + std::ldexp(1.0, -52));
     // All 64 bits set rounds up to the next power of two.
     EXPECT_EQ(DecodeExtended(ext(~std::uint64_t(0), 0x3FFF)), 2.0);
     // Half the smallest subnormal rounds to even (zero); a little more rounds up to it.
     EXPECT_EQ(DecodeExtended(ext(one, 0x3FFF - 1075)), 0.0);
-    EXPECT_EQ(DecodeExtended(ext(one | 1, 0x3FFF - 1075)), std::numeric_limits<double>::denorm_min());
+    EXPECT_EQ(DecodeExtended(ext(one | 1, 0x3FFF - 1075)),
+              std::numeric_limits<double>::denorm_min());
     // An unnormal (integer bit clear) still means m * 2^(e - 16383 - 63).
     EXPECT_EQ(DecodeExtended(ext(one >> 1, 0x3FFF)), 0.5);
 }

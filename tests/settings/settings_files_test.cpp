@@ -84,7 +84,13 @@ TEST_F(SettingsFiles, SavedSettingsComeBackAndTheDirectoryListIsRebuilt) {
         s.Directorys.Clear();
         TDirectory& d = s.Directorys.Add();
         d.Path = "D:\\work";
-        s.Garbages.Add() = [] { TGarbage g; g.GarbageName = "*.BAK"; g.Memo = "备份文件"; g.Ifclean = true; return g; }();
+        s.Garbages.Add() = [] {
+            TGarbage g;
+            g.GarbageName = "*.BAK";
+            g.Memo = "备份文件";
+            g.Ifclean = true;
+            return g;
+        }();
         s.SaveToFile(cfg);
     }
     EXPECT_EQ(machine.readFile(garbage), "*.BAK\r\n备份文件\r\nY\r\n");
@@ -132,7 +138,8 @@ TEST_F(SettingsFiles, APatternFileReplacesThePatternsAndNoneLeavesThem) {
 }
 
 TEST_F(SettingsFiles, ABadSettingsFileIsReportedKeptAndStillReadsThePatterns) {
-    std::string bad = std::string(1, '\x09') + "AutoClean" + '\x09' + std::string(1, '\x03') + "Foo" + '\x09';
+    std::string bad =
+        std::string(1, '\x09') + "AutoClean" + '\x09' + std::string(1, '\x03') + "Foo" + '\x09';
     machine.writeFile(cfg, bad);
     machine.writeFile(garbage, "*.BAK\r\nm\r\nY\r\n");
     TSetting s;
@@ -142,9 +149,9 @@ TEST_F(SettingsFiles, ABadSettingsFileIsReportedKeptAndStillReadsThePatterns) {
     } catch (const EReadError& e) {
         EXPECT_STREQ(e.what(), "Error reading TSetting.Foo: Property Foo does not exist");
     }
-    EXPECT_TRUE(s.AutoClean);             // read before the bad record
-    EXPECT_EQ(s.Directorys.Count(), 3);   // the object is complete
-    EXPECT_EQ(s.Garbages.Count(), 1);     // the patterns were not lost
+    EXPECT_TRUE(s.AutoClean);           // read before the bad record
+    EXPECT_EQ(s.Directorys.Count(), 3); // the object is complete
+    EXPECT_EQ(s.Garbages.Count(), 1);   // the patterns were not lost
     s.SaveToFile(cfg);
     EXPECT_EQ(machine.readFile(cfg + ".bad"), bad);
     EXPECT_FALSE(exists(garbage + ".bad"));
@@ -161,7 +168,8 @@ TEST_F(SettingsFiles, ASettingsFileThatCannotBeOpenedGivesTheOpenError) {
     try {
         std::rethrow_exception(s.LoadError());
     } catch (const platform::FileOpenError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + cfg + "\". ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + cfg + "\". ", 0), 0u)
+            << e.what();
     }
 }
 
@@ -177,7 +185,8 @@ TEST_F(SettingsFiles, AFailedSaveLeavesTheOldFilesAsTheyWere) {
         s.SaveToFile(cfg);
         ADD_FAILURE() << "no error";
     } catch (const platform::FileCreateError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + cfg + "\". ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + cfg + "\". ", 0), 0u)
+            << e.what();
     }
     EXPECT_EQ(machine.readFile(garbage), "*.OLD\r\nm\r\nY\r\n");
     EXPECT_TRUE(fs::is_directory(machine.native(cfg)));
@@ -284,7 +293,8 @@ TEST_F(SettingsFiles, TheShippedPatternFileHoldsItsPatternsActiveButThoseThatAls
 // shipped pattern file and ignore list and is the user's from then on; nothing is written
 // beside the program or over the shipped files.
 TEST_F(SettingsFiles, AnInstalledCopyKeepsItsFilesInTheUsersFolderStartingWithTheShippedOnes) {
-    const std::string shippedPatterns = "*.TMP\r\nshipped\r\nY\r\n", ownPatterns = "*.OWN\r\nmine\r\nN\r\n";
+    const std::string shippedPatterns = "*.TMP\r\nshipped\r\nY\r\n",
+                      ownPatterns = "*.OWN\r\nmine\r\nN\r\n";
     machine.writeFile("C:\\Shared\\quorCleaner.cfg.Garbage", shippedPatterns);
     machine.writeFile("C:\\Shared\\Option2.CFG", "shipped.txt\r\n");
     struct Case {
@@ -318,7 +328,8 @@ TEST_F(SettingsFiles, AnInstalledCopyKeepsItsFilesInTheUsersFolderStartingWithTh
         s.Garbages.Clear();
         s.SaveToFile(SettingsFilePath());
         EXPECT_EQ(machine.readFile(data + "\\quorCleaner.cfg.Garbage"), "") << c.label;
-        EXPECT_EQ(machine.readFile("C:\\Shared\\quorCleaner.cfg.Garbage"), shippedPatterns) << c.label;
+        EXPECT_EQ(machine.readFile("C:\\Shared\\quorCleaner.cfg.Garbage"), shippedPatterns)
+            << c.label;
         EXPECT_FALSE(exists("C:\\Quor\\quorCleaner.cfg")) << c.label;
     }
 }

@@ -16,7 +16,8 @@ std::string g_failure;
 bool privateNamespace() {
     static int state = 0; // 0 untried, 1 ok, -1 failed
     if (state == 0) {
-        if (::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+        if (::unshare(CLONE_NEWNS) == 0 &&
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
             state = 1;
         } else {
             g_failure = std::string("no private mount namespace: ") + std::strerror(errno);
@@ -28,7 +29,9 @@ bool privateNamespace() {
 
 } // namespace
 
-std::string MountStandIn::lastFailure() { return g_failure; }
+std::string MountStandIn::lastFailure() {
+    return g_failure;
+}
 
 MountStandIn MountStandIn::tmpfs(const std::string& nativeFolder) {
     if (!privateNamespace())

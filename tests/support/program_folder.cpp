@@ -17,6 +17,8 @@ void ProgramFolderAt::installAt(const std::string& dataFolder, const std::string
     platform::files().createDirectory(shipped_);
 }
 
-ProgramFolderAt::~ProgramFolderAt() { platform::install(previous_); }
+ProgramFolderAt::~ProgramFolderAt() {
+    platform::install(previous_);
+}
 
 } // namespace testsupport

@@ -30,16 +30,21 @@ public:
     bool installedCopy() override { return !data_.empty(); }
     std::string executablePath() override { return inner_->executablePath(); }
     // Kept here: a test never moves the test program's own current folder.
-    std::string currentFolder() override { return current_.empty() ? inner_->currentFolder() : current_; }
+    std::string currentFolder() override {
+        return current_.empty() ? inner_->currentFolder() : current_;
+    }
     bool setCurrentFolder(const std::string& folder) override {
         current_ = folder;
         return true;
     }
     const platform::DriveMap& driveMap() override { return inner_->driveMap(); }
-    platform::MutexResult acquireMutex(const std::string& name, std::unique_ptr<platform::NamedMutex>& held) override {
+    platform::MutexResult acquireMutex(const std::string& name,
+                                       std::unique_ptr<platform::NamedMutex>& held) override {
         return inner_->acquireMutex(name, held);
     }
-    std::optional<std::string> environment(const std::string& name) override { return inner_->environment(name); }
+    std::optional<std::string> environment(const std::string& name) override {
+        return inner_->environment(name);
+    }
 
 private:
     std::string folder_, current_, data_, shipped_;

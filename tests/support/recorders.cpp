@@ -35,7 +35,9 @@ bool RecordingMachine::exitWindows(unsigned flags) {
     return true;
 }
 
-std::string RecordingMachine::windowsFolder() { return real ? real->windowsFolder() : "C:\\WINDOWS"; }
+std::string RecordingMachine::windowsFolder() {
+    return real ? real->windowsFolder() : "C:\\WINDOWS";
+}
 
 platform::ShortPath RecordingMachine::shortPathName(const std::string& path, std::size_t room) {
     if (real)
@@ -69,19 +71,28 @@ void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
 }
 } // namespace
 
-platform::FileTime FixedClock::fileTime(int year, int month, int day, int hour, int minute, int second) {
-    std::int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+platform::FileTime FixedClock::fileTime(int year, int month, int day, int hour, int minute,
+                                        int second) {
+    std::int64_t seconds =
+        daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return FileTimeOfUnixTime(seconds);
 }
 
 bool FixedClock::toLocal(platform::FileTime utc, platform::SystemTime& local) {
-    const UnixTime u = UnixTimeOfFileTime(utc + std::int64_t(offsetMinutes) * 60 * kFileTimeTicksPerSecond);
+    const UnixTime u =
+        UnixTimeOfFileTime(utc + std::int64_t(offsetMinutes) * 60 * kFileTimeTicksPerSecond);
     std::int64_t seconds = u.seconds;
     std::int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     std::int64_t inDay = seconds - days * 86400;
     int year, month, day;
     civilFromDays(days, year, month, day);
-    local = {year, month, day, int(inDay / 3600), int(inDay / 60 % 60), int(inDay % 60), int(u.nanoseconds / 1000000)};
+    local = {year,
+             month,
+             day,
+             int(inDay / 3600),
+             int(inDay / 60 % 60),
+             int(inDay % 60),
+             int(u.nanoseconds / 1000000)};
     return true;
 }
 

@@ -78,9 +78,13 @@ public:
     bool queryRecycleBins(platform::RecycleBinContent& content) override {
         return !recycleBinAnswer && real && real->queryRecycleBins(content);
     }
-    bool moveToRecycleBin(const std::string& path) override { return real && real->moveToRecycleBin(path); }
+    bool moveToRecycleBin(const std::string& path) override {
+        return real && real->moveToRecycleBin(path);
+    }
     std::string desktopFolder() override { return real ? real->desktopFolder() : std::string(); }
-    bool isBrokenShortcut(const std::string& path) override { return real && real->isBrokenShortcut(path); }
+    bool isBrokenShortcut(const std::string& path) override {
+        return real && real->isBrokenShortcut(path);
+    }
 };
 
 // A clock at a fixed time, in a time zone of a fixed offset, with chosen separators.
@@ -92,7 +96,8 @@ public:
     std::string shortDate = "yyyy/m/d", longTime = "h:nn:ss";
 
     // 2008-08-01 09:30:18 UTC and the like, as a file time.
-    static platform::FileTime fileTime(int year, int month, int day, int hour, int minute, int second);
+    static platform::FileTime fileTime(int year, int month, int day, int hour, int minute,
+                                       int second);
 
     platform::FileTime now() override { return utcNow; }
     bool toLocal(platform::FileTime utc, platform::SystemTime& local) override;

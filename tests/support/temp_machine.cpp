@@ -36,7 +36,9 @@ std::string utf8(const fs::path& p) {
     return std::string(s.begin(), s.end());
 }
 
-fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+fs::path fromUtf8(const std::string& s) {
+    return fs::path(std::u8string(s.begin(), s.end()));
+}
 
 } // namespace
 
@@ -60,7 +62,8 @@ TempMachine::~TempMachine() {
     platform_.reset();
     std::error_code ec;
     // Read-only folders made by a test would stop the clean-up.
-    for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
+    for (auto it = fs::recursive_directory_iterator(
+             root_, fs::directory_options::skip_permission_denied, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_symlink(ec) && it->is_directory(ec))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -86,7 +89,8 @@ void TempMachine::setEnvironment(const std::string& name, const std::string& val
 }
 
 fs::path TempMachine::drive(char letter) const {
-    return root_ / "drives" / std::string(1, char(std::tolower(static_cast<unsigned char>(letter))));
+    return root_ / "drives" /
+           std::string(1, char(std::tolower(static_cast<unsigned char>(letter))));
 }
 
 fs::path TempMachine::native(const std::string& drivePath) const {

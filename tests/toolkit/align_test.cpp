@@ -36,8 +36,8 @@ TEST(AlignPass, DockedControlsTakeTheirSidesInTurnAndTheClientFillsTheRest) {
     // A tool bar and a status bar across the full width, a tree at the left, a side panel at
     // the right, the list in the middle.
     std::vector<AlignItem> items = {
-        docked(Align::Client, {0, 0, 10, 10}),         docked(Align::Bottom, {0, 0, 50, 24}),
-        docked(Align::Left, {0, 0, 180, 5}),           docked(Align::Top, {0, 0, 50, 30}),
+        docked(Align::Client, {0, 0, 10, 10}), docked(Align::Bottom, {0, 0, 50, 24}),
+        docked(Align::Left, {0, 0, 180, 5}),   docked(Align::Top, {0, 0, 50, 30}),
         docked(Align::Right, {0, 0, 100, 5}),
     };
     std::vector<Rect> r = alignControls({800, 600}, items);
@@ -52,8 +52,10 @@ TEST(AlignPass, ControlsOfOneSideStackInTheOrderOfTheirPlaces) {
     // Two top bars given in the reverse order: the one designed higher stays on top; of two
     // bottom bars the lower one stays at the bottom.
     std::vector<AlignItem> items = {
-        docked(Align::Top, {0, 40, 10, 20}),  docked(Align::Top, {0, 0, 10, 40}),
-        docked(Align::Bottom, {0, 500, 10, 30}), docked(Align::Bottom, {0, 580, 10, 20}),
+        docked(Align::Top, {0, 40, 10, 20}),
+        docked(Align::Top, {0, 0, 10, 40}),
+        docked(Align::Bottom, {0, 500, 10, 30}),
+        docked(Align::Bottom, {0, 580, 10, 20}),
     };
     std::vector<Rect> r = alignControls({300, 600}, items);
     EXPECT_EQ(r[1].top, 0);
@@ -86,11 +88,14 @@ TEST(AlignPass, AnchorsKeepTheDistancesTheyWereSetWith) {
         {"all four grow both ways", AnchorsAll, {100, 50, 360, 150}},
         {"right alone moves with the right edge", AnchorsTopRight, {260, 50, 200, 30}},
         {"bottom right moves with the corner", AnchorsBottomRight, {260, 170, 200, 30}},
-        {"no horizontal anchor keeps the centre's share", Anchors{false, true, false, false}, {150, 50, 200, 30}},
+        {"no horizontal anchor keeps the centre's share",
+         Anchors{false, true, false, false},
+         {150, 50, 200, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Rect> r = alignControls({800, 600}, {anchored(c.anchors, {100, 50, 200, 30}, design)});
+        std::vector<Rect> r =
+            alignControls({800, 600}, {anchored(c.anchors, {100, 50, 200, 30}, design)});
         EXPECT_EQ(r[0], c.expected);
     }
 }
@@ -115,7 +120,8 @@ TEST(AlignPass, ConstraintsHoldAgainstDockingAnchorsAndShrinking) {
 }
 
 TEST(AlignPass, TooSmallAParentLeavesNothingNegative) {
-    std::vector<AlignItem> items = {docked(Align::Top, {0, 0, 0, 80}), docked(Align::Bottom, {0, 0, 0, 80}),
+    std::vector<AlignItem> items = {docked(Align::Top, {0, 0, 0, 80}),
+                                    docked(Align::Bottom, {0, 0, 0, 80}),
                                     docked(Align::Left, {0, 0, 50, 0}), docked(Align::Client, {})};
     for (const Rect& r : alignControls({30, 100}, items)) {
         EXPECT_GE(r.width, 0);

@@ -14,7 +14,9 @@ using namespace toolkit;
 namespace {
 
 struct ChartForm : Form {
-    ChartForm() : Form("TChartForm"), Chart1(this, "Chart1"), Series1(Chart1, "Series1"), Dlg(this, "Dlg"), Sp(this, "Sp") {}
+    ChartForm()
+        : Form("TChartForm"), Chart1(this, "Chart1"), Series1(Chart1, "Series1"), Dlg(this, "Dlg"),
+          Sp(this, "Sp") {}
     Chart Chart1;
     PieSeries Series1;
     OpenDialog Dlg;
@@ -41,7 +43,11 @@ TEST(PieGrouping, SlicesBelowTheThresholdBecomeOneSliceAfterTheOthers) {
         {"grouping off", {60, 30, 10}, false, 50, {"a=60", "b=30", "c=10"}},
         {"threshold 0 groups nothing", {60, 30, 10}, true, 0, {"a=60", "b=30", "c=10"}},
         {"a share equal to the threshold stays", {60, 30, 10}, true, 10, {"a=60", "b=30", "c=10"}},
-        {"small ones gathered at the end, in between too", {10, 60, 5, 25}, true, 20, {"b=60", "d=25", "Other=15"}},
+        {"small ones gathered at the end, in between too",
+         {10, 60, 5, 25},
+         true,
+         20,
+         {"b=60", "d=25", "Other=15"}},
         {"a single small slice is grouped too", {95, 5}, true, 10, {"a=95", "Other=5"}},
         {"100 groups everything below the whole", {60, 40}, true, 100, {"Other=100"}},
         {"one slice of the whole stays at 100", {42}, true, 100, {"a=42"}},
@@ -121,10 +127,10 @@ TEST(ChartImageFormat, TheNameChoosesPngOrJpegElseBitmap) {
         const char* name;
         ChartImageFormat format;
     } cases[] = {
-        {"C:\\c.png", ChartImageFormat::Png},   {"C:\\c.PNG", ChartImageFormat::Png},
-        {"C:\\c.jpg", ChartImageFormat::Jpeg},  {"C:\\c.Jpg", ChartImageFormat::Jpeg},
-        {"C:\\c.bmp", ChartImageFormat::Bmp},   {"C:\\c.doc", ChartImageFormat::Bmp},
-        {"C:\\c", ChartImageFormat::Bmp},       {"C:\\png", ChartImageFormat::Bmp},
+        {"C:\\c.png", ChartImageFormat::Png},     {"C:\\c.PNG", ChartImageFormat::Png},
+        {"C:\\c.jpg", ChartImageFormat::Jpeg},    {"C:\\c.Jpg", ChartImageFormat::Jpeg},
+        {"C:\\c.bmp", ChartImageFormat::Bmp},     {"C:\\c.doc", ChartImageFormat::Bmp},
+        {"C:\\c", ChartImageFormat::Bmp},         {"C:\\png", ChartImageFormat::Bmp},
         {"C:\\c.png.txt", ChartImageFormat::Bmp}, {".png", ChartImageFormat::Bmp},
     };
     for (const Case& c : cases)
@@ -132,8 +138,9 @@ TEST(ChartImageFormat, TheNameChoosesPngOrJpegElseBitmap) {
 }
 
 TEST(FileDialog, FilterGroupsAndTheDefaultExtension) {
-    EXPECT_EQ(ParseFileFilter("Word|*.Doc|Picture|*.bmp;*.jpg,*.png"),
-              (std::vector<FileFilter>{{"Word", {"*.Doc"}}, {"Picture", {"*.bmp", "*.jpg", "*.png"}}}));
+    EXPECT_EQ(
+        ParseFileFilter("Word|*.Doc|Picture|*.bmp;*.jpg,*.png"),
+        (std::vector<FileFilter>{{"Word", {"*.Doc"}}, {"Picture", {"*.bmp", "*.jpg", "*.png"}}}));
     EXPECT_EQ(ParseFileFilter(""), std::vector<FileFilter>{});
 
     HeadlessToolkit tk;
@@ -147,7 +154,7 @@ TEST(FileDialog, FilterGroupsAndTheDefaultExtension) {
     EXPECT_EQ(f.Dlg.fileName, "C:\\out\\chart.png");
     EXPECT_TRUE(f.Dlg.execute());
     EXPECT_EQ(f.Dlg.fileName, "C:\\out.d\\chart.bmp"); // a dot in a folder's name is no extension
-    EXPECT_FALSE(f.Dlg.execute());                      // cancelled: the name stays
+    EXPECT_FALSE(f.Dlg.execute());                     // cancelled: the name stays
     EXPECT_EQ(f.Dlg.fileName, "C:\\out.d\\chart.bmp");
     EXPECT_FALSE(f.Dlg.execute()); // no answer: cancelled
     ASSERT_EQ(tk.fileDialogs.size(), 5u);

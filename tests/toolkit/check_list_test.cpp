@@ -34,8 +34,9 @@ TEST(CheckList, StatesSetFromCodeFireNothingAndTheUsersToggleFiresIndexAndState)
     l.list.toggle(0);
     l.list.toggle(1);
     l.list.toggle(2);
-    EXPECT_EQ(l.changes, (std::vector<std::pair<int, CheckState>>{
-                             {0, CheckState::Unchecked}, {1, CheckState::Checked}, {2, CheckState::Checked}}));
+    EXPECT_EQ(l.changes,
+              (std::vector<std::pair<int, CheckState>>{
+                  {0, CheckState::Unchecked}, {1, CheckState::Checked}, {2, CheckState::Checked}}));
 }
 
 TEST(CheckList, TheUsersCycleTakesInTheGreyedStateOnlyWhenAllowed) {

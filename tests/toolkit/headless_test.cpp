@@ -14,7 +14,9 @@ using namespace toolkit;
 
 namespace {
 struct Tiny : Form {
-    Tiny() : Form("TTiny"), Btn_Ok(this, "Btn_Ok"), Btn_Go(this, "Btn_Go"), cb(this, "cb"), t(this, "t") {
+    Tiny()
+        : Form("TTiny"), Btn_Ok(this, "Btn_Ok"), Btn_Go(this, "Btn_Go"), cb(this, "cb"),
+          t(this, "t") {
         Btn_Ok.modalResult = mrOk;
         Btn_Go.onClick = [this] { ++goes; };
         cb.onClick = [this] { ++cbClicks; };
@@ -67,7 +69,10 @@ TEST(Headless, TimersTickOneIntervalAfterEnablingAndStopWhenDisabled) {
     EXPECT_EQ(f.ticks, 1);
     tk.advance(250);
     EXPECT_EQ(f.ticks, 3);
-    f.t.onTimer = [&] { f.t.setEnabled(false); ++f.ticks; };
+    f.t.onTimer = [&] {
+        f.t.setEnabled(false);
+        ++f.ticks;
+    };
     tk.advance(1000);
     EXPECT_EQ(f.ticks, 4);
 }
@@ -140,7 +145,9 @@ TEST(ListViewModel, VirtualModeAsksForRowsAndOwnedModeSorts) {
 TEST(Headless, TheToolkitHearsOfShowsHidesAndControlsThatGo) {
     struct Watching : HeadlessToolkit {
         std::vector<std::string> log;
-        void formVisibilityChanged(Form& f) override { log.push_back(f.name() + (f.visible() ? " shown" : " hidden")); }
+        void formVisibilityChanged(Form& f) override {
+            log.push_back(f.name() + (f.visible() ? " shown" : " hidden"));
+        }
         void controlDestroyed(Control& c) override { log.push_back(c.name() + " gone"); }
         void formClosed(Form& f) override { log.push_back(f.name() + " closed"); }
     } tk;
@@ -158,8 +165,8 @@ TEST(Headless, TheToolkitHearsOfShowsHidesAndControlsThatGo) {
         f.onCloseQuery = nullptr;
         f.close();
     }
-    EXPECT_EQ(tk.log, (std::vector<std::string>{"TF shown", "onShow", "TF hidden", "TF shown", "onShow", "TF hidden",
-                                                "TF closed", "l gone"}));
+    EXPECT_EQ(tk.log, (std::vector<std::string>{"TF shown", "onShow", "TF hidden", "TF shown",
+                                                "onShow", "TF hidden", "TF closed", "l gone"}));
 }
 
 TEST(ListViewModel, TheUsersSelectionFiresTheSelectEventForEveryRowThatChanged) {
@@ -175,7 +182,8 @@ TEST(ListViewModel, TheUsersSelectionFiresTheSelectEventForEveryRowThatChanged) 
     lv.userSetSelection({2, 3, 9}, 3); // a row past the end is no row
     EXPECT_EQ(lv.selection(), (std::set<int>{2, 3}));
     EXPECT_EQ(lv.itemIndex(), 3);
-    EXPECT_EQ(events, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {1, false}, {3, true}}));
+    EXPECT_EQ(events,
+              (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {1, false}, {3, true}}));
     // One row at most without multi-select: the focused one.
     lv.setMultiSelect(false);
     lv.userSetSelection({0, 1}, 1);
@@ -199,13 +207,14 @@ TEST(ListViewModel, TypeAheadBuildsOneSearchTextFromKeysTypedInQuickSuccession) 
         {"l", 100, 1, 2, "bl"},        // within the interval: one text, from the current row
         {"uebe", 200, 2, 2, "bluebe"}, // several keys at once; the current row still matches
         {"l", 300, 2, 3, "bluebel"},
-        {"b", 2000, 3, 1, "b"},        // after a pause: a new text, past the current row, wrapping
-        {"b", 3100, 1, 2, "b"},        // the same letter again goes on to the next match
-        {"清", 5000, 0, 4, "清"},       // a Chinese letter is one character of the search
+        {"b", 2000, 3, 1, "b"},   // after a pause: a new text, past the current row, wrapping
+        {"b", 3100, 1, 2, "b"},   // the same letter again goes on to the next match
+        {"清", 5000, 0, 4, "清"}, // a Chinese letter is one character of the search
         {"x", 7000, 0, -1, "x"},
     };
     for (const Key& k : keys) {
-        EXPECT_EQ(lv.userTypeAhead(k.typed, k.at, 1000, k.current), k.found) << k.typed << " at " << k.at;
+        EXPECT_EQ(lv.userTypeAhead(k.typed, k.at, 1000, k.current), k.found)
+            << k.typed << " at " << k.at;
         EXPECT_EQ(lv.typedText(), k.text) << k.typed << " at " << k.at;
     }
 }
@@ -239,9 +248,11 @@ TEST(ListViewModel, TheSelectionAndTheFocusStayOnTheirRowsWhenRowsAreInsertedAbo
                     lv.addItem({"r" + std::to_string(i), {}, false, nullptr, -1, -1});
             lv.userSetSelection({1, 3}, 3);
             std::vector<std::tuple<RowChange, int, int>> heard;
-            lv.subscribeRows([&](RowChange ch, int first, int count) { heard.emplace_back(ch, first, count); });
+            lv.subscribeRows(
+                [&](RowChange ch, int first, int count) { heard.emplace_back(ch, first, count); });
             for (int k = 0; k < c.n; ++k)
-                virtualMode ? lv.insertRows(c.at) : lv.insertItem(c.at, {"new", {}, false, nullptr, -1, -1});
+                virtualMode ? lv.insertRows(c.at)
+                            : lv.insertItem(c.at, {"new", {}, false, nullptr, -1, -1});
             std::string label = std::string(c.what) + (virtualMode ? " (virtual)" : " (owned)");
             EXPECT_EQ(lv.count(), 5 + c.n) << label;
             EXPECT_EQ(lv.selection(), c.selection) << label;
@@ -285,12 +296,14 @@ TEST(ListViewModel, EveryNewSetOfRowsIsAnnouncedBeforeItsDataIsAskedFor) {
     } cases[] = {
         {"the same rows drawn again", [] {}, false},
         {"a new listing of as many rows", [&] { list(50); }, true},
-        {"a sort", [&] {
+        {"a sort",
+         [&] {
              details.assign(details.size(), false);
              lv.invalidate();
          },
          true},
-        {"one row changed", [&] {
+        {"one row changed",
+         [&] {
              details[0] = false;
              lv.rowChanged(0);
          },
@@ -341,7 +354,9 @@ TEST(Headless, AGroupedButtonStaysDownAndLiftsTheOthersOfItsGroup) {
     };
     for (const Case& x : cases) {
         x.act();
-        EXPECT_EQ((std::vector<bool>{a.down(), b.down(), c.down(), other.down(), plain.down()}), x.down) << x.what;
+        EXPECT_EQ((std::vector<bool>{a.down(), b.down(), c.down(), other.down(), plain.down()}),
+                  x.down)
+            << x.what;
     }
     EXPECT_EQ(clicks, 2) << "a grouped button's click event fires on each click";
 }

@@ -70,32 +70,37 @@ protected:
             res.status = 404;
             res.set_content("<html>not here</html>", "text/html");
         });
-        server.Get("/short", [](const httplib::Request&, httplib::Response& res) { cutAt(res, 2000, 1000); });
+        server.Get("/short",
+                   [](const httplib::Request&, httplib::Response& res) { cutAt(res, 2000, 1000); });
         server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
             cutAt(res, std::size_t(3) << 30, 1000);
         });
         server.Get("/unsized", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
-                if (offset >= 3000) {
-                    sink.done();
-                    return true;
-                }
-                std::string part = bytesOf(1000);
-                return sink.write(part.data(), part.size());
-            });
+            res.set_chunked_content_provider("text/plain",
+                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= 3000) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::string part = bytesOf(1000);
+                                                 return sink.write(part.data(), part.size());
+                                             });
         });
-        server.Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/info"); });
+        server.Get("/old", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/info");
+        });
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(4000, "application/octet-stream",
-                                     [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                         if (offset > 0) {
-                                             std::unique_lock l(gateMutex);
-                                             gateChanged.wait(l, [&] { return gateOpen; });
-                                             return false;
-                                         }
-                                         std::string part = bytesOf(1000);
-                                         return sink.write(part.data(), part.size());
-                                     });
+            res.set_content_provider(
+                4000, "application/octet-stream",
+                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset > 0) {
+                        std::unique_lock l(gateMutex);
+                        gateChanged.wait(l, [&] { return gateOpen; });
+                        return false;
+                    }
+                    std::string part = bytesOf(1000);
+                    return sink.write(part.data(), part.size());
+                });
         });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
@@ -133,7 +138,9 @@ protected:
                                  });
     }
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     void note(const std::string& what) {
         if (std::this_thread::get_id() != mainThread)
@@ -143,19 +150,21 @@ protected:
 
     void record() {
         auto& h = *http;
-        h.OnHeadersReceived = [this](TupCustomHTTP&, const std::string&, const std::string& type, const std::string&,
-                                     const std::string&, const std::string&, std::int64_t, double, double, double,
-                                     bool&) {
+        h.OnHeadersReceived = [this](TupCustomHTTP&, const std::string&, const std::string& type,
+                                     const std::string&, const std::string&, const std::string&,
+                                     std::int64_t, double, double, double, bool&) {
             note("headers");
             contentType = type;
         };
-        h.OnTransferProgress = [this](TupCustomHTTP&, const std::string&, TupBodyStream*, float, std::uint8_t percent,
-                                      std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+        h.OnTransferProgress = [this](TupCustomHTTP&, const std::string&, TupBodyStream*, float,
+                                      std::uint8_t percent, std::int64_t, std::int64_t,
+                                      std::int64_t, std::int64_t) {
             if (log.empty() || log.back() != "progress")
                 note("progress");
             percents.push_back(percent);
         };
-        h.OnBodyReceived = [this](TupCustomHTTP&, const std::string&, TupBodyStream* b, std::int64_t n) {
+        h.OnBodyReceived = [this](TupCustomHTTP&, const std::string&, TupBodyStream* b,
+                                  std::int64_t n) {
             note(b ? "received in memory" : "received in the file");
             body = readAll(b);
             bytes = n;
@@ -168,7 +177,8 @@ protected:
             errorStatus = status;
             body = readAll(b);
         };
-        h.OnBodyShort = [this](TupCustomHTTP&, const std::string&, TupBodyStream*, std::int64_t n, std::int64_t len) {
+        h.OnBodyShort = [this](TupCustomHTTP&, const std::string&, TupBodyStream*, std::int64_t n,
+                               std::int64_t len) {
             note("short");
             bytes = n;
             length = len;
@@ -260,14 +270,15 @@ TEST_F(HttpClient, WithoutALengthThePercentStaysZeroAndStatus200Suffices) {
 
 TEST_F(HttpClient, AMemoryBodyOverTheLimitFailsLikeAShortOne) {
     server.Get("/flood", [](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
-            if (offset > kMemoryBodyLimit + 100000) {
-                sink.done();
-                return true;
-            }
-            std::string part(65536, 'x');
-            return sink.write(part.data(), part.size());
-        });
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](std::size_t offset, httplib::DataSink& sink) {
+                                             if (offset > kMemoryBodyLimit + 100000) {
+                                                 sink.done();
+                                                 return true;
+                                             }
+                                             std::string part(65536, 'x');
+                                             return sink.write(part.data(), part.size());
+                                         });
     });
     http->OnTransferProgress = nullptr;
     fetch(url("/flood"));
@@ -413,8 +424,9 @@ TEST_F(HttpClient, ADestinationThatCannotBeCreatedEndsInFailureAlone) {
 
 TEST_F(HttpClient, ASkippedBodyCreatesNoFile) {
     http->DestinationFile = "C:\\skipped.uTMP";
-    http->OnHeadersReceived = [&](TupCustomHTTP&, const std::string&, const std::string&, const std::string&,
-                                  const std::string&, const std::string&, std::int64_t, double, double, double,
+    http->OnHeadersReceived = [&](TupCustomHTTP&, const std::string&, const std::string&,
+                                  const std::string&, const std::string&, const std::string&,
+                                  std::int64_t, double, double, double,
                                   bool& cont) { cont = false; };
     fetch(url("/big"));
     EXPECT_EQ(log, (Log{"skipped"}));
@@ -423,10 +435,9 @@ TEST_F(HttpClient, ASkippedBodyCreatesNoFile) {
 
 TEST_F(HttpClient, AnErrorInAHandlerFailsTheTransfer) {
     http->DestinationFile = "C:\\thrown.uTMP";
-    http->OnTransferProgress = [](TupCustomHTTP&, const std::string&, TupBodyStream*, float, std::uint8_t,
-                                  std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
-        throw std::runtime_error("disk trouble");
-    };
+    http->OnTransferProgress = [](TupCustomHTTP&, const std::string&, TupBodyStream*, float,
+                                  std::uint8_t, std::int64_t, std::int64_t, std::int64_t,
+                                  std::int64_t) { throw std::runtime_error("disk trouble"); };
     fetch(url("/big"));
     EXPECT_EQ(log, (Log{"headers", "failed"}));
     EXPECT_FALSE(fs::exists(machine.native("C:\\thrown.uTMP")));
@@ -459,8 +470,9 @@ TEST_F(HttpClient, AStalledTransferIsAbortedAndTheComponentFetchesAgain) {
 TEST_F(HttpClient, AnAbortFromAProgressHandlerLetsTheHandlerFinish) {
     bool handlerFinished = false;
     http->TransferBufferSize = 1000;
-    http->OnTransferProgress = [&](TupCustomHTTP& s, const std::string&, TupBodyStream* b, float, std::uint8_t,
-                                   std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+    http->OnTransferProgress = [&](TupCustomHTTP& s, const std::string&, TupBodyStream* b, float,
+                                   std::uint8_t, std::int64_t, std::int64_t, std::int64_t,
+                                   std::int64_t) {
         s.AbortTransfer();
         handlerFinished = b != nullptr && b->Size() == 1000; // its stream is still there
     };
@@ -514,8 +526,8 @@ TEST_F(HttpClient, AProxyThatAsksForCredentialsGetsThemFromTheHandler) {
     int proxyPort = proxy.bind_to_any_port("127.0.0.1");
     std::thread t([&] { proxy.listen_after_bind(); });
     int asked = 0;
-    http->OnProxyAuthenticationRequest = [&](TupCustomHTTP&, std::string& user, std::string& password,
-                                             bool& tryAgain) {
+    http->OnProxyAuthenticationRequest = [&](TupCustomHTTP&, std::string& user,
+                                             std::string& password, bool& tryAgain) {
         note("proxy credentials");
         user = "reader";
         password = "secret";
@@ -569,7 +581,8 @@ TEST_F(HttpClient, AHandlerMayStartTheNextTransferToTheSameFile) {
     };
     fetch(url("/missing"));
     ASSERT_TRUE(tk.pumpUntil([&] { return !log.empty() && log.back().rfind("received", 0) == 0; }));
-    EXPECT_EQ(log, (Log{"headers", "progress", "failed", "error status", "headers", "progress", "received in the file"}));
+    EXPECT_EQ(log, (Log{"headers", "progress", "failed", "error status", "headers", "progress",
+                        "received in the file"}));
     // The failed transfer's clean-up left the new transfer's file alone.
     EXPECT_EQ(machine.readFile("C:\\next.uTMP"), bytesOf(10000));
 }
@@ -578,7 +591,9 @@ TEST_F(HttpClient, AHandlerMayStartTheNextTransferToTheSameFile) {
 // another host, or none.
 TEST_F(HttpClient, TheRequestGoesToTheAddressAsWritten) {
     httplib::Server v6;
-    v6.Get("/info", [](const httplib::Request&, httplib::Response& res) { res.set_content("over v6", "text/plain"); });
+    v6.Get("/info", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("over v6", "text/plain");
+    });
     const int v6Port = v6.bind_to_any_port("::1");
     std::thread v6Thread;
     if (v6Port > 0)
@@ -597,12 +612,12 @@ TEST_F(HttpClient, TheRequestGoesToTheAddressAsWritten) {
     std::vector<Case> cases = {
         {"an escaped host that decodes to user@localhost reaches nobody",
          "http://10.255.255.1%%340localhost:" + std::to_string(port) + "/x", "no response", ""},
-        {"an escaped @ in the host is no user part", "http://127.0.0.2%40127.0.0.1:" + std::to_string(port) + "/x",
-         "no response", ""},
+        {"an escaped @ in the host is no user part",
+         "http://127.0.0.2%40127.0.0.1:" + std::to_string(port) + "/x", "no response", ""},
     };
     if (v6Port > 0)
-        cases.push_back({"an IPv6 literal", "http://[::1]:" + std::to_string(v6Port) + "/info", "received in memory",
-                         "over v6"});
+        cases.push_back({"an IPv6 literal", "http://[::1]:" + std::to_string(v6Port) + "/info",
+                         "received in memory", "over v6"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         log.clear();
@@ -626,8 +641,9 @@ TEST_F(HttpClient, ABodyPastItsLimitStopsAndItsFileGoes) {
     http->MaxBodySize = 1500;
     http->TransferBufferSize = 1000;
     std::int64_t most = 0;
-    http->OnTransferProgress = [&](TupCustomHTTP&, const std::string&, TupBodyStream*, float, std::uint8_t,
-                                   std::int64_t, std::int64_t, std::int64_t n, std::int64_t) { most = n; };
+    http->OnTransferProgress = [&](TupCustomHTTP&, const std::string&, TupBodyStream*, float,
+                                   std::uint8_t, std::int64_t, std::int64_t, std::int64_t n,
+                                   std::int64_t) { most = n; };
     fetch(url("/unsized"));
     EXPECT_EQ(log.back(), "short");
     EXPECT_EQ(most, 1000);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <limits>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -49,7 +49,8 @@ TEST(ParseHttpDate, TheThreeFormsAndTheZones) {
         {"letters in any case, spaces around", "  sun, 06 nov 1994 08:49:37 gmt ", moment},
         {"no weekday", "06 Nov 1994 08:49:37 GMT", moment},
         {"+0100 is an hour earlier", "Sun, 06 Nov 1994 08:49:37 +0100", at(1994, 11, 6, 7, 49, 37)},
-        {"+0800 moves the time 8 hours back", "Sun, 06 Nov 1994 08:49:37 +0800", at(1994, 11, 6, 0, 49, 37)},
+        {"+0800 moves the time 8 hours back", "Sun, 06 Nov 1994 08:49:37 +0800",
+         at(1994, 11, 6, 0, 49, 37)},
         {"-0530 moves it forward", "Sun, 06 Nov 1994 08:49:37 -0530", at(1994, 11, 6, 14, 19, 37)},
         {"a zone over midnight", "Sun, 06 Nov 1994 01:00:00 +0200", at(1994, 11, 5, 23, 0, 0)},
         {"a short zone means GMT", "Sun, 06 Nov 1994 08:49:37 +01", moment},
@@ -76,7 +77,8 @@ TEST(ParseHttpDate, GivesLocalTime) {
         double expected;
     } cases[] = {
         {"GMT", "Sun, 06 Nov 1994 08:49:37 GMT", at(1994, 11, 6, 16, 49, 37)},
-        {"the local zone's own offset", "Sun, 06 Nov 1994 08:49:37 +0800", at(1994, 11, 6, 8, 49, 37)},
+        {"the local zone's own offset", "Sun, 06 Nov 1994 08:49:37 +0800",
+         at(1994, 11, 6, 8, 49, 37)},
         // The last day a date-time holds, seen from east of UTC.
         {"still the last day here", "Fri, 31 Dec 9999 15:59:59 GMT", at(9999, 12, 31, 23, 59, 59)},
         {"past the last day here: no date", "Fri, 31 Dec 9999 16:00:00 GMT", 0},
@@ -120,7 +122,8 @@ TEST(TransferStatistics, RoundHalvesToEven) {
         EXPECT_FLOAT_EQ(s.TransferRate, c.rate) << c.label;
     }
     // A server may announce any length of 18 digits: no product of it overflows.
-    const TupTransferStatistics tenSeconds = ComputeTransferStatistics(1 << 20, 999999999999999999, 10000);
+    const TupTransferStatistics tenSeconds =
+        ComputeTransferStatistics(1 << 20, 999999999999999999, 10000);
     EXPECT_NEAR(static_cast<double>(tenSeconds.SecondsLeft), 9536743164052.0, 2.0);
     EXPECT_EQ(tenSeconds.Percent, 0);
     const TupTransferStatistics aDay = ComputeTransferStatistics(1, 999999999999999999, 86400000);
@@ -136,7 +139,8 @@ TEST(LoginInfo, StoredBytesAndTheWayBack) {
     std::string bytes = c.WriteLoginInfo();
     // C = 4; every byte after it combined with 4 xor the key.
     const char mask = char(4 ^ TupLoginComponent::LoginInfoKey);
-    EXPECT_EQ(bytes, std::string({char(4), char(2 ^ mask), char('a' ^ mask), char('b' ^ mask), char('x' ^ mask)}));
+    EXPECT_EQ(bytes, std::string({char(4), char(2 ^ mask), char('a' ^ mask), char('b' ^ mask),
+                                  char('x' ^ mask)}));
 
     TupLoginComponent back;
     ASSERT_TRUE(back.ReadLoginInfo(bytes));
@@ -162,7 +166,8 @@ TEST(LoginInfo, BadRecordsAndCredentialsTooLongToStore) {
     } cases[] = {
         {"empty", ""},
         {"cut short", good.substr(0, good.size() - 1)},
-        {"a user name longer than the record", std::string(1, good[0]) + char(200 ^ mask) + good.substr(2)},
+        {"a user name longer than the record",
+         std::string(1, good[0]) + char(200 ^ mask) + good.substr(2)},
     };
     for (const auto& k : cases) {
         TupLoginComponent r;
@@ -188,7 +193,11 @@ TEST(RequestHeaders, ExtraLinesAndTheRangeLine) {
         {"from 100 on", {}, 100, 0, "RANGE: bytes=100-\r\n"},
         {"100 to 199", {}, 100, 199, "RANGE: bytes=100-199\r\n"},
         {"the first 500", {}, 0, 500, "RANGE: bytes=0-500\r\n"},
-        {"extra lines first", {"X-One: 1", "X-Two: 2"}, 7, 0, "X-One: 1\r\nX-Two: 2\r\nRANGE: bytes=7-\r\n"},
+        {"extra lines first",
+         {"X-One: 1", "X-Two: 2"},
+         7,
+         0,
+         "X-One: 1\r\nX-Two: 2\r\nRANGE: bytes=7-\r\n"},
     };
     for (const auto& c : cases) {
         TupHTTPRange r;

@@ -21,10 +21,11 @@ TEST(InstalledCopyUpdate, ANewerVersionIsLeftToThePackageManager) {
     fs::create_directories(machine.root() / "tmp");
     HelperParents() = {(machine.root() / "tmp").string()};
     const fs::path info = machine.writeFile(
-        "C:\\site\\SelfUpdate.inf", SignInfoFile("#version=9.0\r\n#url=http://127.0.0.1:9/quorcleaner\r\n",
-                                                 {{"http://127.0.0.1:9/quorcleaner", "new"}},
-                                                 FromHex(testsupport::kUpdateTestSecretKey),
-                                                 platform::clock().now() + std::int64_t(30) * 86400 * 10000000));
+        "C:\\site\\SelfUpdate.inf",
+        SignInfoFile("#version=9.0\r\n#url=http://127.0.0.1:9/quorcleaner\r\n",
+                     {{"http://127.0.0.1:9/quorcleaner", "new"}},
+                     FromHex(testsupport::kUpdateTestSecretKey),
+                     platform::clock().now() + std::int64_t(30) * 86400 * 10000000));
 
     for (TupSelfUpdaterLanguage language : {wlEnglish, wlChineseSimplified}) {
         SCOPED_TRACE(language);
@@ -42,7 +43,9 @@ TEST(InstalledCopyUpdate, ANewerVersionIsLeftToThePackageManager) {
 
         ASSERT_EQ(tk.messageBoxes.size(), 1u);
         const std::string& text = tk.messageBoxes[0].text;
-        EXPECT_NE(text.find(language == wlEnglish ? "package manager" : "软件包管理器"), std::string::npos) << text;
+        EXPECT_NE(text.find(language == wlEnglish ? "package manager" : "软件包管理器"),
+                  std::string::npos)
+            << text;
         EXPECT_EQ(tk.messageBoxes[0].flags, toolkit::MB_ICONINFORMATION | toolkit::MB_OK);
         EXPECT_TRUE(tk.modalLog.empty()); // no question, no download window
         EXPECT_FALSE(u.WizardForm());

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,6 +26,7 @@
 
 #include "app/start_window.h"
 #include "platform/posix/detached_process.h"
+#include "platform/signing.h"
 #include "support/program_folder.h"
 #include "support/temp_machine.h"
 #include "support/update_test_key.h"
@@ -33,7 +34,6 @@
 #include "update/embedded_replacer.h"
 #include "update/info_signature.h"
 #include "update/self_updater.h"
-#include "platform/signing.h"
 
 namespace fs = std::filesystem;
 
@@ -63,11 +63,12 @@ protected:
     httplib::Server server;
     std::thread serverThread;
     int port = 0;
-    std::map<std::string, std::string> served; // path -> body; anything else answers 404
-    std::map<std::string, std::string> errorPages;   // path -> body of its 404 answer
-    std::map<std::string, std::string> lastModified; // path -> its Last-Modified header
+    std::map<std::string, std::string> served;        // path -> body; anything else answers 404
+    std::map<std::string, std::string> errorPages;    // path -> body of its 404 answer
+    std::map<std::string, std::string> lastModified;  // path -> its Last-Modified header
     std::map<std::string, std::string> authorization; // path -> the Authorization it came with
-    std::map<std::string, std::pair<std::size_t, std::string>> announced; // path -> length, body sent
+    std::map<std::string, std::pair<std::size_t, std::string>>
+        announced; // path -> length, body sent
     std::unique_ptr<TupSelfUpdater> u;
     std::string outcome;
     std::vector<int> totals; // TotalPercentsDone by file index
@@ -87,22 +88,24 @@ protected:
 
     void SetUp() override {
         server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            if (req.path.rfind("/private/", 0) == 0 && req.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=") {
+            if (req.path.rfind("/private/", 0) == 0 &&
+                req.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=") {
                 res.status = 401;
                 res.set_header("WWW-Authenticate", "Basic realm=\"members\"");
                 return;
             }
             if (req.path == "/slow.dat") {
                 // A first part, then nothing until the test lets the rest go.
-                res.set_content_provider(4000, "application/octet-stream",
-                                         [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                             if (offset > 0) {
-                                                 std::unique_lock l(gateMutex);
-                                                 gateChanged.wait(l, [&] { return gateOpen; });
-                                                 return false;
-                                             }
-                                             return sink.write(std::string(1000, 's').data(), 1000);
-                                         });
+                res.set_content_provider(
+                    4000, "application/octet-stream",
+                    [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                        if (offset > 0) {
+                            std::unique_lock l(gateMutex);
+                            gateChanged.wait(l, [&] { return gateOpen; });
+                            return false;
+                        }
+                        return sink.write(std::string(1000, 's').data(), 1000);
+                    });
                 return;
             }
             {
@@ -112,19 +115,21 @@ protected:
             if (auto a = announced.find(req.path); a != announced.end()) {
                 // A length of the server's choosing, whatever it then sends.
                 const std::string body = a->second.second;
-                res.set_content_provider(a->second.first, "application/octet-stream",
-                                         [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                             if (offset >= body.size())
-                                                 return false;
-                                             return sink.write(body.data() + offset, body.size() - offset);
-                                         });
+                res.set_content_provider(
+                    a->second.first, "application/octet-stream",
+                    [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                        if (offset >= body.size())
+                            return false;
+                        return sink.write(body.data() + offset, body.size() - offset);
+                    });
                 return;
             }
             auto it = served.find(req.path);
             if (it == served.end()) {
                 res.status = 404;
                 auto page = errorPages.find(req.path);
-                res.set_content(page == errorPages.end() ? "<html>not here</html>" : page->second, "text/html");
+                res.set_content(page == errorPages.end() ? "<html>not here</html>" : page->second,
+                                "text/html");
                 return;
             }
             if (auto lm = lastModified.find(req.path); lm != lastModified.end())
@@ -162,8 +167,8 @@ protected:
         };
         u->OnDoOwnCloseAppMethod = [this](TupSelfUpdater&) { outcome = "replacing"; };
         u->OnConnLost = [this](TupSelfUpdater&) { outcome = "connection lost"; };
-        u->OnProgress = [this](TupSelfUpdater& s, const std::string&, std::int64_t, std::int64_t, std::int64_t,
-                               std::int64_t, int, int total, float) {
+        u->OnProgress = [this](TupSelfUpdater& s, const std::string&, std::int64_t, std::int64_t,
+                               std::int64_t, std::int64_t, int, int total, float) {
             totals.push_back(total);
             totalIndex.push_back(s.CurrentIndex());
         };
@@ -177,7 +182,9 @@ protected:
             serverThread.join();
     }
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     static platform::FileTime daysFromNow(int days) {
         return platform::clock().now() + std::int64_t(days) * 86400 * 10000000;
@@ -192,8 +199,8 @@ protected:
             if (!withdrawn.count(path))
                 served[path] = content;
         }
-        served["/update/SelfUpdate.inf"] =
-            SignInfoFile(info, contents, FromHex(testsupport::kUpdateTestSecretKey), daysFromNow(expiresInDays));
+        served["/update/SelfUpdate.inf"] = SignInfoFile(
+            info, contents, FromHex(testsupport::kUpdateTestSecretKey), daysFromNow(expiresInDays));
     }
 
     // Runs the replacement program the component started, for real, and waits until the
@@ -213,7 +220,8 @@ protected:
     std::string digestHex(const std::string& content) { return ToHex(platform::sha256(content)); }
 
     void acceptUpgrade() {
-        tk.onModal("TupSelfUpdaterUpgradeMessageForm", [](toolkit::Form& f) { f.setModalResult(toolkit::mrYes); });
+        tk.onModal("TupSelfUpdaterUpgradeMessageForm",
+                   [](toolkit::Form& f) { f.setModalResult(toolkit::mrYes); });
     }
     // The user presses the download window's button once it shows the end.
     void finishWhenDone() {
@@ -260,8 +268,10 @@ TEST_F(Updater, NewerVersionAcceptedIsDownloadedReplacedAndRestarted) {
     });
     EXPECT_EQ(check(), "replacing");
 
-    EXPECT_EQ(question, "A newer version of QuorCleaner was released.\n\nLine one\r\nLine two\r\nLine three\n\n"
-                        "Do you want to update your version with the latest one?");
+    EXPECT_EQ(
+        question,
+        "A newer version of QuorCleaner was released.\n\nLine one\r\nLine two\r\nLine three\n\n"
+        "Do you want to update your version with the latest one?");
     EXPECT_EQ(finalTitle, "Upgrade completed!");
     EXPECT_EQ(finalButton, "&OK");
     EXPECT_TRUE(tk.messageBoxes.empty());
@@ -279,16 +289,19 @@ TEST_F(Updater, NewerVersionAcceptedIsDownloadedReplacedAndRestarted) {
     EXPECT_EQ(fs::status(helperPath.parent_path()).permissions(), fs::perms::owner_all);
     const std::string exe = machine.native("C:\\App\\app").string();
     EXPECT_EQ(runs[0].arguments,
-              (std::vector<std::string>{"--copy", digestHex(probe + "NEW"), "app.uTMP", "app", "--copy",
-                                        digestHex("library"), "lib.so.uTMP", "lib.so", exe, "+/afterupgrade0"}));
+              (std::vector<std::string>{"--copy", digestHex(probe + "NEW"), "app.uTMP", "app",
+                                        "--copy", digestHex("library"), "lib.so.uTMP", "lib.so",
+                                        exe, "+/afterupgrade0"}));
     const std::string helper = readNative(helperPath);
-    EXPECT_EQ(helper, std::string(reinterpret_cast<const char*>(EmbeddedReplacer()), EmbeddedReplacerSize()));
+    EXPECT_EQ(helper, std::string(reinterpret_cast<const char*>(EmbeddedReplacer()),
+                                  EmbeddedReplacerSize()));
 
     // Run it for real: the copies replace their files and the program starts again.
     runReplacement();
     const fs::path runsFile = machine.native("C:\\App\\runs.txt");
     EXPECT_EQ(readNative(runsFile), "app /afterupgrade0\n");
-    EXPECT_FALSE(fs::exists(helperPath.parent_path())) << "the replacement program takes its folder away";
+    EXPECT_FALSE(fs::exists(helperPath.parent_path()))
+        << "the replacement program takes its folder away";
     EXPECT_EQ(read("app"), probe + "NEW");
     EXPECT_EQ(fs::status(machine.native("C:\\App\\app")).permissions(), fs::perms(0755));
     EXPECT_EQ(read("lib.so"), "library");
@@ -297,7 +310,8 @@ TEST_F(Updater, NewerVersionAcceptedIsDownloadedReplacedAndRestarted) {
 }
 
 TEST_F(Updater, AMissingFileSkippedWithYesTheOthersStillCome) {
-    publish("#version=8.1\r\n#url=" + url("/a.dat") + "\r\n#url2=" + url("/b.dat") + "\r\n#url3=" + url("/c.dat"),
+    publish("#version=8.1\r\n#url=" + url("/a.dat") + "\r\n#url2=" + url("/b.dat") +
+                "\r\n#url3=" + url("/c.dat"),
             {{"/a.dat", "first"}, {"/b.dat", "second"}, {"/c.dat", "third"}}, {"/b.dat"});
     acceptUpgrade();
     finishWhenDone();
@@ -305,8 +319,9 @@ TEST_F(Updater, AMissingFileSkippedWithYesTheOthersStillCome) {
     EXPECT_EQ(check(), "replacing");
     ASSERT_EQ(tk.messageBoxes.size(), 1u);
     EXPECT_EQ(tk.messageBoxes[0].caption, "Error #404");
-    EXPECT_EQ(tk.messageBoxes[0].text, "File b.dat not found or inaccessible.\r\rTry to skip this file and continue "
-                                       "upgrade?");
+    EXPECT_EQ(tk.messageBoxes[0].text,
+              "File b.dat not found or inaccessible.\r\rTry to skip this file and continue "
+              "upgrade?");
     EXPECT_EQ(tk.messageBoxes[0].flags, toolkit::MB_ICONWARNING | toolkit::MB_YESNO);
     EXPECT_EQ(read("a.dat.uTMP"), "first");
     EXPECT_FALSE(has("b.dat.uTMP"));
@@ -319,7 +334,8 @@ TEST_F(Updater, AMissingFileSkippedWithYesTheOthersStillCome) {
 }
 
 TEST_F(Updater, AMissingFileRefusedWithNoCancelsTheUpdate) {
-    publish("#version=8.1\r\n#url=" + url("/a.dat") + "\r\n#url2=" + url("/b.dat") + "\r\n#url3=" + url("/c.dat"),
+    publish("#version=8.1\r\n#url=" + url("/a.dat") + "\r\n#url2=" + url("/b.dat") +
+                "\r\n#url3=" + url("/c.dat"),
             {{"/a.dat", "first"}, {"/b.dat", "second"}, {"/c.dat", "third"}}, {"/b.dat"});
     acceptUpgrade();
     tk.answers.push_back(toolkit::IDNO);
@@ -359,8 +375,8 @@ TEST_F(Updater, MethodOneTellsTheReplacementProgram) {
     ASSERT_EQ(machine.shell().runs.size(), 1u);
     const std::string exe = machine.native("C:\\App\\app").string();
     EXPECT_EQ(machine.shell().runs[0].arguments,
-              (std::vector<std::string>{"--pid", "4242", "--setup", digestHex("setup"), "setup.exe.uTMP", "setup.exe",
-                                        exe, "+/afterupgrade1"}));
+              (std::vector<std::string>{"--pid", "4242", "--setup", digestHex("setup"),
+                                        "setup.exe.uTMP", "setup.exe", exe, "+/afterupgrade1"}));
 }
 
 TEST_F(Updater, MethodTwoOpensTheFirstAddressInTheBrowser) {
@@ -410,8 +426,9 @@ TEST_F(Updater, UnreachableServerShowsOneBox) {
     serverThread.join();
     EXPECT_EQ(check(), "unreachable");
     ASSERT_EQ(tk.messageBoxes.size(), 1u);
-    EXPECT_EQ(tk.messageBoxes[0].text, "Host 'http://127.0.0.1' unreachable.\r\rPlease check your Internet "
-                                       "connection and\rtry to upgrade this software again later.");
+    EXPECT_EQ(tk.messageBoxes[0].text,
+              "Host 'http://127.0.0.1' unreachable.\r\rPlease check your Internet "
+              "connection and\rtry to upgrade this software again later.");
 }
 
 TEST_F(Updater, ClosingTheFinishedWindowAsksAndYesReplacesNothing) {
@@ -441,7 +458,8 @@ TEST_F(Updater, CredentialsAskedForAreSentWithTheRepeatedRequest) {
     });
     EXPECT_EQ(check(), "no update");
     EXPECT_EQ(startName, "user");
-    EXPECT_EQ(text, "Access to remote file \"SelfUpdate.inf\" is password protected.\n\nPlease enter your username "
+    EXPECT_EQ(text, "Access to remote file \"SelfUpdate.inf\" is password protected.\n\nPlease "
+                    "enter your username "
                     "and password (received after registration) to continue software upgrade.");
     EXPECT_EQ(u->HTTPPassword, "secret");
 }
@@ -460,7 +478,8 @@ TEST_F(Updater, TimedCheckRunsOnceWhenConnectedAndStaysQuiet) {
     const std::string key = "System\\CurrentControlSet\\Services\\RemoteAccess";
     ASSERT_TRUE(reg.createKey(platform::RegistryRoot::LocalMachine, key));
     auto connected = [&](std::uint32_t v) {
-        platform::RegistryValue value{platform::REG_DWORD, std::string(reinterpret_cast<const char*>(&v), 4)};
+        platform::RegistryValue value{platform::REG_DWORD,
+                                      std::string(reinterpret_cast<const char*>(&v), 4)};
         reg.writeValue(platform::RegistryRoot::LocalMachine, key, "Remote Connection", value);
     };
     publish("#version=8.0\r\n#url=" + url("/a.dat"), {{"/a.dat", "first"}});
@@ -546,8 +565,8 @@ TEST_F(Updater, CancellingDuringATransferDeletesItsPartialCopy) {
     acceptUpgrade();
     u->TransferBufferSize = 500; // a chunk the first part fills
     bool started = false;
-    u->OnProgress = [&](TupSelfUpdater&, const std::string&, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
-                        int, int, float) { started = true; };
+    u->OnProgress = [&](TupSelfUpdater&, const std::string&, std::int64_t, std::int64_t,
+                        std::int64_t, std::int64_t, int, int, float) { started = true; };
     u->StartUpdateCheck();
     ASSERT_TRUE(tk.pumpUntil([&] { return started; }));
     EXPECT_TRUE(has("slow.dat.uTMP"));
@@ -559,7 +578,6 @@ TEST_F(Updater, CancellingDuringATransferDeletesItsPartialCopy) {
     EXPECT_TRUE(u->WizardForm()->Closed());
     EXPECT_TRUE(machine.shell().runs.empty());
 }
-
 
 // A 404 answer's page for the last file lies in the folder while the user answers the
 // question about it; nothing of it may reach the replacement program.
@@ -592,8 +610,8 @@ TEST_F(Updater, TheReplacementProgramMovesOnlyWhatThisUpdateChecked) {
     acceptUpgrade();
     finishWhenDone();
     u->OnDoOwnCloseAppMethod = [&](TupSelfUpdater&) {
-        machine.writeFile("C:\\App\\app.uTMP", "#!/bin/sh\n");   // put there meanwhile
-        machine.writeFile("C:\\App\\a.dat.uTMP", "changed"); // changed after the check
+        machine.writeFile("C:\\App\\app.uTMP", "#!/bin/sh\n"); // put there meanwhile
+        machine.writeFile("C:\\App\\a.dat.uTMP", "changed");   // changed after the check
         outcome = "replacing";
     };
     EXPECT_EQ(check(), "replacing");
@@ -606,15 +624,15 @@ TEST_F(Updater, TheReplacementProgramMovesOnlyWhatThisUpdateChecked) {
 TEST_F(Updater, TheSkipRuleTrustsOnlyTheSignedDigest) {
     struct Case {
         const char* label;
-        std::string local;                         // lib.so in the program's folder
+        std::string local;                          // lib.so in the program's folder
         std::optional<std::size_t> announcedLength; // the server's word, when it lies
         bool fetched;                               // lib.so.uTMP came
         std::size_t boxes;
     } cases[] = {
         {"the same bytes: skipped", "library", std::nullopt, false, 0},
         {"the same size, other bytes: fetched", "LIBRARY", std::nullopt, true, 0},
-        {"the server announces the old length: not skipped, and the short body counts as lost", "OLD", 3, false,
-         1},
+        {"the server announces the old length: not skipped, and the short body counts as lost",
+         "OLD", 3, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -645,18 +663,21 @@ TEST_F(Updater, AFileLongerThanItsSignedSizeStopsThereAndGoes) {
     acceptUpgrade();
     tk.answers.push_back(toolkit::IDNO);
     std::int64_t most = 0;
-    u->OnProgress = [&](TupSelfUpdater&, const std::string&, std::int64_t, std::int64_t read, std::int64_t,
-                        std::int64_t, int, int, float) { most = std::max(most, read); };
+    u->OnProgress = [&](TupSelfUpdater&, const std::string&, std::int64_t, std::int64_t read,
+                        std::int64_t, std::int64_t, int, int,
+                        float) { most = std::max(most, read); };
     EXPECT_EQ(check(), "aborted");
     ASSERT_EQ(tk.messageBoxes.size(), 1u);
-    EXPECT_EQ(tk.messageBoxes[0].caption, "Error #0") << "a file that is not the signed one is lost";
+    EXPECT_EQ(tk.messageBoxes[0].caption, "Error #0")
+        << "a file that is not the signed one is lost";
     EXPECT_LE(most, 5);
     EXPECT_FALSE(has("a.dat.uTMP"));
     EXPECT_TRUE(machine.shell().runs.empty());
 }
 
 TEST_F(Updater, AFileTheSignedListDoesNotDescribeIsNotFetched) {
-    publish("#version=8.1\r\n#url=" + url("/a.dat") + "\r\n#url2=" + url("/b.dat"), {{"/a.dat", "first"}});
+    publish("#version=8.1\r\n#url=" + url("/a.dat") + "\r\n#url2=" + url("/b.dat"),
+            {{"/a.dat", "first"}});
     served["/b.dat"] = "unsigned";
     acceptUpgrade();
     tk.answers.push_back(toolkit::IDNO);
@@ -677,7 +698,8 @@ TEST_F(Updater, AWithheldProgramCopyLetsNoOtherProgramBecomeTheProgram) {
     EXPECT_EQ(check(), "replacing");
     const auto& args = machine.shell().runs.at(0).arguments;
     EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 4),
-              (std::vector<std::string>{"--copy", digestHex("#!/bin/sh\n"), "tool.exe.uTMP", "tool.exe"}));
+              (std::vector<std::string>{"--copy", digestHex("#!/bin/sh\n"), "tool.exe.uTMP",
+                                        "tool.exe"}));
     runReplacement();
     EXPECT_EQ(read("app"), probe);
     EXPECT_EQ(read("tool.exe"), "#!/bin/sh\n");
@@ -694,7 +716,8 @@ TEST_F(Updater, AReplacementProgramThatCannotStartIsReportedAndTheProgramStaysOp
         platform::ProgramStart start;
     } cases[] = {
         {"a place where no folder can be made", {notAFolder.string()}, {true, {}}},
-        {"a folder where programs may not run", {(machine.root() / "tmp").string()},
+        {"a folder where programs may not run",
+         {(machine.root() / "tmp").string()},
          {false, "Cannot run it. Permission denied"}},
     };
     for (const Case& c : cases) {
@@ -708,7 +731,8 @@ TEST_F(Updater, AReplacementProgramThatCannotStartIsReportedAndTheProgramStaysOp
         acceptUpgrade();
         finishWhenDone();
         u->StartUpdateCheck();
-        EXPECT_TRUE(tk.pumpUntil([&] { return !tk.messageBoxes.empty(); }, std::chrono::seconds(30)));
+        EXPECT_TRUE(
+            tk.pumpUntil([&] { return !tk.messageBoxes.empty(); }, std::chrono::seconds(30)));
         tk.pumpUntil([] { return false; }, std::chrono::milliseconds(200));
         EXPECT_EQ(outcome, "") << "the program did not close";
         ASSERT_EQ(tk.messageBoxes.size(), 1u);
@@ -719,7 +743,8 @@ TEST_F(Updater, AReplacementProgramThatCannotStartIsReportedAndTheProgramStaysOp
             if (!fs::is_directory(parent))
                 continue;
             for (const auto& e : fs::directory_iterator(parent))
-                EXPECT_NE(e.path().filename().string().rfind(kHelperFolderPrefix, 0), 0u) << e.path();
+                EXPECT_NE(e.path().filename().string().rfind(kHelperFolderPrefix, 0), 0u)
+                    << e.path();
         }
     }
 }
@@ -748,8 +773,9 @@ TEST_F(Updater, CredentialsGoOnlyToTheHostTheyWereTypedFor) {
     std::thread otherThread([&] { other.listen_after_bind(); });
     const std::string fileUrl = "http://127.0.0.2:" + std::to_string(otherPort) + "/a.dat";
     std::map<std::string, std::string> contents{{fileUrl, "first"}};
-    served["/private/SelfUpdate.inf"] = SignInfoFile("#version=8.1\r\n#url=" + fileUrl, contents,
-                                                     FromHex(testsupport::kUpdateTestSecretKey), daysFromNow(30));
+    served["/private/SelfUpdate.inf"] =
+        SignInfoFile("#version=8.1\r\n#url=" + fileUrl, contents,
+                     FromHex(testsupport::kUpdateTestSecretKey), daysFromNow(30));
     u->InfoFileURL = url("/private/SelfUpdate.inf");
     tk.onModal("TupSelfUpdaterPasswordForm", [&](toolkit::Form& f) {
         auto& d = static_cast<TupSelfUpdaterPasswordForm&>(f);
@@ -812,8 +838,8 @@ TEST_F(Updater, ClosingTheProgramDuringADownloadLeavesNoPartialCopy) {
     acceptUpgrade();
     u->TransferBufferSize = 500;
     bool started = false;
-    u->OnProgress = [&](TupSelfUpdater&, const std::string&, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
-                        int, int, float) { started = true; };
+    u->OnProgress = [&](TupSelfUpdater&, const std::string&, std::int64_t, std::int64_t,
+                        std::int64_t, std::int64_t, int, int, float) { started = true; };
     u->StartUpdateCheck();
     ASSERT_TRUE(tk.pumpUntil([&] { return started; }));
     EXPECT_TRUE(has("slow.dat.uTMP"));
@@ -845,7 +871,8 @@ TEST_F(Updater, AServerThatNeverAnswersDoesNotHoldTheCheck) {
         }
         ::close(c);
     });
-    u->InfoFileURL = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/update/SelfUpdate.inf";
+    u->InfoFileURL =
+        "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/update/SelfUpdate.inf";
     u->Timeouts.LowSpeedLimit = 64;
     u->Timeouts.LowSpeedTime = 1;
     EXPECT_EQ(check(), "unreachable");
@@ -868,7 +895,8 @@ TEST_F(Updater, AServerThatNeverAnswersDoesNotHoldTheCheck) {
     ::getsockname(silent, reinterpret_cast<sockaddr*>(&b), &len);
     ::listen(silent, 4);
     u->Timeouts.LowSpeedTime = 0;
-    u->InfoFileURL = "http://127.0.0.1:" + std::to_string(ntohs(b.sin_port)) + "/update/SelfUpdate.inf";
+    u->InfoFileURL =
+        "http://127.0.0.1:" + std::to_string(ntohs(b.sin_port)) + "/update/SelfUpdate.inf";
     u->StartUpdateCheck();
     tk.pumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(u->IsBusy());
@@ -883,7 +911,8 @@ TEST(UpdaterParts, ProgramPartOfAnOpenCommand) {
         const char* program;
     };
     const Case cases[] = {
-        {"\"C:\\Program Files\\Browser\\b.exe\" -nohome \"%1\"", "C:\\Program Files\\Browser\\b.exe"},
+        {"\"C:\\Program Files\\Browser\\b.exe\" -nohome \"%1\"",
+         "C:\\Program Files\\Browser\\b.exe"},
         {"C:\\PROGRA~1\\b.exe -nohome", "C:\\PROGRA~1\\b.exe"},
         {"C:\\Program Files\\b.exe %1", "C:\\Program Files\\b.exe"},
         {"C:\\b.exe /url,x", "C:\\b.exe"},

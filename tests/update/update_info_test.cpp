@@ -4,9 +4,9 @@
 
 #include <regex>
 
-#include "platform/signing.h"
 #include "common/date_time.h"
 #include "common/file_time.h"
+#include "platform/signing.h"
 #include "support/update_test_key.h"
 #include "update/info_signature.h"
 #include "update/update_info.h"
@@ -23,10 +23,17 @@ TEST(UpdateInfo, FileListFollowsTheKeysInOrder) {
     const Case cases[] = {
         {"url in upper case reads like url", "#URL=http://h/a.exe\r\n", {"http://h/a.exe"}},
         {"url, url1 and url2: the count goes on after url, so url1 is never read",
-         "#url=http://h/a\n#url1=http://h/b\n#url2=http://h/c\n", {"http://h/a", "http://h/c"}},
-        {"url1 and url2 alone give both", "#url1=http://h/b\n#url2=http://h/c\n", {"http://h/b", "http://h/c"}},
-        {"url0 and url2 give both", "#url0=http://h/z\n#url2=http://h/c\n", {"http://h/z", "http://h/c"}},
-        {"url and url0 then url3", "#url0=x0\n#url=x\n#url3=x3\n#url4=x4\n", {"x", "x0", "x3", "x4"}},
+         "#url=http://h/a\n#url1=http://h/b\n#url2=http://h/c\n",
+         {"http://h/a", "http://h/c"}},
+        {"url1 and url2 alone give both",
+         "#url1=http://h/b\n#url2=http://h/c\n",
+         {"http://h/b", "http://h/c"}},
+        {"url0 and url2 give both",
+         "#url0=http://h/z\n#url2=http://h/c\n",
+         {"http://h/z", "http://h/c"}},
+        {"url and url0 then url3",
+         "#url0=x0\n#url=x\n#url3=x3\n#url4=x4\n",
+         {"x", "x0", "x3", "x4"}},
         {"the first empty numbered key ends the list", "#url1=a\n#url3=c\n", {"a"}},
         {"only the first occurrence counts", "#url=first\n#url=second\n", {"first"}},
         {"a value ends at a tab; spaces belong to it", "#url=a b\tc\n", {"a b"}},
@@ -49,7 +56,9 @@ TEST(UpdateInfo, EntriesNoReaderFetchesAreNamed) {
     const Case cases[] = {
         {"url then url1: url1 is never read", "#url=a\n#url1=b\n", {"#url1=b"}},
         {"url then url2 reads both", "#url=a\n#url2=b\n", {}},
-        {"a skipped number leaves the rest unread", "#url1=a\n#url2=b\n#url4=d\n#url5=e\n", {"#url4=d", "#url5=e"}},
+        {"a skipped number leaves the rest unread",
+         "#url1=a\n#url2=b\n#url4=d\n#url5=e\n",
+         {"#url4=d", "#url5=e"}},
         {"a second entry of a key is unread", "#url1=a\n#URL1=b\n", {"#URL1=b"}},
         {"an empty value is nothing to fetch", "#url=a\n#url1=\n", {}},
         {"url0 counts like url", "#url0=a\n#url2=b\n", {}},
@@ -71,8 +80,9 @@ TEST(UpdateInfo, ALongListIsReadWhole) {
 }
 
 TEST(UpdateInfo, ValuesKeepTheirCaseAndBlocksSpanLines) {
-    const std::string text = "comment\r\n#Version=8.1Beta\r\n#message={Line one\r\nLine two\r\nLine three}\r\n"
-                             "#method=2nd\r\n";
+    const std::string text =
+        "comment\r\n#Version=8.1Beta\r\n#message={Line one\r\nLine two\r\nLine three}\r\n"
+        "#method=2nd\r\n";
     EXPECT_EQ(InfoValue(text, "version"), "8.1Beta");
     EXPECT_EQ(InfoBlock(text, "message"), "Line one\r\nLine two\r\nLine three");
     EXPECT_EQ(InfoUpgradeMethod(text), umRedirectToURL);
@@ -90,9 +100,10 @@ TEST(UpdateInfo, DottedVersions) {
         int sign;
     };
     const Case cases[] = {
-        {"8.0.0.0", "8.0", 0},   {"8.0.0.1", "8.0", 1},  {"8.1", "8.0", 1},     {"7.9.9", "8.0", -1},
-        {"8.1beta", "8.0", 1},   {"8.0beta", "8.1", -1}, {"8.0.1.2.5", "8.0.1.2", 0},
-        {"10.0", "9.9", 1},      {"", "8.0", -1},        {"8", "8.0.0.0", 0},
+        {"8.0.0.0", "8.0", 0},       {"8.0.0.1", "8.0", 1}, {"8.1", "8.0", 1},
+        {"7.9.9", "8.0", -1},        {"8.1beta", "8.0", 1}, {"8.0beta", "8.1", -1},
+        {"8.0.1.2.5", "8.0.1.2", 0}, {"10.0", "9.9", 1},    {"", "8.0", -1},
+        {"8", "8.0.0.0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.published) + " against " + c.own);
@@ -106,14 +117,16 @@ TEST(UpdateInfo, MonthDayYearDates) {
     ASSERT_TRUE(TryEncodeDate(2026, 12, 11, today));
     ASSERT_TRUE(TryEncodeDate(2008, 9, 1, d));
     EXPECT_EQ(ParseMonthDayYear("09/01/2008", today), d);
-    for (const char* bad : {"", "09-01-2008", "09/01", "13/01/2008", "02/30/2008", "x/01/2008", "09/01/20o8"}) {
+    for (const char* bad :
+         {"", "09-01-2008", "09/01", "13/01/2008", "02/30/2008", "x/01/2008", "09/01/20o8"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(ParseMonthDayYear(bad, today), today);
     }
     EXPECT_TRUE(IsNewerVersion("#date=10/15/2008", byDate, "", "09/01/2008", today));
     EXPECT_FALSE(IsNewerVersion("#date=09/01/2008", byDate, "", "09/01/2008", today));
     EXPECT_TRUE(IsNewerVersion("no date at all", byDate, "", "09/01/2008", today));
-    EXPECT_TRUE(IsNewerVersion("#version=8.1\n#date=01/01/2000", byNumber, "8.0", "09/01/2008", today));
+    EXPECT_TRUE(
+        IsNewerVersion("#version=8.1\n#date=01/01/2000", byNumber, "8.0", "09/01/2008", today));
 }
 
 TEST(UpdateInfo, AddressFileNames) {
@@ -139,14 +152,16 @@ TEST(UpdaterMessages, EveryLanguageHasEveryMessageWithTheEnglishPlaceholders) {
             ASSERT_FALSE(text.empty());
             EXPECT_EQ(placeholders(text), placeholders(english));
             // Every other "%" would be read as a placeholder.
-            EXPECT_EQ(std::count(text.begin(), text.end(), '%'), std::count(english.begin(), english.end(), '%'));
+            EXPECT_EQ(std::count(text.begin(), text.end(), '%'),
+                      std::count(english.begin(), english.end(), '%'));
         }
     }
     EXPECT_EQ(UpdaterString(40999), "SelfUpdater");
     EXPECT_EQ(UpdaterString(41031), "");
     EXPECT_EQ(UpdaterString(41000 + 50 * 25), "");
-    EXPECT_EQ(UpdaterString(41024), "Newer version not found. You actually are\rusing most recent version of this "
-                                    "program.");
+    EXPECT_EQ(UpdaterString(41024),
+              "Newer version not found. You actually are\rusing most recent version of this "
+              "program.");
 }
 
 TEST(UpdaterMessages, LanguageChoice) {
@@ -195,7 +210,9 @@ protected:
     std::map<std::string, std::string> contents{{"http://h/quorcleaner", "program bytes"}};
 };
 
-TEST_F(SignedInfo, TheBuildCarriesTheTestKey) { EXPECT_EQ(UpdatePublicKey(), testsupport::kUpdateTestPublicKey); }
+TEST_F(SignedInfo, TheBuildCarriesTheTestKey) {
+    EXPECT_EQ(UpdatePublicKey(), testsupport::kUpdateTestPublicKey);
+}
 
 TEST_F(SignedInfo, SignedFileIsAcceptedAndEveryChangeRefused) {
     const std::string good = SignInfoFile(text, contents, secret, expires);
@@ -251,12 +268,15 @@ TEST_F(SignedInfo, WhatIsSignedIsWhatIsRead) {
          "#version=8.1\r\n#url=http://h/App\r\n#url2=http://h/app\r\n",
          {{"http://h/App", "upper"}, {"http://h/app", "lower"}}},
         {"a comment that quotes an old digest entry",
-         "#version=8.1\r\n; was #sha256:http://h/a=" + std::string(64, '0') + "\r\n#url=http://h/a\r\n",
+         "#version=8.1\r\n; was #sha256:http://h/a=" + std::string(64, '0') +
+             "\r\n#url=http://h/a\r\n",
          {{"http://h/a", "bytes"}}},
         {"an old entry after a lone carriage return",
          "#version=8.1\r#sha256:http://h/a=" + std::string(64, '1') + "\r#url=http://h/a\r",
          {{"http://h/a", "bytes"}}},
-        {"an address holding an equals sign", "#url=http://h/a?x=1\r\n", {{"http://h/a?x=1", "bytes"}}},
+        {"an address holding an equals sign",
+         "#url=http://h/a?x=1\r\n",
+         {{"http://h/a?x=1", "bytes"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -281,8 +301,9 @@ TEST_F(SignedInfo, TheExpiryIsSignedAndRead) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"2030-01-01T00:00:00Z", true},   {"2030-02-30T00:00:00Z", false}, {"2030-01-01 00:00:00Z", false},
-        {"2030-01-01T24:00:00Z", false},  {"2030-01-01T00:00:00", false},  {"9999-12-31T23:59:59Z", true},
+        {"2030-01-01T00:00:00Z", true},  {"2030-02-30T00:00:00Z", false},
+        {"2030-01-01 00:00:00Z", false}, {"2030-01-01T24:00:00Z", false},
+        {"2030-01-01T00:00:00", false},  {"9999-12-31T23:59:59Z", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

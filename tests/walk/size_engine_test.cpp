@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "walk/size_engine.h"
-#include "walk/size_pool.h"
 #include "platform/platform.h"
 #include "services/disk.h"
 #include "support/forwarding_file_system.h"
@@ -14,6 +12,8 @@
 #include "support/temp_machine.h"
 #include "toolkit/control.h"
 #include "toolkit/headless_toolkit.h"
+#include "walk/size_engine.h"
+#include "walk/size_pool.h"
 
 namespace fs = std::filesystem;
 
@@ -61,8 +61,9 @@ struct GatedFiles : testsupport::ForwardingFileSystem {
     std::atomic<bool> openedByStop{false};
     std::atomic<bool> timedOut{false};
 
-    platform::Outcome listFolder(const std::string& folder, platform::ListDetail detail,
-                                 const std::function<bool(const platform::DirEntry&)>& onEntry) override {
+    platform::Outcome
+    listFolder(const std::string& folder, platform::ListDetail detail,
+               const std::function<bool(const platform::DirEntry&)>& onEntry) override {
         if (folder.size() >= 4 && folder.compare(folder.size() - 4, 4, "gate") == 0) {
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!open && !ScanAborted && std::chrono::steady_clock::now() < until)
@@ -86,20 +87,20 @@ TEST_F(SizeEngine, FolderSizeInEveryUnit) {
         int unit;
         double value;
     } cases[] = {
-        {"C:\\one", suMegabytes, 1.0},          // all of it one level down
+        {"C:\\one", suMegabytes, 1.0}, // all of it one level down
         {"C:\\one", suBytes, 1048576},
         {"C:\\one\\", suKilobytes, 1024},
-        {"C:\\million", suMegabytes, 0.953},     // 953.67 cut to 953 thousandths
+        {"C:\\million", suMegabytes, 0.953}, // 953.67 cut to 953 thousandths
         {"C:\\million", suKilobytes, 976.562},
         {"C:\\million", suGigabytes, 0.0},
         {"C:\\million", suBytes, 1000000},
-        {"C:\\million", 9, 1000000},             // unknown codes give bytes
-        {"C:\\huge", suGigabytes, 5.0},          // all 64 bits of a large file
+        {"C:\\million", 9, 1000000},    // unknown codes give bytes
+        {"C:\\huge", suGigabytes, 5.0}, // all 64 bits of a large file
         {"C:\\huge", suMegabytes, 5120.0},
         {"C:\\nothing", suMegabytes, 0.0},
         {"C:\\nothing", suBytes, 0.0},
-        {"C:\\million\\m.bin", suBytes, 0.0},    // a file is no folder
-        {"Q:\\", suBytes, 0.0},                  // nor is an unmapped drive
+        {"C:\\million\\m.bin", suBytes, 0.0}, // a file is no folder
+        {"Q:\\", suBytes, 0.0},               // nor is an unmapped drive
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(FolderSize(c.path, c.unit), c.value) << c.path << " unit " << c.unit;
@@ -123,7 +124,8 @@ TEST_F(SizeEngine, EntersEveryFolderButNoLinkOrMount) {
     EXPECT_EQ(FolderSize("C:\\t\\beside", suBytes), 0.0); // not even when named
     // A scan lists the link to a folder with 0 and a link to a file not at all.
     auto entries = ScanFolderSpace("C:\\t");
-    std::vector<TSpaceEntry> want = {{".cache", 0.0}, {"beside", 0.0}, {"root", 0.0}, {"sub", 0.001}};
+    std::vector<TSpaceEntry> want = {
+        {".cache", 0.0}, {"beside", 0.0}, {"root", 0.0}, {"sub", 0.001}};
     EXPECT_EQ(entries, want);
     EXPECT_TRUE(ScanFolderSpace("C:\\t\\beside").empty());
 }
@@ -135,7 +137,8 @@ TEST_F(SizeEngine, MountPointsAreNotEntered) {
     if (!tmpfs.ok())
         GTEST_SKIP() << testsupport::MountStandIn::lastFailure();
     m.writeFile("C:\\t\\mnt\\other.bin", std::string(2 * MiB, 'o'));
-    auto bind = testsupport::MountStandIn::bind(m.native("C:\\t").string(), m.makeDir("C:\\t\\again").string());
+    auto bind = testsupport::MountStandIn::bind(m.native("C:\\t").string(),
+                                                m.makeDir("C:\\t\\again").string());
     ASSERT_TRUE(bind.ok());
     EXPECT_EQ(FolderSize("C:\\t", suBytes), 3.0);
     std::vector<TSpaceEntry> want = {{"again", 0.0}, {"mnt", 0.0}};
@@ -156,7 +159,8 @@ TEST_F(SizeEngine, BothScansListFoldersAndLargerFilesInListingOrder) {
     m.writeFile("D:\\files\\d3m", std::string(3 * MiB, '4'));
     m.writeFile("D:\\dataset\\z.bin", std::string(10, 'z')); // begins like "data"
     std::vector<TSpaceEntry> files = {{"c1025", 0.0}, {"d3m", 3.0}};
-    std::vector<TSpaceEntry> data = {{"c1025", 0.0}, {"d3m", 3.0}, {"e.hidden", 2.0}, {"f5g", 5120.0}};
+    std::vector<TSpaceEntry> data = {
+        {"c1025", 0.0}, {"d3m", 3.0}, {"e.hidden", 2.0}, {"f5g", 5120.0}};
     for (const char* folder : {"D:\\files", "D:\\files\\"}) {
         EXPECT_EQ(ScanFolderSpace(folder), files) << folder;
         EXPECT_EQ(ScanFolderSpaceWhole(folder), files) << folder;
@@ -171,7 +175,8 @@ TEST_F(SizeEngine, BothScansListFoldersAndLargerFilesInListingOrder) {
     EXPECT_EQ(ScanFolderSpaceWhole("D:\\data\\")[2], (TSpaceEntry{"e.hidden", 2.0}));
     // Each entry reaches the sink as it is measured, in the same order.
     std::vector<TSpaceEntry> seen;
-    auto all = ScanFolderSpace("D:\\data", nullptr, [&](const TSpaceEntry& e) { seen.push_back(e); });
+    auto all =
+        ScanFolderSpace("D:\\data", nullptr, [&](const TSpaceEntry& e) { seen.push_back(e); });
     EXPECT_EQ(seen, all);
     EXPECT_TRUE(ScanFolderSpace("D:\\nothing").empty());
     EXPECT_TRUE(ScanFolderSpaceWhole("D:\\data\\d3m").empty());
@@ -330,11 +335,13 @@ TEST_F(SizeEngine, AHandlerMaySizeAnotherFolderWhileWorkersWait) {
     double inner = -1;
     // One worker waits at the gate; the other sizes the handler's folder. The handler
     // also changes the number of workers, which waits until the walks are over.
-    tk.queue([&] {
-        SetSizeWorkers(3);
-        inner = FolderSize("C:\\other", suBytes);
-        gated.open = true;
-    }, 1);
+    tk.queue(
+        [&] {
+            SetSizeWorkers(3);
+            inner = FolderSize("C:\\other", suBytes);
+            gated.open = true;
+        },
+        1);
     EXPECT_EQ(FolderSize("C:\\g", suBytes), 1000.0);
     EXPECT_EQ(inner, 70.0);
     EXPECT_FALSE(gated.timedOut);
@@ -350,8 +357,9 @@ struct CountedFiles : testsupport::ForwardingFileSystem {
     std::atomic<int> inFlight{0};
     std::atomic<int> begun{0};
 
-    platform::Outcome listFolder(const std::string& folder, platform::ListDetail detail,
-                                 const std::function<bool(const platform::DirEntry&)>& onEntry) override {
+    platform::Outcome
+    listFolder(const std::string& folder, platform::ListDetail detail,
+               const std::function<bool(const platform::DirEntry&)>& onEntry) override {
         ++inFlight;
         ++begun;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -395,11 +403,13 @@ TEST_F(SizeEngine, AThrowFromTheSliceStopsTheWalkBeforeItGoesOn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(counted.begun, begun) << workers << " workers";
         std::uint64_t entries = 0;
-        EXPECT_EQ(pool.folderBytes(m.native("C:\\t").string(), [&](std::uint64_t n, bool) { entries += n; }),
+        EXPECT_EQ(pool.folderBytes(m.native("C:\\t").string(),
+                                   [&](std::uint64_t n, bool) { entries += n; }),
                   expected)
             << workers << " workers";
         // Every folder's dots and entries: 1 + 12 + 144 folders, 144 files.
-        EXPECT_EQ(entries, std::uint64_t(2 * (1 + 12 + 144) + 12 + 144 + 144)) << workers << " workers";
+        EXPECT_EQ(entries, std::uint64_t(2 * (1 + 12 + 144) + 12 + 144 + 144))
+            << workers << " workers";
     }
 }
 
@@ -414,8 +424,9 @@ struct GateOpenedByLater : testsupport::ForwardingFileSystem {
     static bool endsWith(const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     }
-    platform::Outcome listFolder(const std::string& folder, platform::ListDetail detail,
-                                 const std::function<bool(const platform::DirEntry&)>& onEntry) override {
+    platform::Outcome
+    listFolder(const std::string& folder, platform::ListDetail detail,
+               const std::function<bool(const platform::DirEntry&)>& onEntry) override {
         if (endsWith(folder, "gate")) {
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!laterListed && std::chrono::steady_clock::now() < until)
@@ -458,7 +469,8 @@ TEST_F(SizeEngine, OnePooledWalkReportsEachFolderOnce) {
         std::int64_t sum = 0;
         for (int b = 0; b < 5; ++b) {
             std::size_t n = std::size_t(a * 100 + b + 1);
-            m.writeFile("C:\\r\\a" + std::to_string(a) + "\\b" + std::to_string(b) + "\\f", std::string(n, 'x'));
+            m.writeFile("C:\\r\\a" + std::to_string(a) + "\\b" + std::to_string(b) + "\\f",
+                        std::string(n, 'x'));
             sum += std::int64_t(n);
         }
         expected.push_back(sum);
@@ -477,7 +489,9 @@ TEST_F(SizeEngine, OnePooledWalkReportsEachFolderOnce) {
 
         bool caught = false;
         try {
-            pool.folderBytes(roots, {}, [&](std::size_t, std::int64_t) { throw std::runtime_error("from a handler"); });
+            pool.folderBytes(roots, {}, [&](std::size_t, std::int64_t) {
+                throw std::runtime_error("from a handler");
+            });
         } catch (const std::runtime_error&) {
             caught = true;
         }

@@ -26,14 +26,17 @@ std::wstring wide(const std::string& s) {
 }
 
 void put(const std::string& path, const std::string& bytes = "") {
-    HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h =
+        ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
     ::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
     ::CloseHandle(h);
 }
 
-bool present(const std::string& path) { return ::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool present(const std::string& path) {
+    return ::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // A junction `link` to the folder `target`, as the system's own tools make one; false where
 // the file system cannot hold one.
@@ -63,8 +66,8 @@ bool makeJunction(const std::string& link, const std::string& target) {
     std::memcpy(buffer.data() + 16 + (sub.size() + 1) * sizeof(wchar_t), print.c_str(),
                 (print.size() + 1) * sizeof(wchar_t));
     DWORD got = 0;
-    const BOOL ok = ::DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), DWORD(buffer.size()), nullptr, 0, &got,
-                                      nullptr);
+    const BOOL ok = ::DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                                      DWORD(buffer.size()), nullptr, 0, &got, nullptr);
     ::CloseHandle(h);
     if (!ok)
         ::RemoveDirectoryW(wide(link).c_str());
@@ -97,10 +100,12 @@ TEST_F(FileSystemTest, ListsDotsFirstThenByFoldedNameWithSizesAndAttributes) {
     put(dir / "A.log", "");
     put(dir / "中文.txt", "xx");
     ASSERT_TRUE(::CreateDirectoryW(wide(dir / "c").c_str(), nullptr));
-    ::SetFileAttributesW(wide(dir / "A.log").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(wide(dir / "A.log").c_str(),
+                         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
 
     const auto entries = listing(dir.path());
-    ASSERT_EQ(names(entries), (std::vector<std::string>{".", "..", "A.log", "b.txt", "c", "中文.txt"}));
+    ASSERT_EQ(names(entries),
+              (std::vector<std::string>{".", "..", "A.log", "b.txt", "c", "中文.txt"}));
     EXPECT_TRUE(entries[0].isDirectory());
     EXPECT_TRUE(entries[1].isDirectory());
     EXPECT_EQ(entries[2].attributes & (platform::FA_HIDDEN | platform::FA_READONLY),
@@ -113,7 +118,8 @@ TEST_F(FileSystemTest, ListsDotsFirstThenByFoldedNameWithSizesAndAttributes) {
 
     // A stop from the callback ends the listing there.
     int seen = 0;
-    EXPECT_TRUE(files.listFolder(dir.path(), ListDetail::Names, [&](const DirEntry&) { return ++seen < 3; }));
+    EXPECT_TRUE(files.listFolder(dir.path(), ListDetail::Names,
+                                 [&](const DirEntry&) { return ++seen < 3; }));
     EXPECT_EQ(seen, 3);
 }
 
@@ -128,10 +134,11 @@ TEST_F(FileSystemTest, AFolderThatCannotBeListedFailsWithTheSystemsReason) {
     };
     for (const Case& c : cases) {
         int calls = 0;
-        const platform::Outcome listed = files.listFolder(c.path, ListDetail::Full, [&](const DirEntry&) {
-            ++calls;
-            return true;
-        });
+        const platform::Outcome listed =
+            files.listFolder(c.path, ListDetail::Full, [&](const DirEntry&) {
+                ++calls;
+                return true;
+            });
         EXPECT_FALSE(listed) << c.label;
         EXPECT_FALSE(listed.reason().empty()) << c.label;
         EXPECT_EQ(calls, 0) << c.label;
@@ -167,7 +174,8 @@ TEST_F(FileSystemTest, AJunctionIsListedNeverEnteredAndItsDeletionStaysInTheTree
     EXPECT_TRUE(byName["link"].isReparsePoint());
     EXPECT_TRUE(byName["link"].isDirectory());
     EXPECT_EQ(byName["link"].size, 0u);
-    EXPECT_FALSE(files.isDirectory(tree + "\\link")) << "a link to a folder is no folder of the tree";
+    EXPECT_FALSE(files.isDirectory(tree + "\\link"))
+        << "a link to a folder is no folder of the tree";
     EXPECT_TRUE(files.exists(tree + "\\link"));
 
     // Empties the tree as a bulk deletion does: files and links as themselves.
@@ -191,8 +199,8 @@ TEST_F(FileSystemTest, AJunctionIsListedNeverEnteredAndItsDeletionStaysInTheTree
 TEST_F(FileSystemTest, ALockedFileIsRefusedWithItsReasonAndTheRestGoes) {
     for (const char* name : {"a.tmp", "b.tmp", "c.tmp"})
         put(dir / name, "x");
-    HANDLE held = ::CreateFileW(wide(dir / "b.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE held = ::CreateFileW(wide(dir / "b.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(files.refusesDeletion(dir / "b.tmp"));
     EXPECT_FALSE(files.refusesDeletion(dir / "a.tmp"));
@@ -213,7 +221,9 @@ TEST_F(FileSystemTest, ALockedFileIsRefusedWithItsReasonAndTheRestGoes) {
         files.writeFile(dir / "b.tmp", "new").orThrow();
         ADD_FAILURE() << "written while held";
     } catch (const platform::FileCreateError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + dir / "b.tmp" + "\". ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + dir / "b.tmp" + "\". ", 0),
+                  0u)
+            << e.what();
     }
     ::CloseHandle(held);
     EXPECT_FALSE(files.refusesDeletion(dir / "b.tmp"));
@@ -266,8 +276,10 @@ TEST_F(FileSystemTest, WholeFileReadsAndWritesAndTheAtomicReplacement) {
     ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
     ASSERT_TRUE(files.writeFileAtomic(path, std::string("new\0data", 8)));
     EXPECT_EQ(files.readFile(path).value(), std::string("new\0data", 8));
-    EXPECT_TRUE(::GetFileAttributesW(wide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN) << "the mark the user gave it stays";
-    EXPECT_EQ(names(listing(dir.path())), (std::vector<std::string>{".", "..", "a.cfg", "a.cfg.tmpx"}));
+    EXPECT_TRUE(::GetFileAttributesW(wide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN)
+        << "the mark the user gave it stays";
+    EXPECT_EQ(names(listing(dir.path())),
+              (std::vector<std::string>{".", "..", "a.cfg", "a.cfg.tmpx"}));
 
     const platform::Outcome intoNowhere = files.writeFileAtomic(dir / "no\\a.cfg", "x");
     ASSERT_FALSE(intoNowhere);

@@ -18,7 +18,8 @@ namespace {
 
 TEST(Win32Mutex, ASecondHolderIsRefusedUntilTheFirstLetsGoAndEachMachineRootHasItsOwn) {
     const platform::DriveMap map = kerneltest::machineDrives();
-    platform::win32::Win32System a(map, std::string("C:/roots/one")), b(map, std::string("C:/roots/two"));
+    platform::win32::Win32System a(map, std::string("C:/roots/one")),
+        b(map, std::string("C:/roots/two"));
     std::unique_ptr<platform::NamedMutex> first, second, other;
     ASSERT_EQ(a.acquireMutex("Varnholt_Tamrick", first), MutexResult::Acquired);
     EXPECT_EQ(a.acquireMutex("Varnholt_Tamrick", second), MutexResult::Busy) << "the same process";
@@ -28,7 +29,8 @@ TEST(Win32Mutex, ASecondHolderIsRefusedUntilTheFirstLetsGoAndEachMachineRootHasI
         fromThread = a.acquireMutex("Varnholt_Tamrick", held);
     }).join();
     EXPECT_EQ(fromThread, MutexResult::Busy) << "another thread";
-    EXPECT_EQ(b.acquireMutex("Varnholt_Tamrick", other), MutexResult::Acquired) << "another machine root";
+    EXPECT_EQ(b.acquireMutex("Varnholt_Tamrick", other), MutexResult::Acquired)
+        << "another machine root";
     first.reset();
     EXPECT_EQ(a.acquireMutex("Varnholt_Tamrick", second), MutexResult::Acquired);
 }
@@ -89,7 +91,8 @@ TEST(Win32Clock, NowIsTheFileSystemsTimeAndLocalTimeFollowsTheZone) {
     ASSERT_TRUE(::SystemTimeToTzSpecificLocalTime(nullptr, &u, &l));
     platform::SystemTime local;
     ASSERT_TRUE(clock.toLocal(t, local));
-    EXPECT_EQ(local, (platform::SystemTime{l.wYear, l.wMonth, l.wDay, l.wHour, l.wMinute, l.wSecond, 678}));
+    EXPECT_EQ(local, (platform::SystemTime{l.wYear, l.wMonth, l.wDay, l.wHour, l.wMinute, l.wSecond,
+                                           678}));
     EXPECT_FALSE(clock.dateSeparator().empty());
     EXPECT_FALSE(clock.timeSeparator().empty());
 }

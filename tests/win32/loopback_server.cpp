@@ -40,8 +40,10 @@ LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     int length = sizeof address;
-    if (s == INVALID_SOCKET || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(s, 16) != 0 || ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (s == INVALID_SOCKET ||
+        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(s, 16) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("no loopback server");
     listener_ = s;
     port_ = ntohs(address.sin_port);
@@ -65,8 +67,10 @@ std::string LoopbackServer::url(const std::string& target) const {
     return "http://127.0.0.1:" + std::to_string(port_) + target;
 }
 
-std::string LoopbackServer::response(int status, const std::string& body, const std::string& headers) {
-    return "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Length: " + std::to_string(body.size()) +
+std::string LoopbackServer::response(int status, const std::string& body,
+                                     const std::string& headers) {
+    return "HTTP/1.1 " + std::to_string(status) +
+           " Answer\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n" + headers + "\r\n" + body;
 }
 
@@ -105,10 +109,12 @@ void LoopbackServer::serve(std::uintptr_t socket) {
         request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
         while (lineEnd != std::string::npos && lineEnd < head.size()) {
             const size_t start = lineEnd + 2, next = head.find("\r\n", start);
-            const std::string line = head.substr(start, next == std::string::npos ? std::string::npos : next - start);
+            const std::string line =
+                head.substr(start, next == std::string::npos ? std::string::npos : next - start);
             const size_t colon = line.find(':');
             if (colon != std::string::npos)
-                request.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+                request.headers.emplace_back(trim(line.substr(0, colon)),
+                                             trim(line.substr(colon + 1)));
             lineEnd = next;
         }
         request.body = in.substr(end + 4);

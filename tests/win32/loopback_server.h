@@ -34,7 +34,8 @@ public:
     std::string url(const std::string& target) const;
 
     // A complete answer that closes the connection.
-    static std::string response(int status, const std::string& body, const std::string& headers = "");
+    static std::string response(int status, const std::string& body,
+                                const std::string& headers = "");
 
 private:
     void acceptLoop();

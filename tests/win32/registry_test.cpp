@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 // The registry's value types are macros of the system's headers too: ours come first.
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_registry.h"
-#include "platform/win32/wide_text.h"
 #include "win32_fixture.h"
 
 #include <windows.h>
@@ -32,13 +32,13 @@ protected:
     void SetUp() override {
         if (!testsupport::underWine())
             GTEST_SKIP() << "writes keys: runs only in Wine's throw-away prefix";
-        import("[-HKEY_CURRENT_USER\\" + kUserKey + "]\r\n[-HKEY_LOCAL_MACHINE\\" + kUninstall + "\\" + kProgram +
-               "]\r\n");
+        import("[-HKEY_CURRENT_USER\\" + kUserKey + "]\r\n[-HKEY_LOCAL_MACHINE\\" + kUninstall +
+               "\\" + kProgram + "]\r\n");
     }
     void TearDown() override {
         if (testsupport::underWine())
-            import("[-HKEY_CURRENT_USER\\" + kUserKey + "]\r\n[-HKEY_LOCAL_MACHINE\\" + kUninstall + "\\" +
-                   kProgram + "]\r\n");
+            import("[-HKEY_CURRENT_USER\\" + kUserKey + "]\r\n[-HKEY_LOCAL_MACHINE\\" + kUninstall +
+                   "\\" + kProgram + "]\r\n");
     }
 
     // Imports sections of the export format with the system's registry editor.
@@ -71,7 +71,8 @@ bool realKey(HKEY root, const std::string& key) {
 } // namespace
 
 TEST_F(RealRegistry, ValuesOfEveryTypeAsTheProgramReadsThem) {
-    import("[HKEY_CURRENT_USER\\" + kUserKey + "]\r\n"
+    import("[HKEY_CURRENT_USER\\" + kUserKey +
+           "]\r\n"
            "@=\"默认值\"\r\n"
            "\"Text\"=\"清理 \\\"quoted\\\" C:\\\\Temp\"\r\n"
            "\"Expand\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,5c,00,78,00,00,00\r\n"
@@ -108,16 +109,26 @@ TEST_F(RealRegistry, ValuesOfEveryTypeAsTheProgramReadsThem) {
     EXPECT_EQ(user("Number")->dword(), 0x102u);
     EXPECT_FALSE(user("Missing"));
     EXPECT_FALSE(user("Text", kUserKey + "\\No Such Key"));
-    EXPECT_TRUE(registry.openKey(RegistryRoot::CurrentUser, "\\" + kUserKey)); // a leading "\" is allowed
+    EXPECT_TRUE(
+        registry.openKey(RegistryRoot::CurrentUser, "\\" + kUserKey)); // a leading "\" is allowed
     EXPECT_FALSE(registry.openKey(RegistryRoot::CurrentUser, kUserKey + "\\No Such Key"));
 }
 
 TEST_F(RealRegistry, NamesComeInFoldedOrder) {
-    import("[HKEY_CURRENT_USER\\" + kUserKey + "\\beta]\r\n"
-           "[HKEY_CURRENT_USER\\" + kUserKey + "\\Alpha]\r\n"
-           "[HKEY_CURRENT_USER\\" + kUserKey + "\\gamma]\r\n"
-           "[HKEY_CURRENT_USER\\" + kUserKey + "\\中文]\r\n"
-           "[HKEY_CURRENT_USER\\" + kUserKey + "]\r\n"
+    import("[HKEY_CURRENT_USER\\" + kUserKey +
+           "\\beta]\r\n"
+           "[HKEY_CURRENT_USER\\" +
+           kUserKey +
+           "\\Alpha]\r\n"
+           "[HKEY_CURRENT_USER\\" +
+           kUserKey +
+           "\\gamma]\r\n"
+           "[HKEY_CURRENT_USER\\" +
+           kUserKey +
+           "\\中文]\r\n"
+           "[HKEY_CURRENT_USER\\" +
+           kUserKey +
+           "]\r\n"
            "\"zeta\"=\"1\"\r\n\"Eta\"=\"2\"\r\n\"alpha\"=\"3\"\r\n");
     EXPECT_EQ(registry.subkeys(RegistryRoot::CurrentUser, kUserKey),
               (std::vector<std::string>{"Alpha", "beta", "gamma", "中文"}));
@@ -127,16 +138,21 @@ TEST_F(RealRegistry, NamesComeInFoldedOrder) {
 }
 
 TEST_F(RealRegistry, TheUninstallListOfTheMachine) {
-    import("[HKEY_LOCAL_MACHINE\\" + kUninstall + "\\" + kProgram + "]\r\n"
+    import("[HKEY_LOCAL_MACHINE\\" + kUninstall + "\\" + kProgram +
+           "]\r\n"
            "\"DisplayName\"=\"测试程序\"\r\n"
            "\"UninstallString\"=\"\\\"C:\\\\Program Files\\\\Test\\\\uninst.exe\\\" /S\"\r\n");
     const auto programs = registry.subkeys(RegistryRoot::LocalMachine, kUninstall);
     EXPECT_NE(std::find(programs.begin(), programs.end(), kProgram), programs.end());
-    const auto name = registry.readValue(RegistryRoot::LocalMachine, kUninstall + "\\" + kProgram, "DisplayName");
+    const auto name =
+        registry.readValue(RegistryRoot::LocalMachine, kUninstall + "\\" + kProgram, "DisplayName");
     ASSERT_TRUE(name);
     EXPECT_EQ(name->data, "测试程序");
-    EXPECT_EQ(registry.readValue(RegistryRoot::LocalMachine, kUninstall + "\\" + kProgram, "UninstallString")->data,
-              "\"C:\\Program Files\\Test\\uninst.exe\" /S");
+    EXPECT_EQ(
+        registry
+            .readValue(RegistryRoot::LocalMachine, kUninstall + "\\" + kProgram, "UninstallString")
+            ->data,
+        "\"C:\\Program Files\\Test\\uninst.exe\" /S");
 }
 
 TEST_F(RealRegistry, WhatTheProgramCreatesStaysInMemory) {
@@ -147,12 +163,15 @@ TEST_F(RealRegistry, WhatTheProgramCreatesStaysInMemory) {
     EXPECT_TRUE(registry.openKey(RegistryRoot::CurrentUser, created));
     EXPECT_TRUE(registry.writeValue(RegistryRoot::CurrentUser, created, "x", {REG_SZ, "y"}));
     EXPECT_EQ(user("x", created)->data, "y");
-    EXPECT_EQ(registry.subkeys(RegistryRoot::CurrentUser, kUserKey), (std::vector<std::string>{"Created"}));
+    EXPECT_EQ(registry.subkeys(RegistryRoot::CurrentUser, kUserKey),
+              (std::vector<std::string>{"Created"}));
 
     // A value written over a real one is seen by the program; the registry keeps its own.
-    EXPECT_TRUE(registry.writeValue(RegistryRoot::CurrentUser, kUserKey, "Kept", {REG_SZ, "memory"}));
+    EXPECT_TRUE(
+        registry.writeValue(RegistryRoot::CurrentUser, kUserKey, "Kept", {REG_SZ, "memory"}));
     EXPECT_EQ(user("Kept")->data, "memory");
-    EXPECT_EQ(win32::Win32Registry().readValue(RegistryRoot::CurrentUser, kUserKey, "Kept")->data, "registry");
+    EXPECT_EQ(win32::Win32Registry().readValue(RegistryRoot::CurrentUser, kUserKey, "Kept")->data,
+              "registry");
     EXPECT_FALSE(realKey(HKEY_CURRENT_USER, kUserKey + "\\Created"));
     // An existing key is no new one.
     EXPECT_TRUE(registry.createKey(RegistryRoot::CurrentUser, kUserKey));

@@ -31,7 +31,9 @@ std::string digestOf(const std::string& bytes) {
     return hex;
 }
 
-DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(toWide(path).c_str()); }
+DWORD attributesOf(const std::string& path) {
+    return ::GetFileAttributesW(toWide(path).c_str());
+}
 
 class Replacer : public ::testing::Test {
 protected:
@@ -53,7 +55,9 @@ protected:
         return digestOf(bytes);
     }
 
-    std::string file(const std::string& name) { return testsupport::readBytes(folder + "\\" + name); }
+    std::string file(const std::string& name) {
+        return testsupport::readBytes(folder + "\\" + name);
+    }
     bool has(const std::string& name) { return testsupport::exists(folder + "\\" + name); }
 };
 
@@ -61,22 +65,25 @@ protected:
 
 TEST_F(Replacer, MovesTheCheckedCopiesAndStartsTheProgramAgain) {
     ASSERT_TRUE(testsupport::writeBytes(folder + "\\data.dat", "old data"));
-    const std::string newProgram = probe + std::string("\0new build", 10); // still the probe, other bytes
+    const std::string newProgram =
+        probe + std::string("\0new build", 10); // still the probe, other bytes
     const std::string appDigest = copy("app.exe", newProgram);
     const std::string dataDigest = copy("data.dat", "new data");
     copy("other.dat", "changed since the check");
 
-    ASSERT_EQ(platform::win32::startProgram({replacer(), "--copy", appDigest, "app.exe.uTMP", "app.exe", "--copy",
-                                             dataDigest, "data.dat.uTMP", "data.dat", "--copy", std::string(64, '0'),
-                                             "other.dat.uTMP", "other.dat", program, "+/afterupgrade0"},
-                                            true),
+    ASSERT_EQ(platform::win32::startProgram(
+                  {replacer(), "--copy", appDigest, "app.exe.uTMP", "app.exe", "--copy", dataDigest,
+                   "data.dat.uTMP", "data.dat", "--copy", std::string(64, '0'), "other.dat.uTMP",
+                   "other.dat", program, "+/afterupgrade0"},
+                  true),
               0ul);
     EXPECT_EQ(testsupport::awaitFile(runs.path), std::string("/afterupgrade0\0", 15));
     EXPECT_EQ(file("app.exe"), newProgram);
     EXPECT_EQ(file("data.dat"), "new data");
     EXPECT_FALSE(has("app.exe.uTMP"));
     EXPECT_FALSE(has("data.dat.uTMP"));
-    EXPECT_EQ(attributesOf(folder + "\\data.dat") & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN),
+    EXPECT_EQ(attributesOf(folder + "\\data.dat") &
+                  (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN),
               DWORD(FILE_ATTRIBUTE_ARCHIVE));
     // A copy whose bytes are not the ones checked stays where it is.
     EXPECT_TRUE(has("other.dat.uTMP"));
@@ -86,11 +93,11 @@ TEST_F(Replacer, MovesTheCheckedCopiesAndStartsTheProgramAgain) {
 TEST_F(Replacer, WaitsWhileTheProgramsFileIsHeld) {
     const std::string dataDigest = copy("data.dat", "new data");
     // Held as a running program holds its file: nobody may write it.
-    HANDLE held = ::CreateFileW(toWide(program).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = ::CreateFileW(toWide(program).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    ASSERT_EQ(platform::win32::startProgram(
-                  {replacer(), "--copy", dataDigest, "data.dat.uTMP", "data.dat", program, "+/afterupgrade0"}),
+    ASSERT_EQ(platform::win32::startProgram({replacer(), "--copy", dataDigest, "data.dat.uTMP",
+                                             "data.dat", program, "+/afterupgrade0"}),
               0ul);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_FALSE(has("data.dat"));
@@ -102,14 +109,15 @@ TEST_F(Replacer, WaitsWhileTheProgramsFileIsHeld) {
 
 TEST_F(Replacer, ASetupProgramRunsToItsEndFirst) {
     const std::string setupDigest = copy("setup.exe", probe);
-    ASSERT_EQ(platform::win32::startProgram(
-                  {replacer(), "--setup", setupDigest, "setup.exe.uTMP", "setup.exe", program, "+/afterupgrade1"},
-                  true),
+    ASSERT_EQ(platform::win32::startProgram({replacer(), "--setup", setupDigest, "setup.exe.uTMP",
+                                             "setup.exe", program, "+/afterupgrade1"},
+                                            true),
               0ul);
     // The setup program's run, then the program's; the setup program is gone after it.
     const std::string expected = std::string("/afterupgrade1\0\n/afterupgrade1\0", 31);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (testsupport::readBytes(runs.path).size() < expected.size() && std::chrono::steady_clock::now() < until)
+    while (testsupport::readBytes(runs.path).size() < expected.size() &&
+           std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(testsupport::readBytes(runs.path), expected);
     EXPECT_FALSE(has("setup.exe"));

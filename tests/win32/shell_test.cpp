@@ -10,10 +10,10 @@
 #include "win32_fixture.h"
 
 // Last: its macros bear the names of our own constants.
-#include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 using namespace platform;
 using platform::win32::toWide;
@@ -35,11 +35,12 @@ bool makeShortcut(const std::string& link, const std::string& target) {
     const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     bool saved = false;
     IShellLinkW* shellLink = nullptr;
-    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                     reinterpret_cast<void**>(&shellLink)))) {
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IShellLinkW, reinterpret_cast<void**>(&shellLink)))) {
         IPersistFile* file = nullptr;
         if (SUCCEEDED(shellLink->SetPath(toWide(target).c_str())) &&
-            SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            SUCCEEDED(
+                shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             saved = SUCCEEDED(file->Save(toWide(link).c_str(), TRUE));
             file->Release();
         }
@@ -73,14 +74,28 @@ TEST(Win32Shell, AStartedProgramGetsExactlyItsArguments) {
     const std::string dir = folder / "程序 目录";
     ASSERT_TRUE(::CreateDirectoryW(toWide(dir).c_str(), nullptr));
     const std::string program = dir + "\\probe app.exe";
-    ASSERT_TRUE(::CopyFileW(toWide(testsupport::probeProgram()).c_str(), toWide(program).c_str(), FALSE)) << testsupport::probeProgram();
+    ASSERT_TRUE(
+        ::CopyFileW(toWide(testsupport::probeProgram()).c_str(), toWide(program).c_str(), FALSE))
+        << testsupport::probeProgram();
 
     const std::vector<std::string> arguments = {
-        "plain", "two words", "", "say \"hi\"", "\"", "a\\\"b", "C:\\My Dir\\", "C:\\x y\\\\",
-        "C:\\dir\\", "\\\\server\\share x", "中文 目录", "tab\there", "+/afterupgrade0",
+        "plain",
+        "two words",
+        "",
+        "say \"hi\"",
+        "\"",
+        "a\\\"b",
+        "C:\\My Dir\\",
+        "C:\\x y\\\\",
+        "C:\\dir\\",
+        "\\\\server\\share x",
+        "中文 目录",
+        "tab\there",
+        "+/afterupgrade0",
     };
     const testsupport::ProbeOutput out(folder / "arguments.out");
-    const ProgramStart start = win32::Win32Shell(testsupport::machineDrives()).runProgram({program, arguments});
+    const ProgramStart start =
+        win32::Win32Shell(testsupport::machineDrives()).runProgram({program, arguments});
     ASSERT_TRUE(start.started) << start.error;
     EXPECT_EQ(zeroEnded(testsupport::awaitFile(out.path)), arguments);
 }
@@ -110,7 +125,8 @@ TEST(Win32Shell, OnlyAnExecutableImageRuns) {
         SCOPED_TRACE(c.label);
         const ProgramStart start = shell.runProgram({c.program, {"x & echo y"}});
         EXPECT_FALSE(start.started);
-        EXPECT_NE(start.error.find("Cannot run \"" + c.program + "\". "), std::string::npos) << start.error;
+        EXPECT_NE(start.error.find("Cannot run \"" + c.program + "\". "), std::string::npos)
+            << start.error;
         EXPECT_NE(start.error.find(c.says), std::string::npos) << start.error;
         EXPECT_GT(start.error.size(), ("Cannot run \"" + c.program + "\". ").size()) << start.error;
     }
@@ -128,7 +144,8 @@ TEST(Win32Shell, DeletesATreeWholeButNeverADriveRoot) {
         ASSERT_TRUE(testsupport::writeBytes(f, "x"));
     const std::string readOnly = tree + "\\a\\locked.dat";
     ASSERT_TRUE(testsupport::writeBytes(readOnly, "x"));
-    ASSERT_TRUE(::SetFileAttributesW(toWide(readOnly).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(toWide(readOnly).c_str(),
+                                     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
 
     EXPECT_TRUE(shell.deleteTree(tree + "\\"));
     EXPECT_FALSE(testsupport::exists(tree));

@@ -26,12 +26,14 @@ protected:
     bool gateOpen = false;
     LoopbackServer server{[this](const LoopbackRequest& request, const LoopbackServer::Send& send) {
         if (request.target == "/info") {
-            send(LoopbackServer::response(200, "version=2008.8.1\r\n", "Content-Type: text/plain\r\n"));
+            send(LoopbackServer::response(200, "version=2008.8.1\r\n",
+                                          "Content-Type: text/plain\r\n"));
         } else if (request.target == "/old") {
             send(LoopbackServer::response(302, "", "Location: /info\r\n"));
         } else if (request.target == "/stalls") {
             // More than one chunk of the client, then nothing.
-            send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + std::string(5000, 'x'));
+            send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" +
+                 std::string(5000, 'x'));
             std::unique_lock g(gateMutex);
             gateChanged.wait_for(g, std::chrono::seconds(10), [&] { return gateOpen; });
         } else {
@@ -49,7 +51,8 @@ protected:
     void SetUp() override {
         auto& h = *http;
         h.Proxy.AccessType = atDirect;
-        h.OnBodyReceived = [this](TupCustomHTTP&, const std::string&, TupBodyStream* b, std::int64_t) {
+        h.OnBodyReceived = [this](TupCustomHTTP&, const std::string&, TupBodyStream* b,
+                                  std::int64_t) {
             note("received");
             body = readAll(b);
         };
@@ -60,14 +63,19 @@ protected:
             body = readAll(b);
         };
         h.OnTransferAborted = [this](TupCustomHTTP&) { note("aborted"); };
-        h.OnTransferProgress = [this](TupCustomHTTP&, const std::string&, TupBodyStream*, float, std::uint8_t,
-                                      std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+        h.OnTransferProgress = [this](TupCustomHTTP&, const std::string&, TupBodyStream*, float,
+                                      std::uint8_t, std::int64_t, std::int64_t, std::int64_t,
+                                      std::int64_t) {
             if (log.empty() || log.back() != "progress")
                 note("progress");
         };
         // The connection states come on the worker, as the system reports them.
-        h.OnStatusText = [this](TupCustomHTTP&, unsigned, const std::string& text) { states.push_back(text); };
-        h.OnRedirected = [this](TupCustomHTTP&, const std::string& address) { redirectedTo = address; };
+        h.OnStatusText = [this](TupCustomHTTP&, unsigned, const std::string& text) {
+            states.push_back(text);
+        };
+        h.OnRedirected = [this](TupCustomHTTP&, const std::string& address) {
+            redirectedTo = address;
+        };
     }
 
     void TearDown() override {
@@ -129,7 +137,8 @@ TEST_F(UpdateClient, AnErrorPage) {
 TEST_F(UpdateClient, AnAbortEndsAStalledTransferAtOnce) {
     http->RequestURL = server.url("/stalls");
     ASSERT_TRUE(http->BeginGet());
-    ASSERT_TRUE(tk.pumpUntil([&] { return !log.empty(); }, std::chrono::seconds(10))); // the first chunk came
+    ASSERT_TRUE(tk.pumpUntil([&] { return !log.empty(); },
+                             std::chrono::seconds(10))); // the first chunk came
     const auto start = std::chrono::steady_clock::now();
     http->AbortTransfer();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

@@ -19,7 +19,8 @@ TEST(Win32VersionInfo, TheProgramsResourceAsTheAboutWindowQueriesIt) {
     ASSERT_EQ(resource.translations.size(), 1u);
     EXPECT_EQ(resource.translations[0].language, 0x0809);
     EXPECT_EQ(resource.translations[0].codePage, 0x04E4);
-    EXPECT_EQ(queryVersionValue(resource, "\\VarFileInfo\\Translation"), std::string("\x09\x08\xE4\x04", 4));
+    EXPECT_EQ(queryVersionValue(resource, "\\VarFileInfo\\Translation"),
+              std::string("\x09\x08\xE4\x04", 4));
     struct Case {
         const char* name;
         const char* text;
@@ -33,7 +34,9 @@ TEST(Win32VersionInfo, TheProgramsResourceAsTheAboutWindowQueriesIt) {
         {"productversion", "2008.0.0.3"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(queryVersionValue(resource, std::string("\\StringFileInfo\\080904e4\\") + c.name), c.text) << c.name;
+        EXPECT_EQ(queryVersionValue(resource, std::string("\\StringFileInfo\\080904e4\\") + c.name),
+                  c.text)
+            << c.name;
     EXPECT_FALSE(queryVersionValue(resource, "\\StringFileInfo\\080904E4\\Comments"));
 }
 

@@ -33,7 +33,8 @@ Win32TempFolder::Win32TempFolder() {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::wstring folder = std::wstring(temp, n) + L"quor-win32-test-" +
-                                    std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+                                    std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                    std::to_wstring(++counter);
         if (::CreateDirectoryW(folder.c_str(), nullptr)) {
             path_ = toUtf8(folder);
             return;
@@ -45,24 +46,26 @@ Win32TempFolder::Win32TempFolder() {
 Win32TempFolder::~Win32TempFolder() {
     // Links inside are removed, never followed. A program started from the folder may
     // still be ending and hold its file a moment.
-    for (int attempt = 0; attempt < 40 && !platform::win32::Win32Shell(machineDrives()).deleteTree(path_); ++attempt)
+    for (int attempt = 0;
+         attempt < 40 && !platform::win32::Win32Shell(machineDrives()).deleteTree(path_); ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 bool writeBytes(const std::string& path, const std::string& bytes) {
-    HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+    HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const bool ok = ::WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+    const bool ok = ::WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
     ::CloseHandle(f);
     return ok;
 }
 
 std::string readBytes(const std::string& path) {
-    HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return {};
     std::string out;
@@ -74,7 +77,9 @@ std::string readBytes(const std::string& path) {
     return out;
 }
 
-bool exists(const std::string& path) { return ::GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool exists(const std::string& path) {
+    return ::GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string ownExecutable() {
     std::wstring buffer(MAX_PATH, L'\0');
@@ -95,7 +100,9 @@ ProbeOutput::ProbeOutput(std::string file) : path(std::move(file)) {
     ::SetEnvironmentVariableW(L"QUOR_PROBE_OUT", toWide(path).c_str());
 }
 
-ProbeOutput::~ProbeOutput() { ::SetEnvironmentVariableW(L"QUOR_PROBE_OUT", nullptr); }
+ProbeOutput::~ProbeOutput() {
+    ::SetEnvironmentVariableW(L"QUOR_PROBE_OUT", nullptr);
+}
 
 std::string awaitFile(const std::string& path) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -51,7 +51,8 @@ protected:
         }
         const std::string& t = request.target;
         if (t == "/info") {
-            send(LoopbackServer::response(200, "version=2008.8.1\r\n", "Content-Type: text/plain\r\nX-Case: Kept\r\n"));
+            send(LoopbackServer::response(200, "version=2008.8.1\r\n",
+                                          "Content-Type: text/plain\r\nX-Case: Kept\r\n"));
         } else if (t == "/missing") {
             send(LoopbackServer::response(404, "<html>not here</html>"));
         } else if (t == "/old") {
@@ -63,12 +64,14 @@ protected:
             if (request.header("Authorization") == "Basic dXNlcjpzZWNyZXQ=")
                 send(LoopbackServer::response(200, "welcome"));
             else
-                send(LoopbackServer::response(401, "who?", "WWW-Authenticate: Basic realm=\"Updates\"\r\n"));
+                send(LoopbackServer::response(401, "who?",
+                                              "WWW-Authenticate: Basic realm=\"Updates\"\r\n"));
         } else if (t == "/late") {
             waitAtGate();
             send(LoopbackServer::response(200, "late"));
         } else if (t == "/stalls") {
-            send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + bytesOf(1000));
+            send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" +
+                 bytesOf(1000));
             waitAtGate();
         } else {
             send(LoopbackServer::response(500, ""));
@@ -123,7 +126,8 @@ TEST_F(WinInet, AnAnswerItsHeadersAndItsBody) {
     EXPECT_EQ(r->read(buffer, sizeof buffer), 0);
     EXPECT_EQ(states.front(), unsigned(HTTP_STATUS_HANDLE_CREATED));
     EXPECT_NE(std::find(states.begin(), states.end(), unsigned(HTTP_STATUS_SENDING)), states.end());
-    EXPECT_NE(std::find(states.begin(), states.end(), unsigned(HTTP_STATUS_RECEIVED)), states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), unsigned(HTTP_STATUS_RECEIVED)),
+              states.end());
     std::lock_guard g(seenMutex);
     EXPECT_EQ(seen.header("User-Agent"), "QuorCleaner test");
 }
@@ -226,7 +230,8 @@ TEST_F(WinInet, OfflineSendsNothing) {
 TEST(WinInetUrls, AddressesSplitIntoTheirParts) {
     WinInetHttp http;
     UrlParts p;
-    ASSERT_TRUE(http.crackUrl("http://us%20er:pa%3Ass@Example.com:8080/a%20b/c.inf?x=1%202#top", p));
+    ASSERT_TRUE(
+        http.crackUrl("http://us%20er:pa%3Ass@Example.com:8080/a%20b/c.inf?x=1%202#top", p));
     EXPECT_EQ(p.scheme, "http");
     EXPECT_EQ(p.host, "Example.com");
     EXPECT_EQ(p.port, 8080);
@@ -242,7 +247,8 @@ TEST(WinInetUrls, AddressesSplitIntoTheirParts) {
         int port;
         const char* path;
     };
-    const Case cases[] = {{"http://h", 80, "/"}, {"https://h/x", 443, "/x"}, {"HTTP://h:81/", 81, "/"}};
+    const Case cases[] = {
+        {"http://h", 80, "/"}, {"https://h/x", 443, "/x"}, {"HTTP://h:81/", 81, "/"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(http.crackUrl(c.url, p)) << c.url;
         EXPECT_EQ(p.port, c.port) << c.url;

@@ -41,12 +41,15 @@ public:
     Sql& operator=(const Sql&) = delete;
     void run(const std::string& sql) {
         char* error = nullptr;
-        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << "\n" << sql;
+        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "") << "\n"
+            << sql;
     }
     std::int64_t number(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
         std::int64_t n = -1;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             n = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
         return n;
@@ -55,7 +58,8 @@ public:
     std::string text(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
         std::string t;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
         return t;
@@ -107,19 +111,17 @@ private:
     bool ready_ = false;
 };
 
-const char* const kHoldDatabase =
-    "import sqlite3, sys\n"
-    "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-    "c.execute('PRAGMA locking_mode=EXCLUSIVE')\n"
-    "c.execute('BEGIN EXCLUSIVE')\n"
-    "print('ready', flush=True)\n"
-    "sys.stdin.read()\n";
-const char* const kHoldFile =
-    "import fcntl, sys\n"
-    "f = open(sys.argv[1], 'a')\n"
-    "fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
-    "print('ready', flush=True)\n"
-    "sys.stdin.read()\n";
+const char* const kHoldDatabase = "import sqlite3, sys\n"
+                                  "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                  "c.execute('PRAGMA locking_mode=EXCLUSIVE')\n"
+                                  "c.execute('BEGIN EXCLUSIVE')\n"
+                                  "print('ready', flush=True)\n"
+                                  "sys.stdin.read()\n";
+const char* const kHoldFile = "import fcntl, sys\n"
+                              "f = open(sys.argv[1], 'a')\n"
+                              "fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
+                              "print('ready', flush=True)\n"
+                              "sys.stdin.read()\n";
 
 void write(const fs::path& p, const std::string& content) {
     fs::create_directories(p.parent_path());
@@ -169,7 +171,8 @@ struct DesktopWipeTest : ::testing::Test {
         return h;
     }
     void useHomes(const platform::posix::PrivacyHomes& h) {
-        privacy = std::make_unique<platform::posix::PosixPrivacyPlaces>(machine.platform().driveMap(), h);
+        privacy =
+            std::make_unique<platform::posix::PosixPrivacyPlaces>(machine.platform().driveMap(), h);
         platform::Services s = saved;
         s.privacy = privacy.get();
         platform::install(s);
@@ -188,31 +191,42 @@ struct DesktopWipeTest : ::testing::Test {
         write(p / "prefs.js", "// prefs\n");
         {
             Sql places(p / "places.sqlite");
-            places.run("CREATE TABLE moz_origins (id INTEGER PRIMARY KEY, prefix TEXT, host TEXT);"
-                       "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT, title TEXT, visit_count INTEGER,"
-                       " last_visit_date INTEGER, origin_id INTEGER);"
-                       "CREATE TABLE moz_historyvisits (id INTEGER PRIMARY KEY, from_visit INTEGER, place_id INTEGER,"
-                       " visit_date INTEGER, visit_type INTEGER);"
-                       "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER,"
-                       " title TEXT);"
-                       "CREATE TABLE moz_keywords (id INTEGER PRIMARY KEY, keyword TEXT, place_id INTEGER);"
-                       "CREATE TABLE moz_inputhistory (place_id INTEGER, input TEXT, use_count INTEGER);"
-                       "INSERT INTO moz_origins VALUES (1, 'https://', 'kept.example'), (2, 'https://', 'gone.example');"
-                       "INSERT INTO moz_places VALUES (1, 'https://kept.example/', 'Kept', 3, 100, 1),"
-                       " (2, 'https://gone.example/a', 'A', 1, 200, 2), (3, 'https://gone.example/b', 'B', 2, 300, 2),"
-                       " (4, 'https://kept.example/search?q=%s', 'Search', 0, NULL, 1);"
-                       "INSERT INTO moz_historyvisits VALUES (1, 0, 1, 100, 1), (2, 0, 2, 200, 1), (3, 0, 3, 300, 1),"
-                       " (4, 3, 3, 301, 1), (5, 0, 1, 101, 1);"
-                       "INSERT INTO moz_bookmarks VALUES (1, 2, NULL, 0, 'root'), (2, 1, 1, 1, 'Kept');"
-                       "INSERT INTO moz_keywords VALUES (1, 'k', 4);"
-                       "INSERT INTO moz_inputhistory VALUES (2, 'gon', 1);");
+            places.run(
+                "CREATE TABLE moz_origins (id INTEGER PRIMARY KEY, prefix TEXT, host TEXT);"
+                "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT, title TEXT, "
+                "visit_count INTEGER,"
+                " last_visit_date INTEGER, origin_id INTEGER);"
+                "CREATE TABLE moz_historyvisits (id INTEGER PRIMARY KEY, from_visit INTEGER, "
+                "place_id INTEGER,"
+                " visit_date INTEGER, visit_type INTEGER);"
+                "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, "
+                "parent INTEGER,"
+                " title TEXT);"
+                "CREATE TABLE moz_keywords (id INTEGER PRIMARY KEY, keyword TEXT, place_id "
+                "INTEGER);"
+                "CREATE TABLE moz_inputhistory (place_id INTEGER, input TEXT, use_count INTEGER);"
+                "INSERT INTO moz_origins VALUES (1, 'https://', 'kept.example'), (2, 'https://', "
+                "'gone.example');"
+                "INSERT INTO moz_places VALUES (1, 'https://kept.example/', 'Kept', 3, 100, 1),"
+                " (2, 'https://gone.example/a', 'A', 1, 200, 2), (3, 'https://gone.example/b', "
+                "'B', 2, 300, 2),"
+                " (4, 'https://kept.example/search?q=%s', 'Search', 0, NULL, 1);"
+                "INSERT INTO moz_historyvisits VALUES (1, 0, 1, 100, 1), (2, 0, 2, 200, 1), (3, 0, "
+                "3, 300, 1),"
+                " (4, 3, 3, 301, 1), (5, 0, 1, 101, 1);"
+                "INSERT INTO moz_bookmarks VALUES (1, 2, NULL, 0, 'root'), (2, 1, 1, 1, 'Kept');"
+                "INSERT INTO moz_keywords VALUES (1, 'k', 4);"
+                "INSERT INTO moz_inputhistory VALUES (2, 'gon', 1);");
         }
         {
             Sql cookies(p / "cookies.sqlite");
-            cookies.run("CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, host TEXT, name TEXT, value TEXT);"
-                        "INSERT INTO moz_cookies VALUES (1, '.gone.example', 'session', 'secret');");
+            cookies.run(
+                "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, host TEXT, name TEXT, value "
+                "TEXT);"
+                "INSERT INTO moz_cookies VALUES (1, '.gone.example', 'session', 'secret');");
         }
-        write(home / ".cache/mozilla/firefox" / name / "cache2/entries/0A1B2C", std::string(1000, 'c'));
+        write(home / ".cache/mozilla/firefox" / name / "cache2/entries/0A1B2C",
+              std::string(1000, 'c'));
         write(home / ".cache/mozilla/firefox" / name / "cache2/index", std::string(40, 'i'));
         return p;
     }
@@ -241,8 +255,10 @@ struct DesktopWipeTest : ::testing::Test {
         write(home / ".local/share/recently-used.xbel",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n"
               "  <bookmark href=\"file:///home/u/a.txt\" added=\"2026-01-01T00:00:00Z\"/>\n"
-              "  <bookmark href=\"file:///home/u/b.odt\" added=\"2026-01-02T00:00:00Z\">\n  </bookmark>\n</xbel>\n");
-        write(home / ".local/share/RecentDocuments/a.txt.desktop", "[Desktop Entry]\nURL=file:///home/u/a.txt\n");
+              "  <bookmark href=\"file:///home/u/b.odt\" added=\"2026-01-02T00:00:00Z\">\n  "
+              "</bookmark>\n</xbel>\n");
+        write(home / ".local/share/RecentDocuments/a.txt.desktop",
+              "[Desktop Entry]\nURL=file:///home/u/a.txt\n");
         write(home / ".lesshst", ".less-history-file:\n.search\n\"secret\n");
         write(home / ".bash_history", "ls\nssh somewhere\n");
         write(home / ".local/share/fish/fish_history", "- cmd: ls\n  when: 1\n");
@@ -279,8 +295,12 @@ TEST_F(DesktopWipeTest, TheBrowserItemsEmptyCachesDeleteHistoryAndCookiesAndKeep
     EXPECT_EQ(rows(fx / "places.sqlite", "SELECT count(*) FROM moz_bookmarks"), 2);
     EXPECT_EQ(rows(fx / "places.sqlite", "SELECT count(*) FROM moz_keywords"), 1);
     EXPECT_EQ(rows(fx / "places.sqlite", "SELECT count(*) FROM moz_inputhistory"), 0);
-    EXPECT_EQ(rows(fx / "places.sqlite", "SELECT count(*) FROM moz_origins WHERE host = 'gone.example'"), 0);
-    EXPECT_EQ(rows(fx / "places.sqlite", "SELECT count(*) FROM moz_origins WHERE host = 'kept.example'"), 1);
+    EXPECT_EQ(
+        rows(fx / "places.sqlite", "SELECT count(*) FROM moz_origins WHERE host = 'gone.example'"),
+        0);
+    EXPECT_EQ(
+        rows(fx / "places.sqlite", "SELECT count(*) FROM moz_origins WHERE host = 'kept.example'"),
+        1);
     EXPECT_EQ(Sql(fx / "places.sqlite").text("PRAGMA integrity_check"), "ok");
 
     EXPECT_FALSE(exists(fx / "cookies.sqlite"));
@@ -341,7 +361,8 @@ TEST_F(DesktopWipeTest, TheTemporaryStepTakesOnlyOldEntriesNothingHoldsAndLeaves
     write(tmp / "old-folder/inner.txt", "x");
     age(tmp / "old-folder/inner.txt", kWeek);
     age(tmp / "old-folder", kWeek);
-    for (const char* name : {"systemd-private-abc-colord.service-XyZ", ".X11-unix", ".X0-lock", ".ICE-unix"}) {
+    for (const char* name :
+         {"systemd-private-abc-colord.service-XyZ", ".X11-unix", ".X0-lock", ".ICE-unix"}) {
         write(tmp / name / "x", "x");
         age(tmp / name / "x", kWeek);
         age(tmp / name, kWeek);
@@ -365,7 +386,8 @@ TEST_F(DesktopWipeTest, TheTemporaryStepTakesOnlyOldEntriesNothingHoldsAndLeaves
     EXPECT_TRUE(exists(tmp / "hour-old.txt"));
     EXPECT_TRUE(exists(tmp / "held.txt"));
     EXPECT_TRUE(exists(tmp / "app-state/sub/last.json"));
-    for (const char* name : {"systemd-private-abc-colord.service-XyZ", ".X11-unix", ".X0-lock", ".ICE-unix"})
+    for (const char* name :
+         {"systemd-private-abc-colord.service-XyZ", ".X11-unix", ".X0-lock", ".ICE-unix"})
         EXPECT_TRUE(exists(tmp / name / "x")) << name;
 }
 
@@ -397,7 +419,8 @@ TEST_F(DesktopWipeTest, ATmpDirThatIsAHomeOrHoldsOneIsNotEmptied) {
         for (const platform::Trace& t : *traces)
             paths.insert(fs::path(t.path).lexically_normal().string());
         EXPECT_EQ(paths.count(fs::path(c.tmpDir).lexically_normal().string()), c.used ? 1u : 0u);
-        EXPECT_EQ(paths.count(tmp.string()), 1u) << "the system's temporary folders are still emptied";
+        EXPECT_EQ(paths.count(tmp.string()), 1u)
+            << "the system's temporary folders are still emptied";
     }
 }
 
@@ -409,11 +432,17 @@ TEST_F(DesktopWipeTest, AProfileABrowserHoldsIsKeptWholeAndTheReportSaysWhichBro
     };
     const Case cases[] = {
         {"Firefox's history database locked by another process", "Firefox",
-         [](const fs::path& p) { return std::make_unique<LockHolder>(kHoldDatabase, p / "places.sqlite"); }},
+         [](const fs::path& p) {
+             return std::make_unique<LockHolder>(kHoldDatabase, p / "places.sqlite");
+         }},
         {"Firefox's profile lock held", "Firefox",
-         [](const fs::path& p) { return std::make_unique<LockHolder>(kHoldFile, p / ".parentlock"); }},
+         [](const fs::path& p) {
+             return std::make_unique<LockHolder>(kHoldFile, p / ".parentlock");
+         }},
         {"Chromium's cookies database locked by another process", "Chromium",
-         [](const fs::path& p) { return std::make_unique<LockHolder>(kHoldDatabase, p / "Cookies"); }},
+         [](const fs::path& p) {
+             return std::make_unique<LockHolder>(kHoldDatabase, p / "Cookies");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -453,7 +482,8 @@ TEST_F(DesktopWipeTest, AProfileABrowserHoldsIsKeptWholeAndTheReportSaysWhichBro
                 continue;
             ++reported;
             EXPECT_EQ(row.subItems[1], "0") << row.subItems[0];
-            EXPECT_NE(row.subItems[3].find(std::string(c.program) + " 正在运行，已保留"), std::string::npos)
+            EXPECT_NE(row.subItems[3].find(std::string(c.program) + " 正在运行，已保留"),
+                      std::string::npos)
                 << row.subItems[0] << ": " << row.subItems[3];
         }
         EXPECT_GE(reported, 3);
@@ -485,7 +515,9 @@ TEST_F(DesktopWipeTest, ThePreviewCountsWhatTheRunThenRemoves) {
     TWipeCount preview = w.Removed(), previewKept = w.Kept();
     ASSERT_GT(preview.entries, 20);
     EXPECT_EQ(previewKept.entries, 3) << "the held file, its folder and the new file";
-    EXPECT_NE(w.L_WipeSummary.caption().find("预览：将删除 " + std::to_string(preview.entries) + " 项"), std::string::npos)
+    EXPECT_NE(
+        w.L_WipeSummary.caption().find("预览：将删除 " + std::to_string(preview.entries) + " 项"),
+        std::string::npos)
         << w.L_WipeSummary.caption();
     EXPECT_TRUE(exists(home / ".bash_history")) << "a preview removes nothing";
     EXPECT_GT(fs::file_size(home / ".bash_history"), 0u);
@@ -498,7 +530,9 @@ TEST_F(DesktopWipeTest, ThePreviewCountsWhatTheRunThenRemoves) {
     EXPECT_EQ(w.Removed(), preview);
     EXPECT_EQ(w.Kept(), previewKept);
     EXPECT_EQ(w.Lv_WipeReport.count(), int(w.Tasks().size()));
-    EXPECT_NE(w.L_WipeSummary.caption().find("清理完成：已删除 " + std::to_string(preview.entries) + " 项"), std::string::npos)
+    EXPECT_NE(w.L_WipeSummary.caption().find("清理完成：已删除 " + std::to_string(preview.entries) +
+                                             " 项"),
+              std::string::npos)
         << w.L_WipeSummary.caption();
 }
 

@@ -30,7 +30,9 @@ const char* const kProfile = "C:\\Documents and Settings\\u";
 // Every folder a step works on, by the step's letter.
 const std::map<char, std::vector<std::string>>& traceFolders() {
     static const std::map<char, std::vector<std::string>> folders = {
-        {'A', {"C:\\WINDOWS\\Temporary Internet Files", std::string(kLocalSettings) + "\\Temporary Internet Files"}},
+        {'A',
+         {"C:\\WINDOWS\\Temporary Internet Files",
+          std::string(kLocalSettings) + "\\Temporary Internet Files"}},
         {'B', {"C:\\WINDOWS\\History", std::string(kLocalSettings) + "\\History"}},
         {'C', {"C:\\WINDOWS\\cookies", std::string(kProfile) + "\\cookies"}},
         {'D', {"C:\\WINDOWS\\Recent", std::string(kProfile) + "\\Recent"}},
@@ -69,7 +71,8 @@ struct WipeTest : ::testing::Test {
     WipeTest() {
         std::ofstream(machine.root() / "user.reg")
             << "Windows Registry Editor Version 5.00\n\n"
-               "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\n"
+               "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell "
+               "Folders]\n"
                "\"Local Settings\"=\"C:\\\\Documents and Settings\\\\u\\\\Local Settings\"\n";
         machine.makeDir("C:\\WINDOWS");
         machine.reload();
@@ -92,7 +95,9 @@ struct WipeTest : ::testing::Test {
                 machine.writeFile(f + "\\sub\\deeper.txt", "x");
             }
     }
-    bool exists(const std::string& path) { return fs::exists(fs::symlink_status(machine.native(path))); }
+    bool exists(const std::string& path) {
+        return fs::exists(fs::symlink_status(machine.native(path)));
+    }
     bool emptyFolder(const std::string& path) {
         return fs::is_directory(machine.native(path)) && fs::is_empty(machine.native(path));
     }
@@ -111,7 +116,9 @@ TEST_F(WipeTest, EachItemEmptiesTheFoldersOfItsStepAndNoOthers) {
         char step;
     };
     const Case cases[] = {
-        {"temporary internet files", 0, 'A'}, {"history", 1, 'B'},      {"cookies", 2, 'C'},
+        {"temporary internet files", 0, 'A'},
+        {"history", 1, 'B'},
+        {"cookies", 2, 'C'},
         {"recent documents", 3, 'D'},
         // Their records are registry values here, which the program never writes: ticked
         // alone, they leave the recent folders to their own item.
@@ -212,8 +219,10 @@ TEST(ProfileFolder, IsTheLocalSettingsFolderLessItsLast15Characters) {
         std::string localSettings, profile;
     };
     const Case cases[] = {
-        {"the usual value", "C:\\Documents and Settings\\u\\Local Settings", "C:\\Documents and Settings\\u"},
-        {"another last part is cut all the same", "D:\\Profiles\\someone\\AppData\\Local", "D:\\Profiles\\someon"},
+        {"the usual value", "C:\\Documents and Settings\\u\\Local Settings",
+         "C:\\Documents and Settings\\u"},
+        {"another last part is cut all the same", "D:\\Profiles\\someone\\AppData\\Local",
+         "D:\\Profiles\\someon"},
         {"exactly 15 characters", "\\Local Settings", ""},
         {"16 characters", "C\\Local Settings", "C"},
         {"shorter", "C:\\x", ""},
@@ -226,7 +235,8 @@ TEST(ProfileFolder, IsTheLocalSettingsFolderLessItsLast15Characters) {
 TEST_F(WipeTest, AProfileFolderCutFromAnUnusualValueIsUsedAsFarAsItsFoldersExist) {
     std::ofstream(machine.root() / "user.reg")
         << "Windows Registry Editor Version 5.00\n\n"
-           "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\n"
+           "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell "
+           "Folders]\n"
            "\"Local Settings\"=\"C:\\\\Prof\\\\AppData\\\\Local!\"\n";
     machine.reload();
     EXPECT_EQ(TWipeFolders::FromSystem().ProfileFolder, "C:\\Prof");
@@ -296,7 +306,8 @@ TEST_F(WipeTest, OnlyTheTemporaryStepAsksWhoseAnEntryIs) {
 
 TEST_F(WipeTest, ATmpDirThatNamesAWholeDriveIsNotEmptied) {
     machine.writeFile("D:\\data.txt", "x");
-    for (const std::string& value : {std::string("D:\\"), machine.drive('D').string(), machine.drive('D').string() + "/"}) {
+    for (const std::string& value :
+         {std::string("D:\\"), machine.drive('D').string(), machine.drive('D').string() + "/"}) {
         SCOPED_TRACE(value);
         machine.setEnvironment("TMPDIR", value);
         WipeTemporaryFolders(TWipeFolders::FromSystem());
@@ -307,8 +318,9 @@ TEST_F(WipeTest, ATmpDirThatNamesAWholeDriveIsNotEmptied) {
 TEST_F(WipeTest, ATmpDirThatNamesTheProfileOrAFolderHoldingItIsNotEmptied) {
     machine.writeFile(std::string(kProfile) + "\\notes.txt", "x");
     machine.writeFile("C:\\Documents and Settings\\other.txt", "x");
-    for (const std::string& value : {std::string(kProfile), std::string(kProfile) + "\\",
-                                     std::string("C:\\Documents and Settings"), machine.native(kProfile).string()}) {
+    for (const std::string& value :
+         {std::string(kProfile), std::string(kProfile) + "\\",
+          std::string("C:\\Documents and Settings"), machine.native(kProfile).string()}) {
         SCOPED_TRACE(value);
         machine.setEnvironment("TMPDIR", value);
         WipeTemporaryFolders(TWipeFolders::FromSystem());
@@ -376,7 +388,8 @@ TEST_F(WipeTest, WithoutTheRecycleBinLibraryOneMessageIsShownAndTheRunGoesOn) {
             EXPECT_EQ(tk.messageBoxes[0].text, "Failed to load Shell32.dll.");
             EXPECT_EQ(tk.messageBoxes[0].flags, toolkit::MB_OK | toolkit::MB_ICONERROR);
         }
-        EXPECT_FALSE(fs::exists(fs::symlink_status(machine.home() / "Desktop/broken"))) << "item 8 still ran";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(machine.home() / "Desktop/broken")))
+            << "item 8 still ran";
         EXPECT_EQ(w.pb_Wipe.position(), 9);
     }
 }
@@ -397,7 +410,8 @@ TEST_F(WipeTest, BrokenDesktopShortcutsGoToTheTrashAndNothingElseIsTouched) {
     fs::create_symlink(desktop / "target.txt", desktop / "good link");
     fs::create_symlink(machine.home() / "moved away", desktop / "dead link");
     launcher("missing.desktop", "Type=Application\nName=Gone\nExec=not-installed --flag %U\n");
-    launcher("quoted.desktop", "Type=Application\nExec=\"" + (bin / "no such program").string() + "\" %f\n");
+    launcher("quoted.desktop",
+             "Type=Application\nExec=\"" + (bin / "no such program").string() + "\" %f\n");
     launcher("tryexec.desktop", "Type=Application\nTryExec=not-installed\nExec=present\n");
     launcher("present.desktop", "Type=Application\nExec=present %F\n");
     launcher("absolute.desktop", "Type=Application\nExec=" + (bin / "present").string() + "\n");
@@ -412,11 +426,13 @@ TEST_F(WipeTest, BrokenDesktopShortcutsGoToTheTrashAndNothingElseIsTouched) {
     for (const auto& e : fs::directory_iterator(desktop))
         left.insert(e.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"target.txt", "good link", "present.desktop",
-                                           "absolute.desktop", "web.desktop", "notes.txt", "folder.desktop"}));
+                                           "absolute.desktop", "web.desktop", "notes.txt",
+                                           "folder.desktop"}));
 
     // Each one is in the trash with a record of where it was, so it can be restored.
     fs::path trash = machine.home() / ".local/share/Trash";
-    for (const char* name : {"dead link", "missing.desktop", "quoted.desktop", "tryexec.desktop", "notrunnable.desktop"}) {
+    for (const char* name : {"dead link", "missing.desktop", "quoted.desktop", "tryexec.desktop",
+                             "notrunnable.desktop"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(fs::exists(fs::symlink_status(trash / "files" / name)));
         std::ifstream info(trash / "info" / (std::string(name) + ".trashinfo"));
@@ -473,7 +489,8 @@ TEST_F(WipeTest, OpeningTheWindowChangesNoSettingAndTogglesChangeOnlyTheirOwn) {
     EXPECT_EQ(w.modalResult(), toolkit::mrOk);
     for (int i = 0; i < TfrmWipe::ItemCount; ++i)
         EXPECT_EQ(settings.*props[size_t(i)], i == 0 || i == 1) << i;
-    EXPECT_FALSE(fs::exists(machine.native(folder.file("quorCleaner.cfg")))) << "nothing is written here";
+    EXPECT_FALSE(fs::exists(machine.native(folder.file("quorCleaner.cfg"))))
+        << "nothing is written here";
 }
 
 TEST_F(WipeTest, TheWindowCannotBeClosedWhileARunIsGoingOn) {

@@ -82,7 +82,8 @@ public:
         if (!o.referrer.empty())
             curl_easy_setopt(easy_, CURLOPT_REFERER, o.referrer.c_str());
         if (!o.noCookies)
-            curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, ""); // in memory, for this transfer's redirects
+            curl_easy_setopt(easy_, CURLOPT_COOKIEFILE,
+                             ""); // in memory, for this transfer's redirects
         if (o.connectTimeoutMs)
             curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, long(o.connectTimeoutMs));
         if (o.lowSpeedBytesPerSecond && o.lowSpeedSeconds) {
@@ -113,7 +114,8 @@ public:
             curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &CurlRequest::onRead);
             curl_easy_setopt(easy_, CURLOPT_READDATA, this);
         } else {
-            curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, o.method == "GET" ? nullptr : o.method.c_str());
+            curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST,
+                             o.method == "GET" ? nullptr : o.method.c_str());
             curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
         }
         curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlRequest::onHeader);
@@ -144,8 +146,10 @@ public:
         curl_easy_setopt(easy_, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         curl_easy_setopt(easy_, CURLOPT_USERNAME, user_.empty() ? nullptr : user_.c_str());
         curl_easy_setopt(easy_, CURLOPT_PASSWORD, user_.empty() ? nullptr : password_.c_str());
-        curl_easy_setopt(easy_, CURLOPT_PROXYUSERNAME, proxyUser_.empty() ? nullptr : proxyUser_.c_str());
-        curl_easy_setopt(easy_, CURLOPT_PROXYPASSWORD, proxyUser_.empty() ? nullptr : proxyPassword_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_PROXYUSERNAME,
+                         proxyUser_.empty() ? nullptr : proxyUser_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_PROXYPASSWORD,
+                         proxyUser_.empty() ? nullptr : proxyPassword_.c_str());
         if (curl_multi_add_handle(multi_, easy_) != CURLM_OK)
             return false;
         added_ = true;
@@ -245,11 +249,13 @@ private:
         }
         if (done_ || cancelled_ || (headersDone_ && pendingPos_ < pending_.size()))
             return;
-        unsigned limitMs = sent_ < static_cast<std::int64_t>(options_.body.size()) && options_.sendTimeoutMs
-                               ? options_.sendTimeoutMs
-                               : options_.receiveTimeoutMs;
+        unsigned limitMs =
+            sent_ < static_cast<std::int64_t>(options_.body.size()) && options_.sendTimeoutMs
+                ? options_.sendTimeoutMs
+                : options_.receiveTimeoutMs;
         curl_multi_poll(multi_, nullptr, 0, limitMs ? std::min(limitMs, 1000u) : 1000, nullptr);
-        if (limitMs && std::chrono::steady_clock::now() - activity_ > std::chrono::milliseconds(limitMs)) {
+        if (limitMs &&
+            std::chrono::steady_clock::now() - activity_ > std::chrono::milliseconds(limitMs)) {
             done_ = true;
             result_ = CURLE_OPERATION_TIMEDOUT;
         }
@@ -267,9 +273,11 @@ private:
             size_t sp = line.find(' ');
             if (sp != std::string::npos) {
                 size_t e = line.find(' ', sp + 1);
-                std::string code = line.substr(sp + 1, e == std::string::npos ? std::string::npos : e - sp - 1);
+                std::string code =
+                    line.substr(sp + 1, e == std::string::npos ? std::string::npos : e - sp - 1);
                 if (!code.empty() && code.size() <= 3 &&
-                    std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                    std::all_of(code.begin(), code.end(),
+                                [](char c) { return c >= '0' && c <= '9'; }))
                     blockStatus_ = std::stoi(code);
             }
         }
@@ -283,7 +291,8 @@ private:
         bool hasLocation = false;
         for (size_t i = 1; i < block_.size(); ++i) {
             size_t colon = block_[i].find(':');
-            if (colon != std::string::npos && SameText(trim(block_[i].substr(0, colon)), "Location")) {
+            if (colon != std::string::npos &&
+                SameText(trim(block_[i].substr(0, colon)), "Location")) {
                 location = trim(block_[i].substr(colon + 1));
                 hasLocation = true;
                 break;
@@ -333,7 +342,8 @@ private:
         if (r->cancelled_)
             return CURL_READFUNC_ABORT;
         const std::string& body = r->options_.body;
-        size_t k = std::min({size * n, std::max<size_t>(r->options_.chunkSize, 1), body.size() - size_t(r->sent_)});
+        size_t k = std::min(
+            {size * n, std::max<size_t>(r->options_.chunkSize, 1), body.size() - size_t(r->sent_)});
         std::memcpy(into, body.data() + r->sent_, k);
         r->sent_ += static_cast<std::int64_t>(k);
         r->activity_ = std::chrono::steady_clock::now();
@@ -369,7 +379,8 @@ CurlHttp::CurlHttp() {
 
 bool CurlHttp::crackUrl(const std::string& url, UrlParts& parts) {
     UrlHandle u;
-    if (!u.h || curl_url_set(u.h, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (!u.h ||
+        curl_url_set(u.h, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return false;
     parts = UrlParts();
     parts.scheme = u.part(CURLUPART_SCHEME, 0);

@@ -23,7 +23,9 @@ const std::uint8_t kMyComputerId[16] = {0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A, 0x69
                                         0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
 constexpr std::size_t kDriveItem = 25;
 
-std::size_t countAt(ConstItemIdList p) { return std::size_t(p[0]) | (std::size_t(p[1]) << 8); }
+std::size_t countAt(ConstItemIdList p) {
+    return std::size_t(p[0]) | (std::size_t(p[1]) << 8);
+}
 
 // A list of one item with `data`.
 IdList oneItem(const std::vector<std::uint8_t>& data) {
@@ -54,8 +56,9 @@ IdList driveItem(char letter) {
 
 IdList entryItem(const std::string& name, std::uint32_t attributes) {
     bool folder = (attributes & FA_DIRECTORY) && !(attributes & FA_REPARSE_POINT);
-    std::vector<std::uint8_t> d = {folder ? kFolder : kFile, std::uint8_t(attributes), std::uint8_t(attributes >> 8),
-                                   std::uint8_t(attributes >> 16), std::uint8_t(attributes >> 24)};
+    std::vector<std::uint8_t> d = {folder ? kFolder : kFile, std::uint8_t(attributes),
+                                   std::uint8_t(attributes >> 8), std::uint8_t(attributes >> 16),
+                                   std::uint8_t(attributes >> 24)};
     d.insert(d.end(), name.begin(), name.end());
     d.push_back(0);
     return oneItem(d);
@@ -64,10 +67,10 @@ IdList entryItem(const std::string& name, std::uint32_t attributes) {
 // One item read back.
 struct Item {
     std::uint8_t kind = 0;
-    char letter = 0;             // kDrive
+    char letter = 0;              // kDrive
     std::uint32_t attributes = 0; // kFolder, kFile
-    std::string_view name;       // kFolder, kFile
-    bool myComputer = false;     // kVirtual
+    std::string_view name;        // kFolder, kFile
+    bool myComputer = false;      // kVirtual
 };
 
 bool readItem(ConstItemIdList p, Item& item) {
@@ -91,23 +94,24 @@ bool readItem(ConstItemIdList p, Item& item) {
     case kFile: {
         if (n < 6 || d[n - 1] != 0)
             return false;
-        item.attributes = std::uint32_t(d[1]) | std::uint32_t(d[2]) << 8 | std::uint32_t(d[3]) << 16 |
-                          std::uint32_t(d[4]) << 24;
+        item.attributes = std::uint32_t(d[1]) | std::uint32_t(d[2]) << 8 |
+                          std::uint32_t(d[3]) << 16 | std::uint32_t(d[4]) << 24;
         item.name = std::string_view(reinterpret_cast<const char*>(d + 5), n - 6);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
 // What an absolute list names.
 struct Node {
     enum Kind { Desktop, MyComputer, Drive, Entry, Invalid } kind = Invalid;
-    std::string path;   // drive path of a drive or an entry
+    std::string path; // drive path of a drive or an entry
     char letter = 0;
     std::uint32_t attributes = 0;
     bool folder = false;
-    std::string name;   // normal display name
+    std::string name; // normal display name
 };
 
 Node resolve(const DriveMap& map, ConstItemIdList list) {
@@ -150,7 +154,8 @@ Node resolve(const DriveMap& map, ConstItemIdList list) {
             node.attributes = item.attributes;
             node.folder = item.kind == kFolder;
             break;
-        default: return Node{};
+        default:
+            return Node{};
         }
     }
     return node;
@@ -158,11 +163,15 @@ Node resolve(const DriveMap& map, ConstItemIdList list) {
 
 std::string parsingName(const Node& n) {
     switch (n.kind) {
-    case Node::Desktop: return kDesktopParsingName;
-    case Node::MyComputer: return kMyComputerParsingName;
+    case Node::Desktop:
+        return kDesktopParsingName;
+    case Node::MyComputer:
+        return kMyComputerParsingName;
     case Node::Drive:
-    case Node::Entry: return n.path;
-    default: return {};
+    case Node::Entry:
+        return n.path;
+    default:
+        return {};
     }
 }
 
@@ -182,21 +191,25 @@ public:
 
     void enumObjects(const std::function<bool(IdList child)>& onChild) override {
         switch (node_.kind) {
-        case Node::Desktop: onChild(myComputerItem()); return;
+        case Node::Desktop:
+            onChild(myComputerItem());
+            return;
         case Node::MyComputer:
             for (const Drive& d : map_.drives())
                 if (!onChild(driveItem(d.letter)))
                     return;
             return;
-        default: break;
+        default:
+            break;
         }
         bool stopped = false;
-        const Outcome opened = files_.listFolder(node_.path, ListDetail::Names, [&](const DirEntry& e) {
-            if (e.isDots())
-                return true;
-            stopped = !onChild(entryItem(e.name, e.attributes));
-            return !stopped;
-        });
+        const Outcome opened =
+            files_.listFolder(node_.path, ListDetail::Names, [&](const DirEntry& e) {
+                if (e.isDots())
+                    return true;
+                stopped = !onChild(entryItem(e.name, e.attributes));
+                return !stopped;
+            });
         if (!opened)
             throw ShellError("无法访问 " + node_.path + "。\r\n\r\n" + opened.reason());
     }
@@ -205,7 +218,8 @@ public:
         // An entry's own name needs no walk from the desktop (a listing asks for every one).
         Item item;
         if (!forParsing && readItem(child, item) && (item.kind == kFolder || item.kind == kFile) &&
-            countAt(child + countAt(child)) < 2 && (node_.kind == Node::Drive || node_.kind == Node::Entry))
+            countAt(child + countAt(child)) < 2 &&
+            (node_.kind == Node::Drive || node_.kind == Node::Entry))
             return std::string(item.name);
         IdList full(IdListConcat(self_.get(), child));
         Node n = resolve(map_, full.get());
@@ -237,7 +251,8 @@ public:
 
     bool isFolder(ConstItemIdList child) override {
         Item item;
-        return readItem(child, item) && (item.kind == kVirtual || item.kind == kDrive || item.kind == kFolder);
+        return readItem(child, item) &&
+               (item.kind == kVirtual || item.kind == kDrive || item.kind == kFolder);
     }
 
     ShellFindData findData(ConstItemIdList child) override {
@@ -263,13 +278,16 @@ private:
 std::string typeText(const Node& n, const DriveMap& map) {
     switch (n.kind) {
     case Node::Desktop:
-    case Node::MyComputer: return "系统文件夹";
+    case Node::MyComputer:
+        return "系统文件夹";
     case Node::Drive: {
         const Drive* d = map.find(n.letter);
         return driveKindName(d ? d->type : std::uint8_t(DRIVE_FIXED));
     }
-    case Node::Entry: break;
-    default: return {};
+    case Node::Entry:
+        break;
+    default:
+        return {};
     }
     if (n.attributes & FA_REPARSE_POINT)
         return "快捷方式";
@@ -302,11 +320,14 @@ std::unique_ptr<ShellFolder> DriveShellNamespace::desktopFolder() {
     return std::make_unique<Folder>(map_, files_, std::move(empty), std::move(n));
 }
 
-IdList DriveShellNamespace::myComputer() { return myComputerItem(); }
+IdList DriveShellNamespace::myComputer() {
+    return myComputerItem();
+}
 
 std::unique_ptr<ShellFolder> DriveShellNamespace::bindToFolder(ConstItemIdList absolute) {
     Node n = resolve(map_, absolute);
-    if (n.kind == Node::Invalid || !n.folder || (n.kind == Node::Entry && !files_.isDirectory(n.path)))
+    if (n.kind == Node::Invalid || !n.folder ||
+        (n.kind == Node::Entry && !files_.isDirectory(n.path)))
         throw ShellError("无效的项目标识符列表。");
     return std::make_unique<Folder>(map_, files_, IdList::copyOf(absolute), std::move(n));
 }
@@ -365,28 +386,38 @@ IdList DriveShellNamespace::parseDisplayName(const std::string& text) {
     return list;
 }
 
-std::string DriveShellNamespace::typeName(ConstItemIdList absolute) { return typeText(resolve(map_, absolute), map_); }
+std::string DriveShellNamespace::typeName(ConstItemIdList absolute) {
+    return typeText(resolve(map_, absolute), map_);
+}
 
 int DriveShellNamespace::iconIndex(ConstItemIdList absolute, bool, bool open) {
     Node n = resolve(map_, absolute);
     switch (n.kind) {
-    case Node::Desktop: return SI_DESKTOP;
-    case Node::MyComputer: return SI_MY_COMPUTER;
+    case Node::Desktop:
+        return SI_DESKTOP;
+    case Node::MyComputer:
+        return SI_MY_COMPUTER;
     case Node::Drive: {
         const Drive* d = map_.find(n.letter);
         switch (d ? d->type : std::uint8_t(DRIVE_FIXED)) {
-        case DRIVE_REMOVABLE: return SI_DRIVE_REMOVABLE;
-        case DRIVE_REMOTE: return SI_DRIVE_REMOTE;
-        case DRIVE_CDROM: return SI_DRIVE_CDROM;
-        case DRIVE_RAMDISK: return SI_DRIVE_RAM;
-        default: return SI_DRIVE_FIXED;
+        case DRIVE_REMOVABLE:
+            return SI_DRIVE_REMOVABLE;
+        case DRIVE_REMOTE:
+            return SI_DRIVE_REMOTE;
+        case DRIVE_CDROM:
+            return SI_DRIVE_CDROM;
+        case DRIVE_RAMDISK:
+            return SI_DRIVE_RAM;
+        default:
+            return SI_DRIVE_FIXED;
         }
     }
     case Node::Entry:
         if (n.folder)
             return open ? SI_FOLDER_OPEN : SI_FOLDER;
         return typeText(n, map_) == "应用程序" ? SI_EXECUTABLE : SI_FILE;
-    default: return SI_FILE;
+    default:
+        return SI_FILE;
     }
 }
 

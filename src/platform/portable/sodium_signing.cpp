@@ -12,11 +12,14 @@ bool ready() {
     return ok;
 }
 
-const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* bytes(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 } // namespace
 
-static_assert(kPublicKeyBytes == crypto_sign_PUBLICKEYBYTES && kSecretKeyBytes == crypto_sign_SECRETKEYBYTES &&
+static_assert(kPublicKeyBytes == crypto_sign_PUBLICKEYBYTES &&
+              kSecretKeyBytes == crypto_sign_SECRETKEYBYTES &&
               kSignatureBytes == crypto_sign_BYTES);
 
 std::string sha256(const std::string& data) {
@@ -44,10 +47,13 @@ std::string sha256Of(const std::function<std::int64_t(char* into, std::size_t n)
     return out;
 }
 
-bool verifySignature(const std::string& message, const std::string& signature, const std::string& publicKey) {
-    if (!ready() || signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
+bool verifySignature(const std::string& message, const std::string& signature,
+                     const std::string& publicKey) {
+    if (!ready() || signature.size() != crypto_sign_BYTES ||
+        publicKey.size() != crypto_sign_PUBLICKEYBYTES)
         return false;
-    return ::crypto_sign_verify_detached(bytes(signature), bytes(message), message.size(), bytes(publicKey)) == 0;
+    return ::crypto_sign_verify_detached(bytes(signature), bytes(message), message.size(),
+                                         bytes(publicKey)) == 0;
 }
 
 bool makeKeyPair(std::string& publicKey, std::string& secretKey) {
@@ -63,8 +69,8 @@ std::string signMessage(const std::string& message, const std::string& secretKey
     if (!ready() || secretKey.size() != crypto_sign_SECRETKEYBYTES)
         return {};
     std::string sig(crypto_sign_BYTES, '\0');
-    ::crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, bytes(message), message.size(),
-                           bytes(secretKey));
+    ::crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, bytes(message),
+                           message.size(), bytes(secretKey));
     return sig;
 }
 

@@ -24,14 +24,17 @@ bool busy(int rc) {
 // Opens an existing database for writing; never waits for another process's lock.
 Database openExisting(const std::string& native, int& rc) {
     sqlite3* raw = nullptr;
-    rc = sqlite3_open_v2(native.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    rc = sqlite3_open_v2(native.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                         nullptr);
     Database db(raw);
     if (rc == SQLITE_OK)
         sqlite3_busy_timeout(db.get(), 0);
     return db;
 }
 
-int exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+int exec(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
 
 // The first column of the first row of a query; -1 when it fails.
 std::int64_t count(sqlite3* db, const std::string& sql, int& rc) {
@@ -52,7 +55,8 @@ std::int64_t count(sqlite3* db, const std::string& sql, int& rc) {
 std::set<std::string> tableNames(sqlite3* db, int& rc) {
     std::set<std::string> names;
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st,
+                            nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         names.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         rc = SQLITE_OK;
@@ -76,7 +80,9 @@ int lockForWriting(sqlite3* db) {
     return rc;
 }
 
-DatabaseState stateOf(int rc) { return busy(rc) ? DatabaseState::InUse : DatabaseState::Unreadable; }
+DatabaseState stateOf(int rc) {
+    return busy(rc) ? DatabaseState::InUse : DatabaseState::Unreadable;
+}
 
 } // namespace
 
@@ -140,13 +146,14 @@ DatabaseState placesHistory(const std::string& native, bool remove, BrowserHisto
             steps.push_back(sql);
     };
     ifTable("moz_historyvisits_extra", "DELETE FROM moz_historyvisits_extra");
-    ifTable("moz_places_extra", "DELETE FROM moz_places_extra WHERE place_id NOT IN (SELECT id FROM moz_places)");
+    ifTable("moz_places_extra",
+            "DELETE FROM moz_places_extra WHERE place_id NOT IN (SELECT id FROM moz_places)");
     ifTable("moz_inputhistory", "DELETE FROM moz_inputhistory");
     ifTable("moz_annos", "DELETE FROM moz_annos WHERE place_id NOT IN (SELECT id FROM moz_places)");
     ifTable("moz_places_metadata", "DELETE FROM moz_places_metadata");
     ifTable("moz_places_metadata_search_queries", "DELETE FROM moz_places_metadata_search_queries");
-    ifTable("moz_origins",
-            "DELETE FROM moz_origins WHERE id NOT IN (SELECT origin_id FROM moz_places WHERE origin_id NOT NULL)");
+    ifTable("moz_origins", "DELETE FROM moz_origins WHERE id NOT IN (SELECT origin_id FROM "
+                           "moz_places WHERE origin_id NOT NULL)");
     // The bookmarked pages that stay keep no count or date of a visit.
     int probe;
     count(d, "SELECT count(visit_count + last_visit_date) FROM moz_places", probe);

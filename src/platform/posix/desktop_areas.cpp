@@ -51,7 +51,8 @@ bool isNormal(const std::string& p) {
 bool inOrAt(const std::string& p, const std::string& folder) {
     if (folder == "/")
         return true;
-    return p.compare(0, folder.size(), folder) == 0 && (p.size() == folder.size() || p[folder.size()] == '/');
+    return p.compare(0, folder.size(), folder) == 0 &&
+           (p.size() == folder.size() || p[folder.size()] == '/');
 }
 
 // `p` lies strictly inside `folder`.
@@ -61,13 +62,14 @@ bool inside(const std::string& p, const std::string& folder) {
 
 // Top-level folders that are the system's own, whatever the files say.
 bool systemTopFolder(const std::string& name) {
-    static const char* const names[] = {"usr", "etc",  "boot", "var", "opt", "srv",
-                                        "bin", "sbin", "root", "run", "dev", "proc", "sys", "snap"};
+    static const char* const names[] = {"usr",  "etc",  "boot", "var", "opt",  "srv", "bin",
+                                        "sbin", "root", "run",  "dev", "proc", "sys", "snap"};
     for (const char* n : names)
         if (name == n)
             return true;
     // lib, lib32, lib64, libx32: the library folders of each word size.
-    return name.compare(0, 3, "lib") == 0 && name.find_first_not_of("x0123456789", 3) == std::string::npos;
+    return name.compare(0, 3, "lib") == 0 &&
+           name.find_first_not_of("x0123456789", 3) == std::string::npos;
 }
 
 // The second field of every line that is not a comment: the mount point.
@@ -118,7 +120,8 @@ std::string folderOf(const std::string& text) {
 // The folders user-dirs.dirs names ("$HOME/Desktop" and the like), and the usual names.
 std::vector<std::string> userFolders(const std::string& userDirs, const std::string& home) {
     std::vector<std::string> out;
-    for (const char* name : {"Desktop", "Documents", "Downloads", "Music", "Pictures", "Public", "Templates", "Videos"})
+    for (const char* name : {"Desktop", "Documents", "Downloads", "Music", "Pictures", "Public",
+                             "Templates", "Videos"})
         out.push_back(home + "/" + name);
     std::istringstream in(userDirs);
     std::string line;
@@ -220,7 +223,8 @@ DesktopJunkAreas::DesktopJunkAreas(const DriveMap& map, const DesktopFacts& fact
                 addStructural(p);
         }
     }
-    baseHomes_.erase(std::remove(baseHomes_.begin(), baseHomes_.end(), std::string()), baseHomes_.end());
+    baseHomes_.erase(std::remove(baseHomes_.begin(), baseHomes_.end(), std::string()),
+                     baseHomes_.end());
 }
 
 void DesktopJunkAreas::addStructural(const std::string& folder) {
@@ -269,7 +273,8 @@ const std::string* DesktopJunkAreas::temporaryRootOf(const std::string& p) const
 bool DesktopJunkAreas::sealed(const std::string& p) const {
     if (!runtime_.empty() && inOrAt(p, runtime_))
         return true;
-    for (size_t at = p.find("/lost+found"); at != std::string::npos; at = p.find("/lost+found", at + 1)) {
+    for (size_t at = p.find("/lost+found"); at != std::string::npos;
+         at = p.find("/lost+found", at + 1)) {
         size_t end = at + 11;
         if (end == p.size() || p[end] == '/')
             return true;
@@ -308,7 +313,8 @@ bool DesktopJunkAreas::inJunkAreaNative(const std::string& native) const {
     // Inside the home's hidden folders. The hidden files beside them are the user's own
     // settings (a shell's .login is no log), and so is the rest of the home, wherever it is.
     if (!home_.empty() && inOrAt(p, home_))
-        return inside(p, home_) && p[home_.size() + 1] == '.' && p.find('/', home_.size() + 1) != std::string::npos;
+        return inside(p, home_) && p[home_.size() + 1] == '.' &&
+               p.find('/', home_.size() + 1) != std::string::npos;
     // An entry of a temporary folder that is not someone else's (sealed() said so).
     return temporaryRootOf(p) != nullptr;
 }
@@ -329,9 +335,13 @@ JunkAreas::Protection DesktopJunkAreas::protectionNative(const std::string& nati
     return Protection::None;
 }
 
-bool DesktopJunkAreas::walks(const std::string& folder) { return walksNative(map_.toNative(folder)); }
+bool DesktopJunkAreas::walks(const std::string& folder) {
+    return walksNative(map_.toNative(folder));
+}
 
-bool DesktopJunkAreas::inJunkArea(const std::string& path) { return inJunkAreaNative(map_.toNative(path)); }
+bool DesktopJunkAreas::inJunkArea(const std::string& path) {
+    return inJunkAreaNative(map_.toNative(path));
+}
 
 JunkAreas::Protection DesktopJunkAreas::protection(const std::string& path, bool) {
     std::string native = map_.toNative(path);

@@ -67,11 +67,11 @@ private:
     const DriveMap& map_;
     std::string root_;
     uid_t uid_;
-    std::string home_;                     // empty when unknown
-    std::vector<std::string> otherHomes_;  // other users' homes
-    std::vector<std::string> temporary_;   // the temporary roots
+    std::string home_;                    // empty when unknown
+    std::vector<std::string> otherHomes_; // other users' homes
+    std::vector<std::string> temporary_;  // the temporary roots
     std::string runtime_;
-    std::vector<std::string> baseHomes_;   // the XDG base folders: junk areas wherever they are
+    std::vector<std::string> baseHomes_; // the XDG base folders: junk areas wherever they are
     std::vector<std::string> structural_;
 };
 

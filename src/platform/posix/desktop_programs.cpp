@@ -507,7 +507,8 @@ std::vector<InstalledProgram> DesktopPrograms::list() {
             text += (text.empty() ? "" : " ") + w;
         p.uninstallText = text;
         if (terminal.empty()) {
-            p.cannotRemove = "No terminal window (x-terminal-emulator) is installed to run \"" + text + "\" in.";
+            p.cannotRemove =
+                "No terminal window (x-terminal-emulator) is installed to run \"" + text + "\" in.";
             return;
         }
         p.removal.program = terminal;

@@ -44,7 +44,8 @@ int startDetached(const std::vector<std::string>& argv, bool searchPath) {
 
     SpawnSetup s;
     for (int fd : {0, 1, 2})
-        ::posix_spawn_file_actions_addopen(&s.actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+        ::posix_spawn_file_actions_addopen(&s.actions, fd, "/dev/null",
+                                           fd == 0 ? O_RDONLY : O_WRONLY, 0);
     // The calling thread may block signals (a toolkit's threads do); the program starts
     // with none blocked and none ignored, in a session of its own.
     sigset_t none, all;
@@ -52,7 +53,8 @@ int startDetached(const std::vector<std::string>& argv, bool searchPath) {
     sigfillset(&all);
     ::posix_spawnattr_setsigmask(&s.attr, &none);
     ::posix_spawnattr_setsigdefault(&s.attr, &all);
-    ::posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    ::posix_spawnattr_setflags(&s.attr,
+                               POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
     pid_t pid;
     int rc = searchPath ? ::posix_spawnp(&pid, raw[0], &s.actions, &s.attr, raw.data(), environ)

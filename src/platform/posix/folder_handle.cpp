@@ -47,7 +47,7 @@ struct LinuxDirent {
     char name[1];
 };
 
-constexpr std::size_t kReadPiece = 32768;        // one getdents64 call
+constexpr std::size_t kReadPiece = 32768; // one getdents64 call
 // A reader keeps no more for the next folder: a few pieces serve nearly every folder, and
 // each thread that lists keeps one, so the buffer of a rare huge folder goes with it.
 constexpr std::size_t kKeptBuffer = 4 * kReadPiece;
@@ -80,7 +80,8 @@ bool FolderReader::read(int dirfd) {
             const char* name = d->name;
             if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) {
                 std::size_t offset = std::size_t(name - buffer_.get());
-                names_.push_back({std::uint32_t(offset), std::uint16_t(std::strlen(name)), d->type});
+                names_.push_back(
+                    {std::uint32_t(offset), std::uint16_t(std::strlen(name)), d->type});
             }
             at += d->length;
         }
@@ -116,7 +117,8 @@ ThreadReader::~ThreadReader() {
 }
 
 bool isMountRoot(const struct statx& st, dev_t parentDev) {
-    if ((st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+    if ((st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+        (st.stx_attributes & STATX_ATTR_MOUNT_ROOT))
         return true;
     return makedev(st.stx_dev_major, st.stx_dev_minor) != parentDev;
 }

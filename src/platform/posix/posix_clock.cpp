@@ -29,8 +29,9 @@ std::string separatorOfFormat(const std::string& format, const std::string& fall
         if (format[i] != '%')
             continue;
         size_t j = i + 1;
-        while (j < format.size() && (format[j] == 'E' || format[j] == 'O' || format[j] == '-' || format[j] == '_' ||
-                                     format[j] == '0' || format[j] == '^' || format[j] == '#'))
+        while (j < format.size() &&
+               (format[j] == 'E' || format[j] == 'O' || format[j] == '-' || format[j] == '_' ||
+                format[j] == '0' || format[j] == '^' || format[j] == '#'))
             ++j;
         if (j >= format.size())
             break;
@@ -38,7 +39,8 @@ std::string separatorOfFormat(const std::string& format, const std::string& fall
         std::string sep;
         while (k < format.size() && format[k] != '%') {
             unsigned char c = static_cast<unsigned char>(format[k]);
-            if (c < 0x80 && c > ' ' && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            if (c < 0x80 && c > ' ' &&
+                !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
                 sep += char(c);
             else
                 break;
@@ -109,22 +111,62 @@ std::string pictureOfFormat(const std::string& format) {
             break;
         i = j;
         switch (format[j]) {
-        case 'Y': case 'G': field("yyyy"); break;
-        case 'y': case 'g': field("yy"); break;
-        case 'm': case 'b': case 'h': case 'B': field(unpadded ? "m" : "mm"); break;
-        case 'd': field(unpadded ? "d" : "dd"); break;
-        case 'e': field("d"); break;
-        case 'H': case 'I': field(unpadded ? "h" : "hh"); break;
-        case 'k': case 'l': field("h"); break;
-        case 'M': field(unpadded ? "n" : "nn"); break;
-        case 'S': field(unpadded ? "s" : "ss"); break;
-        case 'D': field("mm/dd/yy"); break;
-        case 'F': field("yyyy-mm-dd"); break;
-        case 'R': field("hh:nn"); break;
-        case 'T': case 'r': field("hh:nn:ss"); break;
-        case '%': literal += '%'; break;
-        case 'n': case 't': literal += ' '; break;
-        default: break; // weekday names, the morning/afternoon mark, zones: left out
+        case 'Y':
+        case 'G':
+            field("yyyy");
+            break;
+        case 'y':
+        case 'g':
+            field("yy");
+            break;
+        case 'm':
+        case 'b':
+        case 'h':
+        case 'B':
+            field(unpadded ? "m" : "mm");
+            break;
+        case 'd':
+            field(unpadded ? "d" : "dd");
+            break;
+        case 'e':
+            field("d");
+            break;
+        case 'H':
+        case 'I':
+            field(unpadded ? "h" : "hh");
+            break;
+        case 'k':
+        case 'l':
+            field("h");
+            break;
+        case 'M':
+            field(unpadded ? "n" : "nn");
+            break;
+        case 'S':
+            field(unpadded ? "s" : "ss");
+            break;
+        case 'D':
+            field("mm/dd/yy");
+            break;
+        case 'F':
+            field("yyyy-mm-dd");
+            break;
+        case 'R':
+            field("hh:nn");
+            break;
+        case 'T':
+        case 'r':
+            field("hh:nn:ss");
+            break;
+        case '%':
+            literal += '%';
+            break;
+        case 'n':
+        case 't':
+            literal += ' ';
+            break;
+        default:
+            break; // weekday names, the morning/afternoon mark, zones: left out
         }
     }
     flush();
@@ -146,8 +188,12 @@ std::string PosixClock::longTimeFormat() {
     return p.empty() ? Clock::longTimeFormat() : p;
 }
 
-std::string PosixClock::dateSeparator() { return separatorOfFormat(langinfo(D_FMT), "/"); }
+std::string PosixClock::dateSeparator() {
+    return separatorOfFormat(langinfo(D_FMT), "/");
+}
 
-std::string PosixClock::timeSeparator() { return separatorOfFormat(langinfo(T_FMT), ":"); }
+std::string PosixClock::timeSeparator() {
+    return separatorOfFormat(langinfo(T_FMT), ":");
+}
 
 } // namespace platform::posix

@@ -70,9 +70,13 @@ struct OpenFilesLook::State {
     bool have = false;
 };
 
-OpenFilesLook::OpenFilesLook() : state_(std::make_unique<State>()), outer_(t_look) { t_look = this; }
+OpenFilesLook::OpenFilesLook() : state_(std::make_unique<State>()), outer_(t_look) {
+    t_look = this;
+}
 
-OpenFilesLook::~OpenFilesLook() { t_look = outer_; }
+OpenFilesLook::~OpenFilesLook() {
+    t_look = outer_;
+}
 
 bool heldOpen(dev_t dev, ino_t ino) {
     OpenFilesLook* look = t_look;
@@ -94,8 +98,8 @@ bool refusesDeletion(int dirfd, const char* name) {
     struct stat st;
     if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false; // the deletion itself reports what is wrong
-    bool refused = S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ||
-                   (S_ISREG(st.st_mode) && heldOpen(st.st_dev, st.st_ino));
+    bool refused = S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) ||
+                   S_ISBLK(st.st_mode) || (S_ISREG(st.st_mode) && heldOpen(st.st_dev, st.st_ino));
     if (refused)
         errno = EBUSY;
     return refused;

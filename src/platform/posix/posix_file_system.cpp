@@ -16,21 +16,23 @@
 #include "common/ascii_text.h"
 #include "common/file_time.h"
 #include "platform/errors.h"
-#include "platform/temporary_copies.h"
 #include "platform/posix/folder_handle.h"
 #include "platform/posix/posix_deletion_rules.h"
+#include "platform/temporary_copies.h"
 
 namespace platform::posix {
 
 namespace {
 
 // The failure of a call on `path` with the system's text for `err` (errno by default).
-Failure failed(const std::string& path, Failure::Kind kind = Failure::Kind::InOut, int err = errno) {
+Failure failed(const std::string& path, Failure::Kind kind = Failure::Kind::InOut,
+               int err = errno) {
     return {kind, path, std::strerror(err)};
 }
 
 // The directory and reparse-point bits of an entry whose statx we have (not followed).
-std::uint32_t typeBits(const struct statx& st, int dirfd, const char* rel, dev_t parentDev, bool isDots) {
+std::uint32_t typeBits(const struct statx& st, int dirfd, const char* rel, dev_t parentDev,
+                       bool isDots) {
     mode_t mode = st.stx_mode;
     if (S_ISLNK(mode)) {
         // A link says whether it points at a folder, as a junction or a directory link does.
@@ -41,18 +43,22 @@ std::uint32_t typeBits(const struct statx& st, int dirfd, const char* rel, dev_t
     }
     // A mounted folder is reported as a reparse point, as the system reports a mounted volume.
     if (S_ISDIR(mode))
-        return (!isDots && isMountRoot(st, parentDev)) ? FA_DIRECTORY | FA_REPARSE_POINT : FA_DIRECTORY;
+        return (!isDots && isMountRoot(st, parentDev)) ? FA_DIRECTORY | FA_REPARSE_POINT
+                                                       : FA_DIRECTORY;
     return 0;
 }
 
 // Fills everything but the name from a statx result of the entry itself (not followed).
-void fill(DirEntry& e, const struct statx& st, int dirfd, const char* rel, dev_t parentDev, bool isDots) {
+void fill(DirEntry& e, const struct statx& st, int dirfd, const char* rel, dev_t parentDev,
+          bool isDots) {
     e.size = 0;
     mode_t mode = st.stx_mode;
     FileTime write = FileTimeOfUnixTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
     e.lastWriteTime = write;
     e.lastAccessTime = FileTimeOfUnixTime(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
-    e.creationTime = (st.stx_mask & STATX_BTIME) ? FileTimeOfUnixTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : write;
+    e.creationTime = (st.stx_mask & STATX_BTIME)
+                         ? FileTimeOfUnixTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec)
+                         : write;
     e.attributes = typeBits(st, dirfd, rel, parentDev, isDots);
     if (!(mode & S_IWUSR))
         e.attributes |= FA_READONLY;
@@ -98,20 +104,23 @@ Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions
         return failed(folder);
     auto& raw = reader->names();
     if (options.byName)
-        std::sort(raw.begin(), raw.end(), [&](const FolderReader::Name& a, const FolderReader::Name& b) {
-            return lessFolded(reader->text(a), reader->text(b));
-        });
+        std::sort(raw.begin(), raw.end(),
+                  [&](const FolderReader::Name& a, const FolderReader::Name& b) {
+                      return lessFolded(reader->text(a), reader->text(b));
+                  });
 
     const ListDetail detail = options.detail;
     // Names come as the folder was asked for: spelt for a drive path, or native.
     const bool drivePath = DriveMap::isDrivePath(folder);
     DirEntry e;
-    auto emit = [&](std::string_view name, const char* cName, unsigned char type, bool dots) -> bool {
+    auto emit = [&](std::string_view name, const char* cName, unsigned char type,
+                    bool dots) -> bool {
         if (drivePath && name.find_first_of("\\\xEF") != std::string_view::npos)
             e.name = DriveMap::nameToDrivePath(name);
         else
             e.name.assign(name); // the same either way: keeps the buffer of the last name
-        const bool full = detail == ListDetail::Full || (!dots && options.pick && options.pick(e.name));
+        const bool full =
+            detail == ListDetail::Full || (!dots && options.pick && options.pick(e.name));
         const bool sizes = detail == ListDetail::Sizes;
         if (full || type == DT_UNKNOWN || (type == DT_DIR && !dots) || (sizes && type == DT_REG)) {
             struct statx st;
@@ -167,7 +176,8 @@ bool PosixFileSystem::findEntry(const std::string& path, DirEntry& entry) {
         return false;
     // One call for a file; a folder also needs its parent's device to tell a mount.
     struct statx st;
-    if (::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+    if (::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
         return false;
     dev_t parentDev = 0;
     if (S_ISDIR(st.stx_mode)) {
@@ -232,13 +242,16 @@ bool writeAll(int fd, const std::string& data) {
 }
 
 // Closes the descriptor itself, for the error a write may report only there.
-bool closeChecked(Descriptor& fd) { return ::close(fd.release()) == 0; }
+bool closeChecked(Descriptor& fd) {
+    return ::close(fd.release()) == 0;
+}
 
 } // namespace
 
 Outcome PosixFileSystem::writeFile(const std::string& path, const std::string& data) {
     std::string p = native(path);
-    Descriptor fd(p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    Descriptor fd(p.empty() ? (errno = ENOENT, -1)
+                            : ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd)
         return failed(path, Failure::Kind::Create);
     if (!writeAll(fd.get(), data) || !closeChecked(fd))
@@ -261,7 +274,8 @@ void removeStaleCopies(const std::string& p) {
         return;
     for (const FolderName& n : names) {
         struct stat st;
-        if (isTemporaryCopy(n.name, name) && ::fstatat(folder.get(), n.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (isTemporaryCopy(n.name, name) &&
+            ::fstatat(folder.get(), n.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(st.st_mode))
             ::unlinkat(folder.get(), n.name.c_str(), 0);
     }
@@ -341,7 +355,8 @@ std::uint8_t PosixFileSystem::driveType(const std::string& root) {
     return d ? d->type : std::uint8_t(DRIVE_NO_ROOT_DIR);
 }
 
-Outcome PosixFileSystem::diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) {
+Outcome PosixFileSystem::diskFreeSpace(const std::string& root, std::int64_t& total,
+                                       std::int64_t& freeBytes) {
     std::string p = native(root);
     struct statvfs st;
     if (p.empty() || ::statvfs(p.c_str(), &st) != 0)
@@ -409,11 +424,13 @@ Result<std::unique_ptr<OpenFile>> PosixFileSystem::openFile(const std::string& p
     return std::unique_ptr<OpenFile>(std::make_unique<PosixOpenFile>(std::move(fd)));
 }
 
-Result<std::unique_ptr<OpenFile>> PosixFileSystem::createFile(const std::string& path, std::uint32_t attributes) {
+Result<std::unique_ptr<OpenFile>> PosixFileSystem::createFile(const std::string& path,
+                                                              std::uint32_t attributes) {
     std::string p = native(path);
     // Never through a link planted under the name: the name must be free.
     mode_t mode = (attributes & FA_READONLY) ? 0444 : 0644;
-    Descriptor fd(p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    Descriptor fd(p.empty() ? (errno = ENOENT, -1)
+                            : ::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!fd)
         return failed(path, Failure::Kind::Create);
     return std::unique_ptr<OpenFile>(std::make_unique<PosixOpenFile>(std::move(fd)));
@@ -432,7 +449,8 @@ Outcome PosixFileSystem::setRunnable(const std::string& path) {
     return {};
 }
 
-Result<std::string> PosixFileSystem::createPrivateFolder(const std::string& parent, const std::string& prefix) {
+Result<std::string> PosixFileSystem::createPrivateFolder(const std::string& parent,
+                                                         const std::string& prefix) {
     std::string p = native(parent);
     if (p.empty() || prefix.find('/') != std::string::npos)
         return failed(parent, Failure::Kind::Create, ENOENT);
@@ -445,7 +463,8 @@ Result<std::string> PosixFileSystem::createPrivateFolder(const std::string& pare
     return pattern + "/";
 }
 
-Outcome PosixFileSystem::setFileTimes(const std::string& path, FileTime /*creation*/, FileTime lastWrite) {
+Outcome PosixFileSystem::setFileTimes(const std::string& path, FileTime /*creation*/,
+                                      FileTime lastWrite) {
     // No file system here lets a program set the creation time; the last-write time it does.
     std::string p = native(path);
     if (p.empty())

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/file_system.h"
 #include "platform/drive_map.h"
+#include "platform/file_system.h"
 
 namespace platform::posix {
 
@@ -9,7 +9,7 @@ public:
     explicit PosixFileSystem(const DriveMap& map) : map_(map) {}
 
     Outcome listFolder(const std::string& folder, ListDetail detail,
-                    const std::function<bool(const DirEntry&)>& onEntry) override {
+                       const std::function<bool(const DirEntry&)>& onEntry) override {
         ListOptions options;
         options.detail = detail;
         return listFolder(folder, options, onEntry);
@@ -32,12 +32,15 @@ public:
     bool refusesDeletion(const std::string& path) override;
     // Hidden is a matter of the name here and there is no temporary bit: only read-only is kept.
     Result<std::unique_ptr<OpenFile>> openFile(const std::string& path) override;
-    Result<std::unique_ptr<OpenFile>> createFile(const std::string& path, std::uint32_t attributes) override;
+    Result<std::unique_ptr<OpenFile>> createFile(const std::string& path,
+                                                 std::uint32_t attributes) override;
     Outcome setRunnable(const std::string& path) override;
-    Result<std::string> createPrivateFolder(const std::string& parent, const std::string& prefix) override;
+    Result<std::string> createPrivateFolder(const std::string& parent,
+                                            const std::string& prefix) override;
     Outcome setFileTimes(const std::string& path, FileTime creation, FileTime lastWrite) override;
     std::uint8_t driveType(const std::string& root) override;
-    Outcome diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) override;
+    Outcome diskFreeSpace(const std::string& root, std::int64_t& total,
+                          std::int64_t& freeBytes) override;
 
 private:
     std::string native(const std::string& path) const { return map_.toNative(path); }

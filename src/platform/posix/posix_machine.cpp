@@ -23,7 +23,8 @@ constexpr std::uint32_t ERROR_PRIVILEGE_NOT_HELD = 1314;
 
 // The power-off service: the service manager's command, if this machine has one.
 std::string serviceManager() {
-    for (const char* p : {"/usr/bin/systemctl", "/bin/systemctl", "/usr/sbin/shutdown", "/sbin/shutdown"})
+    for (const char* p :
+         {"/usr/bin/systemctl", "/bin/systemctl", "/usr/sbin/shutdown", "/sbin/shutdown"})
         if (::access(p, X_OK) == 0)
             return p;
     return {};
@@ -61,7 +62,9 @@ bool PosixMachine::osVersion(OsVersion& v) {
     return true;
 }
 
-bool PosixMachine::openProcessToken() { return true; }
+bool PosixMachine::openProcessToken() {
+    return true;
+}
 
 bool PosixMachine::lookupPrivilegeValue(const std::string& privilege) {
     privilegeFound_ = privilege == "SeShutdownPrivilege";
@@ -102,7 +105,8 @@ std::string PosixMachine::windowsFolder() {
     if (root && readFolderNames(root.get(), names)) {
         for (const FolderName& n : names) {
             struct stat st;
-            if (SameText(n.name, "windows") && ::fstatat(root.get(), n.name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+            if (SameText(n.name, "windows") && ::fstatat(root.get(), n.name.c_str(), &st, 0) == 0 &&
+                S_ISDIR(st.st_mode))
                 return "C:\\" + n.name;
         }
     }

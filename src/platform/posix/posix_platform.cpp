@@ -12,17 +12,17 @@
 #include "platform/portable/curl_http.h"
 #include "platform/portable/drive_shell_namespace.h"
 #include "platform/portable/machine_hives.h"
+#include "platform/posix/desktop_areas.h"
 #include "platform/posix/desktop_programs.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_machine.h"
 #include "platform/posix/posix_privacy_places.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/posix_system.h"
 #include "platform/posix/posix_text_codec.h"
-#include "platform/posix/posix_version_info.h"
-#include "platform/posix/desktop_areas.h"
 #include "platform/posix/posix_user_folders.h"
+#include "platform/posix/posix_version_info.h"
 
 namespace platform::posix {
 
@@ -31,10 +31,12 @@ namespace {
 // File systems that hold no user data: they are never drives.
 bool isPseudo(const std::string& type) {
     static const std::set<std::string> pseudo = {
-        "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs",
-        "tracefs", "pstore", "bpf", "mqueue", "hugetlbfs", "configfs", "fusectl", "autofs",
-        "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs", "ramfs", "overlay_pseudo",
-        "fuse.gvfsd-fuse", "fuse.portal", "squashfs", "nfsd"};
+        "proc",      "sysfs",       "devtmpfs",       "devpts",          "cgroup",
+        "cgroup2",   "securityfs",  "debugfs",        "tracefs",         "pstore",
+        "bpf",       "mqueue",      "hugetlbfs",      "configfs",        "fusectl",
+        "autofs",    "binfmt_misc", "efivarfs",       "rpc_pipefs",      "nsfs",
+        "selinuxfs", "ramfs",       "overlay_pseudo", "fuse.gvfsd-fuse", "fuse.portal",
+        "squashfs",  "nfsd"};
     return pseudo.count(type) != 0;
 }
 
@@ -114,7 +116,8 @@ DriveMap driveMapFromMachineRoot(const std::string& machineRoot) {
     return map;
 }
 
-PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot) : machineRoot_(std::move(machineRoot)) {
+PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot)
+    : machineRoot_(std::move(machineRoot)) {
     if (machineRoot_) {
         std::error_code ec;
         auto abs = std::filesystem::absolute(*machineRoot_, ec);
@@ -133,14 +136,17 @@ PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot) : machineRo
     clock_ = std::make_unique<PosixClock>();
     machine_ = std::make_unique<PosixMachine>(map_);
     // The user's trash and desktop, and the temporary path: a machine root's own.
-    EnvironmentLookup env = [sys = system_.get()](const std::string& name) { return sys->environment(name); };
+    EnvironmentLookup env = [sys = system_.get()](const std::string& name) {
+        return sys->environment(name);
+    };
     if (machineRoot_) {
         shell_->setUserFolders(userFoldersOfMachineRoot(*machineRoot_, env));
         machine_->setTemporaryPath("C:\\TEMP\\");
         privacy_ = std::make_unique<PosixPrivacyPlaces>(map_, std::nullopt);
     } else {
         shell_->setUserFolders(userFoldersOfProcess(env));
-        programs_ = std::make_unique<DesktopPrograms>(map_, DesktopPlaces{"", userFoldersOfProcess(env)});
+        programs_ =
+            std::make_unique<DesktopPrograms>(map_, DesktopPlaces{"", userFoldersOfProcess(env)});
         privacy_ = std::make_unique<PosixPrivacyPlaces>(map_, PrivacyHomes::ofProcess(env));
         std::string tmp = map_.toDrivePath("/tmp");
         char separator = DriveMap::isDrivePath(tmp) ? '\\' : '/';
@@ -161,11 +167,15 @@ PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot) : machineRo
         loadHives();
 }
 
-void PosixPlatform::loadHives() { hiveProblems_ = portable::loadMachineHives(*machineRoot_, *files_, *registry_); }
+void PosixPlatform::loadHives() {
+    hiveProblems_ = portable::loadMachineHives(*machineRoot_, *files_, *registry_);
+}
 
 PosixPlatform::~PosixPlatform() = default;
 
-void PosixPlatform::setEnvironment(const std::map<std::string, std::string>& vars) { system_->setEnvironment(vars); }
+void PosixPlatform::setEnvironment(const std::map<std::string, std::string>& vars) {
+    system_->setEnvironment(vars);
+}
 
 Services PosixPlatform::services() {
     Services s;

@@ -14,8 +14,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/posix/folder_handle.h"
 #include "platform/portable/sqlite_databases.h"
+#include "platform/posix/folder_handle.h"
 
 namespace platform::posix {
 
@@ -52,7 +52,8 @@ bool within(const std::string& inner, const std::string& outer) {
     if (outer == "/")
         return true;
     return inner == outer ||
-           (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/');
+           (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+            inner[outer.size()] == '/');
 }
 
 // The real subfolders of a folder (links are not followed), by name.
@@ -110,8 +111,8 @@ bool anyDatabaseInUse(const std::string& profile, const char* const* names, std:
 // no profile claims is a profile of its own. Each folder is taken once, however many roots
 // lead to it.
 template <class IsProfile, class IsCache, class Held>
-std::vector<Profile> pairProfiles(const std::vector<BrowserRoots>& roots, IsProfile isProfile, IsCache isCache,
-                                  Held held) {
+std::vector<Profile> pairProfiles(const std::vector<BrowserRoots>& roots, IsProfile isProfile,
+                                  IsCache isCache, Held held) {
     std::vector<Profile> out;
     std::set<std::string> seen;
     for (const BrowserRoots& r : roots) {
@@ -151,7 +152,8 @@ std::vector<std::string> passwdHomes() {
         std::istringstream ls(line);
         for (std::string f; std::getline(ls, f, ':');)
             fields.push_back(f);
-        if (fields.size() >= 6 && !fields[5].empty() && fields[5][0] == '/' && normal(fields[5]) != "/")
+        if (fields.size() >= 6 && !fields[5].empty() && fields[5][0] == '/' &&
+            normal(fields[5]) != "/")
             homes.push_back(normal(fields[5]));
     }
     return homes;
@@ -202,7 +204,8 @@ PrivacyHomes PrivacyHomes::ofProcess(const EnvironmentLookup& environment) {
     h.configHome = xdg("XDG_CONFIG_HOME", "/.config");
     h.cacheHome = xdg("XDG_CACHE_HOME", "/.cache");
     h.stateHome = xdg("XDG_STATE_HOME", "/.local/state");
-    if (auto less = environment ? environment("LESSHISTFILE") : std::nullopt; less && !less->empty() && (*less)[0] == '/')
+    if (auto less = environment ? environment("LESSHISTFILE") : std::nullopt;
+        less && !less->empty() && (*less)[0] == '/')
         h.lessHistory = *less;
     h.tmpDir = environment ? environment("TMPDIR") : std::nullopt;
     h.systemTemporaryFolders = {"/tmp", "/var/tmp"};
@@ -217,7 +220,8 @@ std::optional<std::vector<Trace>> PosixPrivacyPlaces::traces(PrivacyItem item) {
         return std::nullopt;
     const PrivacyHomes& h = *homes_;
     std::vector<Trace> out;
-    auto add = [&](TraceKind kind, const std::string& native, const std::string& program, const std::string& heldBy = {}) {
+    auto add = [&](TraceKind kind, const std::string& native, const std::string& program,
+                   const std::string& heldBy = {}) {
         Trace t;
         t.kind = kind;
         t.path = drivePath(native);
@@ -225,11 +229,13 @@ std::optional<std::vector<Trace>> PosixPrivacyPlaces::traces(PrivacyItem item) {
         t.heldBy = heldBy;
         out.push_back(std::move(t));
     };
-    auto folder = [&](const std::string& native, const std::string& program, const std::string& heldBy = {}) {
+    auto folder = [&](const std::string& native, const std::string& program,
+                      const std::string& heldBy = {}) {
         if (realFolder(native))
             add(TraceKind::FolderContents, native, program, heldBy);
     };
-    auto file = [&](TraceKind kind, const std::string& native, const std::string& program, const std::string& heldBy = {}) {
+    auto file = [&](TraceKind kind, const std::string& native, const std::string& program,
+                    const std::string& heldBy = {}) {
         if (regularFile(native))
             add(kind, native, program, heldBy);
     };
@@ -267,25 +273,36 @@ std::optional<std::vector<Trace>> PosixPrivacyPlaces::traces(PrivacyItem item) {
         };
         std::vector<BrowserRoots> chromium;
         for (const Family& f : families) {
-            chromium.push_back({f.program, h.configHome + "/" + f.folder, h.cacheHome + "/" + f.folder});
+            chromium.push_back(
+                {f.program, h.configHome + "/" + f.folder, h.cacheHome + "/" + f.folder});
             if (f.flatpak) {
                 std::string app = home + "/.var/app/" + f.flatpak;
-                chromium.push_back({f.program, app + "/config/" + f.folder, app + "/cache/" + f.folder});
+                chromium.push_back(
+                    {f.program, app + "/config/" + f.folder, app + "/cache/" + f.folder});
             }
         }
         const std::string snapCr = home + "/snap/chromium/common";
         chromium.push_back({"Chromium", snapCr + "/chromium", snapCr + "/.cache/chromium"});
 
         auto fxProfiles = pairProfiles(
-            firefox, [](const std::string& p) { return holdsAny(p, {"places.sqlite", "cookies.sqlite", "prefs.js", "cache2"}); },
+            firefox,
+            [](const std::string& p) {
+                return holdsAny(p, {"places.sqlite", "cookies.sqlite", "prefs.js", "cache2"});
+            },
             [](const std::string& p) { return holdsAny(p, {"cache2"}); },
             [](const BrowserRoots&, const std::string& p) {
-                return firefoxProfileLocked(p) || anyDatabaseInUse(p, kFirefoxDatabases, std::size(kFirefoxDatabases));
+                return firefoxProfileLocked(p) ||
+                       anyDatabaseInUse(p, kFirefoxDatabases, std::size(kFirefoxDatabases));
             });
         auto crProfiles = pairProfiles(
             chromium,
-            [](const std::string& p) { return holdsAny(p, {"Preferences", "History", "Cookies", "Cache", "Code Cache", "GPUCache"}); },
-            [](const std::string& p) { return holdsAny(p, {"Cache", "Code Cache", "GPUCache"}); },
+            [](const std::string& p) {
+                return holdsAny(
+                    p, {"Preferences", "History", "Cookies", "Cache", "Code Cache", "GPUCache"});
+            },
+            [](const std::string& p) {
+                return holdsAny(p, {"Cache", "Code Cache", "GPUCache"});
+            },
             [](const BrowserRoots& r, const std::string& p) {
                 return chromiumUserDataLocked(r.config) ||
                        anyDatabaseInUse(p, kChromiumDatabases, std::size(kChromiumDatabases));
@@ -299,7 +316,8 @@ std::optional<std::vector<Trace>> PosixPrivacyPlaces::traces(PrivacyItem item) {
                     folder(p.cache + "/cache2", p.program, p.heldBy);
             } else if (!p.config.empty()) {
                 if (item == PrivacyItem::History)
-                    file(TraceKind::BrowserHistory, p.config + "/places.sqlite", p.program, p.heldBy);
+                    file(TraceKind::BrowserHistory, p.config + "/places.sqlite", p.program,
+                         p.heldBy);
                 else
                     file(TraceKind::Database, p.config + "/cookies.sqlite", p.program, p.heldBy);
             }
@@ -365,8 +383,9 @@ std::optional<std::vector<Trace>> PosixPrivacyPlaces::traces(PrivacyItem item) {
             t.unchangedForHours = 24;
             // What the system itself keeps there (seen as the user's own when running as
             // root): services' private folders, the display server's sockets and locks.
-            t.keepNames = {"systemd-private-*", "snap-private-tmp", ".X*-lock", ".X11-unix", ".ICE-unix",
-                           ".font-unix", ".XIM-unix", ".Test-unix", "lost+found", ".s.PGSQL.*"};
+            t.keepNames = {"systemd-private-*", "snap-private-tmp", ".X*-lock",  ".X11-unix",
+                           ".ICE-unix",         ".font-unix",       ".XIM-unix", ".Test-unix",
+                           "lost+found",        ".s.PGSQL.*"};
             // A home made in a temporary folder (a throw-away one) stays with what holds it.
             const std::string folder = canonical(f);
             for (const std::string& hm : h.homes) {
@@ -391,7 +410,8 @@ DatabaseState PosixPrivacyPlaces::databaseState(const std::string& path) {
     return portable::sqliteDatabaseState(native);
 }
 
-DatabaseState PosixPrivacyPlaces::browserHistory(const std::string& path, bool remove, BrowserHistoryCount& count) {
+DatabaseState PosixPrivacyPlaces::browserHistory(const std::string& path, bool remove,
+                                                 BrowserHistoryCount& count) {
     count = {};
     std::string native = map_.toNative(path);
     if (native.empty() || !regularFile(native))

@@ -16,10 +16,10 @@ namespace platform::posix {
 // Where the user's traces are looked for: native folders without a trailing "/".
 struct PrivacyHomes {
     std::string home;
-    std::string configHome; // $XDG_CONFIG_HOME, else home/.config
-    std::string cacheHome;  // $XDG_CACHE_HOME, else home/.cache
-    std::string dataHome;   // $XDG_DATA_HOME, else home/.local/share
-    std::string stateHome;  // $XDG_STATE_HOME, else home/.local/state
+    std::string configHome;  // $XDG_CONFIG_HOME, else home/.config
+    std::string cacheHome;   // $XDG_CACHE_HOME, else home/.cache
+    std::string dataHome;    // $XDG_DATA_HOME, else home/.local/share
+    std::string stateHome;   // $XDG_STATE_HOME, else home/.local/state
     std::string lessHistory; // $LESSHISTFILE when it names a file
     // The temporary folders: $TMPDIR first (as given), then the system's.
     std::optional<std::string> tmpDir;
@@ -35,11 +35,13 @@ class PosixPrivacyPlaces : public PrivacyPlaces {
 public:
     // Without homes: a machine with the Windows layout (a machine root), where only the
     // databases are served.
-    PosixPrivacyPlaces(const DriveMap& map, std::optional<PrivacyHomes> homes) : map_(map), homes_(std::move(homes)) {}
+    PosixPrivacyPlaces(const DriveMap& map, std::optional<PrivacyHomes> homes)
+        : map_(map), homes_(std::move(homes)) {}
 
     std::optional<std::vector<Trace>> traces(PrivacyItem item) override;
     DatabaseState databaseState(const std::string& path) override;
-    DatabaseState browserHistory(const std::string& path, bool remove, BrowserHistoryCount& count) override;
+    DatabaseState browserHistory(const std::string& path, bool remove,
+                                 BrowserHistoryCount& count) override;
 
     const std::optional<PrivacyHomes>& homes() const { return homes_; }
 

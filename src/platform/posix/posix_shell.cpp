@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/portable/percent_encoding.h"
 #include "platform/posix/detached_process.h"
 #include "platform/posix/folder_handle.h"
-#include "platform/portable/percent_encoding.h"
 #include "platform/posix/posix_deletion_rules.h"
 
 namespace platform::posix {
@@ -21,7 +21,8 @@ namespace platform::posix {
 namespace {
 
 bool statEntry(int dirfd, const char* name, struct statx& st) {
-    return ::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO, &st) == 0;
+    return ::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO,
+                   &st) == 0;
 }
 
 // Removes everything inside the open folder `dirfd` (on device `dev`). Every step works
@@ -81,7 +82,6 @@ bool deleteContents(int dirfd, dev_t dev) {
     }
     return ok;
 }
-
 
 std::string parentOf(const std::string& p) {
     auto slash = p.find_last_of('/');
@@ -151,7 +151,8 @@ bool PosixShell::execute(const ShellRequest& request) {
     const std::string& file = request.file;
     // An address ("http://...", "mailto:...") goes to the desktop's opener as written, with
     // what a URI cannot carry encoded (the mail requests hold blanks and line ends).
-    bool address = !DriveMap::isDrivePath(file) && file.find(':') != std::string::npos && file[0] != '/';
+    bool address =
+        !DriveMap::isDrivePath(file) && file.find(':') != std::string::npos && file[0] != '/';
     std::string target = address ? portable::percentEncodeAddress(file) : map_.toNative(file);
     if (target.empty())
         return false;
@@ -164,10 +165,12 @@ bool PosixShell::execute(const ShellRequest& request) {
     }
     if (request.verb == "properties" && !address) {
         // The file manager's properties dialog, through its desktop-wide interface.
-        return startDetached({"dbus-send", "--session", "--type=method_call", "--dest=org.freedesktop.FileManager1",
-                              "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItemProperties",
-                              "array:string:file://" + portable::percentEncodePath(target), "string:"},
-                             true) == 0;
+        return startDetached(
+                   {"dbus-send", "--session", "--type=method_call",
+                    "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                    "org.freedesktop.FileManager1.ShowItemProperties",
+                    "array:string:file://" + portable::percentEncodePath(target), "string:"},
+                   true) == 0;
     }
     return false;
 }
@@ -183,7 +186,10 @@ bool isProgramImage(int fd) {
     do
         n = ::pread(fd, head, sizeof head, 0);
     while (n < 0 && errno == EINTR);
-    if (n >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0)
+    if (n >= 4 && std::memcmp(head,
+                              "\x7f"
+                              "ELF",
+                              4) == 0)
         return true;
     return n >= 2 && head[0] == '#' && head[1] == '!';
 }
@@ -209,8 +215,9 @@ ProgramStart PosixShell::runProgram(const ProgramRun& run) {
     if (!regular)
         return refused("It is not a file.");
     if (!image)
-        return refused("It is not a program: neither an executable image nor a script whose first line begins "
-                       "with \"#!\".");
+        return refused(
+            "It is not a program: neither an executable image nor a script whose first line begins "
+            "with \"#!\".");
     std::vector<std::string> argv{native};
     argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
     if (int err = startDetached(argv, false))

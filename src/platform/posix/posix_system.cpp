@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
+#include <memory>
 
 #include "platform/posix/folder_handle.h"
 
@@ -62,19 +62,25 @@ std::string PosixSystem::nativeProgramFolder() const {
     return ec ? nativeCwd() : exe.parent_path().string();
 }
 
-std::string PosixSystem::programFolder() { return map_.toDrivePath(nativeProgramFolder()); }
+std::string PosixSystem::programFolder() {
+    return map_.toDrivePath(nativeProgramFolder());
+}
 
 std::string PosixSystem::shippedFolder() {
     std::string share = installedShareFolder(nativeProgramFolder());
     return share.empty() ? programFolder() : map_.toDrivePath(share);
 }
 
-bool PosixSystem::installedCopy() { return !installedShareFolder(nativeProgramFolder()).empty(); }
+bool PosixSystem::installedCopy() {
+    return !installedShareFolder(nativeProgramFolder()).empty();
+}
 
 std::string PosixSystem::userConfigFolder() {
     if (machineRoot_)
         return *machineRoot_ + "/home/.config";
-    auto absolute = [](const std::optional<std::string>& v) { return v && !v->empty() && (*v)[0] == '/'; };
+    auto absolute = [](const std::optional<std::string>& v) {
+        return v && !v->empty() && (*v)[0] == '/';
+    };
     if (auto c = environment("XDG_CONFIG_HOME"); absolute(c))
         return *c;
     if (auto h = environment("HOME"); absolute(h))
@@ -107,7 +113,9 @@ std::string PosixSystem::executablePath() {
     return ec ? std::string() : map_.toDrivePath(exe.string());
 }
 
-std::string PosixSystem::currentFolder() { return map_.toDrivePath(nativeCwd()); }
+std::string PosixSystem::currentFolder() {
+    return map_.toDrivePath(nativeCwd());
+}
 
 bool PosixSystem::setCurrentFolder(const std::string& folder) {
     std::string native = map_.toNative(folder);
@@ -129,7 +137,8 @@ MutexResult PosixSystem::acquireMutex(const std::string& name, std::unique_ptr<N
     // followed (as root we would create a file wherever it points), and only a plain file
     // of our own is a lock of ours. Anything else is as a mutex that cannot be made: the
     // program starts, rather than let another user keep it from starting.
-    Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600));
+    Descriptor fd(::open(path.c_str(),
+                         O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!fd)
         return MutexResult::Failed;
     struct stat st;
@@ -159,7 +168,9 @@ bool PosixSystem::setThreadPriority(int priority) {
     return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), nice) == 0;
 }
 
-long PosixSystem::processId() { return static_cast<long>(::getpid()); }
+long PosixSystem::processId() {
+    return static_cast<long>(::getpid());
+}
 
 std::vector<std::string> PosixSystem::hostAddresses() {
     std::vector<std::string> out;

@@ -32,10 +32,14 @@ public:
     long processId() override;
 
     // Answers environment() from `vars` alone instead of the process environment (tests).
-    void setEnvironment(std::optional<std::map<std::string, std::string>> vars) { environment_ = std::move(vars); }
+    void setEnvironment(std::optional<std::map<std::string, std::string>> vars) {
+        environment_ = std::move(vars);
+    }
 
     // Answers as if the executable lay in `nativeFolder` (tests).
-    void setExecutableFolder(std::optional<std::string> nativeFolder) { executableFolder_ = std::move(nativeFolder); }
+    void setExecutableFolder(std::optional<std::string> nativeFolder) {
+        executableFolder_ = std::move(nativeFolder);
+    }
 
     // Where the lock file of a named mutex lives.
     std::string mutexPath(const std::string& name) const;

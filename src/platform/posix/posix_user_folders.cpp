@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix/folder_handle.h"
 #include "platform/portable/percent_encoding.h"
+#include "platform/posix/folder_handle.h"
 #include "platform/posix/posix_deletion_rules.h"
 #include "platform/posix/posix_shell.h"
 
@@ -50,13 +50,13 @@ std::string desktopFromUserDirs(const std::string& file, const std::string& home
     return {};
 }
 
-
 bool under(const std::string& path, const std::string& folder) {
     if (folder.empty())
         return false;
     if (folder == "/")
         return path.size() > 1 && path[0] == '/';
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
 }
 
 bool makeFolder(const std::string& p, mode_t mode) {
@@ -100,7 +100,8 @@ std::string localTimeText() {
 
 // Records `native` in `trash` and moves it into "files/". The record is made first, by a
 // name nobody else holds, so an interrupted move leaves a stray record, never a lost file.
-bool moveInto(const std::string& trash, const std::string& native, const std::string& recordedPath) {
+bool moveInto(const std::string& trash, const std::string& native,
+              const std::string& recordedPath) {
     std::string files = trash + "/files", info = trash + "/info";
     if (!makeFolders(trash, 0700) || !makeFolder(files, 0700) || !makeFolder(info, 0700))
         return false;
@@ -108,11 +109,13 @@ bool moveInto(const std::string& trash, const std::string& native, const std::st
     std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
     if (base.empty())
         return false;
-    std::string record = "[Trash Info]\nPath=" + portable::percentEncodePath(recordedPath) + "\nDeletionDate=" + localTimeText() + "\n";
+    std::string record = "[Trash Info]\nPath=" + portable::percentEncodePath(recordedPath) +
+                         "\nDeletionDate=" + localTimeText() + "\n";
     for (int n = 1; n < 10000; ++n) {
         std::string name = n == 1 ? base : base + "." + std::to_string(n);
         std::string infoPath = info + "/" + name + ".trashinfo";
-        Descriptor fd(::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        Descriptor fd(
+            ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd) {
             if (errno == EEXIST)
                 continue;
@@ -164,7 +167,8 @@ std::string firstWord(const std::string& exec) {
 
 bool executableFile(const std::string& p) {
     struct stat st;
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
 }
 
 bool programFound(const std::string& program, const EnvironmentLookup& environment) {
@@ -177,7 +181,8 @@ bool programFound(const std::string& program, const EnvironmentLookup& environme
     size_t start = 0;
     for (;;) {
         size_t colon = dirs.find(':', start);
-        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string dir =
+            dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!dir.empty() && executableFile(dir + "/" + program))
             return true;
         if (colon == std::string::npos)
@@ -198,7 +203,8 @@ UserFolders userFoldersOfProcess(const EnvironmentLookup& environment) {
     auto env = [&](const char* name) { return environment ? environment(name) : std::nullopt; };
     if (auto h = env("HOME"); h && !h->empty() && (*h)[0] == '/') {
         u.home = withoutTrailingSlash(*h);
-    } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+    } else if (const passwd* pw = ::getpwuid(::geteuid());
+               pw && pw->pw_dir && pw->pw_dir[0] == '/') {
         u.home = withoutTrailingSlash(pw->pw_dir);
     }
     if (auto d = env("XDG_DATA_HOME"); d && !d->empty() && (*d)[0] == '/')
@@ -218,7 +224,8 @@ UserFolders userFoldersOfProcess(const EnvironmentLookup& environment) {
     return u;
 }
 
-UserFolders userFoldersOfMachineRoot(const std::string& machineRoot, const EnvironmentLookup& environment) {
+UserFolders userFoldersOfMachineRoot(const std::string& machineRoot,
+                                     const EnvironmentLookup& environment) {
     UserFolders u;
     u.environment = environment;
     u.home = withoutTrailingSlash(machineRoot) + "/home";
@@ -229,7 +236,8 @@ UserFolders userFoldersOfMachineRoot(const std::string& machineRoot, const Envir
 
 namespace trash {
 
-std::vector<std::string> folders(const UserFolders& user, const std::vector<std::string>& tops, uid_t uid) {
+std::vector<std::string> folders(const UserFolders& user, const std::vector<std::string>& tops,
+                                 uid_t uid) {
     std::vector<std::string> out;
     auto add = [&](const std::string& p) {
         if (!p.empty() && realFolder(p) && std::find(out.begin(), out.end(), p) == out.end())
@@ -301,7 +309,8 @@ void measure(const std::string& trashFolder, std::int64_t& items, std::int64_t& 
     }
 }
 
-bool moveTo(const std::string& native, const UserFolders& user, const std::vector<std::string>& tops, uid_t uid) {
+bool moveTo(const std::string& native, const UserFolders& user,
+            const std::vector<std::string>& tops, uid_t uid) {
     struct stat st;
     if (::lstat(native.c_str(), &st) != 0)
         return false;
@@ -334,7 +343,8 @@ bool isBrokenShortcut(const std::string& native, const EnvironmentLookup& enviro
         return false;
     if (S_ISLNK(st.st_mode)) {
         struct stat target;
-        return ::stat(native.c_str(), &target) != 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
+        return ::stat(native.c_str(), &target) != 0 &&
+               (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
     }
     if (!S_ISREG(st.st_mode) || !endsWith(native, ".desktop") || st.st_size > 1 << 20)
         return false;
@@ -390,7 +400,9 @@ bool PosixShell::moveToRecycleBin(const std::string& path) {
     return !p.empty() && p != "/" && trash::moveTo(p, user_, driveRoots(), ::geteuid());
 }
 
-std::string PosixShell::desktopFolder() { return user_.desktop.empty() ? std::string() : map_.toDrivePath(user_.desktop); }
+std::string PosixShell::desktopFolder() {
+    return user_.desktop.empty() ? std::string() : map_.toDrivePath(user_.desktop);
+}
 
 bool PosixShell::isBrokenShortcut(const std::string& path) {
     std::string p = map_.toNative(path);

@@ -16,9 +16,9 @@ namespace platform::posix {
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string&)>;
 
 struct UserFolders {
-    std::string home;     // native, without a trailing "/"; empty when unknown
-    std::string dataHome; // $XDG_DATA_HOME, or home + "/.local/share"
-    std::string desktop;  // native; empty when the user has no desktop folder of its own
+    std::string home;              // native, without a trailing "/"; empty when unknown
+    std::string dataHome;          // $XDG_DATA_HOME, or home + "/.local/share"
+    std::string desktop;           // native; empty when the user has no desktop folder of its own
     EnvironmentLookup environment; // the program's environment (PATH for launchers)
 };
 
@@ -26,7 +26,8 @@ struct UserFolders {
 // the user's "user-dirs.dirs").
 UserFolders userFoldersOfProcess(const EnvironmentLookup& environment);
 // The folders of a machine root's user: "<root>/home" and below.
-UserFolders userFoldersOfMachineRoot(const std::string& machineRoot, const EnvironmentLookup& environment);
+UserFolders userFoldersOfMachineRoot(const std::string& machineRoot,
+                                     const EnvironmentLookup& environment);
 
 // The desktop trash (the freedesktop.org layout: "files/" holds what was trashed, "info/"
 // a ".trashinfo" record of its old place and time for each).
@@ -35,7 +36,8 @@ namespace trash {
 // The user's trash folders that exist: the home trash, then for each top folder (the root
 // of a mounted file system) "<top>/.Trash/<uid>" (only under a sticky, real ".Trash") and
 // "<top>/.Trash-<uid>".
-std::vector<std::string> folders(const UserFolders& user, const std::vector<std::string>& tops, uid_t uid);
+std::vector<std::string> folders(const UserFolders& user, const std::vector<std::string>& tops,
+                                 uid_t uid);
 // Empties one trash folder for good, never following a link out of it. True when all went.
 bool empty(const std::string& trashFolder);
 // Adds what one trash folder holds: each entry of its "files/" once, and the bytes of its
@@ -43,7 +45,8 @@ bool empty(const std::string& trashFolder);
 void measure(const std::string& trashFolder, std::int64_t& items, std::int64_t& bytes);
 // Moves `native` into the trash of its file system (the home trash for what lies in the
 // home's), writing its record first. False, and nothing moved, when no trash takes it.
-bool moveTo(const std::string& native, const UserFolders& user, const std::vector<std::string>& tops, uid_t uid);
+bool moveTo(const std::string& native, const UserFolders& user,
+            const std::vector<std::string>& tops, uid_t uid);
 
 } // namespace trash
 

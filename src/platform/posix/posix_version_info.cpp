@@ -25,8 +25,9 @@ const VersionResource& PosixVersionInfo::programResource() {
 bool PosixVersionInfo::isRunningExecutable(const std::string& path) const {
     std::string native = map_.toNative(path);
     struct stat file, self;
-    return !native.empty() && ::stat(native.c_str(), &file) == 0 && ::stat("/proc/self/exe", &self) == 0 &&
-           file.st_dev == self.st_dev && file.st_ino == self.st_ino;
+    return !native.empty() && ::stat(native.c_str(), &file) == 0 &&
+           ::stat("/proc/self/exe", &self) == 0 && file.st_dev == self.st_dev &&
+           file.st_ino == self.st_ino;
 }
 
 std::uint32_t PosixVersionInfo::infoSize(const std::string& path) {

@@ -67,7 +67,8 @@ std::string fixed(std::string v) {
 }
 
 bool messageData(const std::string& message, Sexp& data) {
-    return ::gcry_sexp_build(data.out(), nullptr, "(data (flags eddsa) (hash-algo sha512) (value %b))",
+    return ::gcry_sexp_build(data.out(), nullptr,
+                             "(data (flags eddsa) (hash-algo sha512) (value %b))",
                              int(message.size()), message.data()) == 0;
 }
 
@@ -102,14 +103,16 @@ std::string sha256Of(const std::function<std::int64_t(char* into, std::size_t n)
     return out;
 }
 
-bool verifySignature(const std::string& message, const std::string& signature, const std::string& publicKey) {
+bool verifySignature(const std::string& message, const std::string& signature,
+                     const std::string& publicKey) {
     if (!ready() || signature.size() != kSignatureBytes || publicKey.size() != kPublicKeyBytes)
         return false;
     Sexp key, sig, data;
-    if (::gcry_sexp_build(key.out(), nullptr, "(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
+    if (::gcry_sexp_build(key.out(), nullptr,
+                          "(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
                           int(publicKey.size()), publicKey.data()) != 0 ||
-        ::gcry_sexp_build(sig.out(), nullptr, "(sig-val (eddsa (r %b) (s %b)))", 32, signature.data(), 32,
-                          signature.data() + 32) != 0 ||
+        ::gcry_sexp_build(sig.out(), nullptr, "(sig-val (eddsa (r %b) (s %b)))", 32,
+                          signature.data(), 32, signature.data() + 32) != 0 ||
         !messageData(message, data))
         return false;
     return ::gcry_pk_verify(sig.get(), data.get(), key.get()) == 0;
@@ -117,7 +120,9 @@ bool verifySignature(const std::string& message, const std::string& signature, c
 
 bool makeKeyPair(std::string& publicKey, std::string& secretKey) {
     Sexp params, pair;
-    if (!ready() || ::gcry_sexp_build(params.out(), nullptr, "(genkey (ecc (curve Ed25519) (flags eddsa)))") != 0 ||
+    if (!ready() ||
+        ::gcry_sexp_build(params.out(), nullptr, "(genkey (ecc (curve Ed25519) (flags eddsa)))") !=
+            0 ||
         ::gcry_pk_genkey(pair.out(), params.get()) != 0)
         return false;
     Sexp secret(::gcry_sexp_find_token(pair.get(), "private-key", 0));
@@ -133,7 +138,8 @@ std::string signMessage(const std::string& message, const std::string& secretKey
     if (!ready() || secretKey.size() != kSecretKeyBytes)
         return {};
     Sexp key, data, sig;
-    if (::gcry_sexp_build(key.out(), nullptr, "(private-key (ecc (curve Ed25519) (flags eddsa) (d %b)))", 32,
+    if (::gcry_sexp_build(key.out(), nullptr,
+                          "(private-key (ecc (curve Ed25519) (flags eddsa) (d %b)))", 32,
                           secretKey.data()) != 0 ||
         !messageData(message, data) || ::gcry_pk_sign(sig.out(), data.get(), key.get()) != 0)
         return {};

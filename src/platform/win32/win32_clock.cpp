@@ -42,14 +42,20 @@ bool Win32Clock::toLocal(FileTime utc, SystemTime& local) {
     return true;
 }
 
-std::string Win32Clock::dateSeparator() { return localeText(LOCALE_SDATE, "/"); }
-std::string Win32Clock::timeSeparator() { return localeText(LOCALE_STIME, ":"); }
+std::string Win32Clock::dateSeparator() {
+    return localeText(LOCALE_SDATE, "/");
+}
+std::string Win32Clock::timeSeparator() {
+    return localeText(LOCALE_STIME, ":");
+}
 
 std::string Win32Clock::shortDateFormat() {
     return pictureOfLocaleFormat(localeText(LOCALE_SSHORTDATE, "yyyy/M/d"));
 }
 
-std::string Win32Clock::longTimeFormat() { return pictureOfLocaleFormat(localeText(LOCALE_STIMEFORMAT, "H:mm:ss")); }
+std::string Win32Clock::longTimeFormat() {
+    return pictureOfLocaleFormat(localeText(LOCALE_STIMEFORMAT, "H:mm:ss"));
+}
 
 std::string pictureOfLocaleFormat(const std::string& format) {
     std::string out;
@@ -78,14 +84,31 @@ std::string pictureOfLocaleFormat(const std::string& format) {
             i = j;
             continue;
         }
-        case 'M': out += std::string(run, 'm'); break; // month
-        case 'm': out += std::string(run, 'n'); break;                  // minutes
-        case 'H': case 'h': out += std::string(run > 2 ? 2 : run, 'h'); break;
-        case 's': case 'd': case 'y': out += std::string(run, c); break;
-        case 't': out += "ampm"; break;
-        case 'g': break; // the era: none in these pictures
-        case '"': break; // would open a quoted text in the picture
-        default: out += std::string(run, c); break;
+        case 'M':
+            out += std::string(run, 'm');
+            break; // month
+        case 'm':
+            out += std::string(run, 'n');
+            break; // minutes
+        case 'H':
+        case 'h':
+            out += std::string(run > 2 ? 2 : run, 'h');
+            break;
+        case 's':
+        case 'd':
+        case 'y':
+            out += std::string(run, c);
+            break;
+        case 't':
+            out += "ampm";
+            break;
+        case 'g':
+            break; // the era: none in these pictures
+        case '"':
+            break; // would open a quoted text in the picture
+        default:
+            out += std::string(run, c);
+            break;
         }
         i += run - 1;
     }

@@ -1,7 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
-#include <windows.h>
 #include <sddl.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <random>
@@ -63,7 +63,9 @@ std::wstring withSeparator(std::wstring folder) {
     return folder;
 }
 
-bool isDots(const wchar_t* name) { return name[0] == L'.' && (!name[1] || (name[1] == L'.' && !name[2])); }
+bool isDots(const wchar_t* name) {
+    return name[0] == L'.' && (!name[1] || (name[1] == L'.' && !name[2]));
+}
 
 // Writes all of `data`; false (the last error set) when it cannot.
 bool writeAll(HANDLE h, const char* data, std::size_t size) {
@@ -93,7 +95,8 @@ void removeStaleCopies(const std::wstring& file) {
     const std::string name = toUtf8(file.substr(slash + 1));
     WIN32_FIND_DATAW d;
     std::vector<std::wstring> stale;
-    FindHandle find(::FindFirstFileExW((file + L".tmp*").c_str(), FindExInfoBasic, &d, FindExSearchNameMatch, nullptr, 0));
+    FindHandle find(::FindFirstFileExW((file + L".tmp*").c_str(), FindExInfoBasic, &d,
+                                       FindExSearchNameMatch, nullptr, 0));
     if (!find)
         return;
     do {
@@ -151,12 +154,14 @@ public:
         ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
         std::vector<unsigned char> buffer(size);
         wchar_t* sid = nullptr;
-        if (size == 0 || !::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size) ||
+        if (size == 0 ||
+            !::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size) ||
             !::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid))
             return;
         const std::wstring sddl = L"D:P(A;OICI;FA;;;" + std::wstring(sid) + L")";
         ::LocalFree(sid);
-        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor_, nullptr);
+        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                               &descriptor_, nullptr);
     }
     ~OwnerOnly() {
         if (descriptor_)
@@ -199,7 +204,8 @@ Outcome Win32FileSystem::listFolder(const std::string& folder, const ListOptions
     {
         WIN32_FIND_DATAW d;
         FindHandle find(::FindFirstFileExW((withSeparator(dir) + L"*").c_str(), FindExInfoBasic, &d,
-                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+                                           FindExSearchNameMatch, nullptr,
+                                           FIND_FIRST_EX_LARGE_FETCH));
         if (!find) {
             const DWORD error = ::GetLastError();
             if (error != ERROR_FILE_NOT_FOUND) // a drive root with nothing on it
@@ -258,9 +264,11 @@ bool Win32FileSystem::findEntry(const std::string& path, DirEntry& entry) {
     d.nFileSizeHigh = a.nFileSizeHigh;
     d.nFileSizeLow = a.nFileSizeLow;
     d.dwReserved0 = IO_REPARSE_TAG_SYMLINK; // a reparse point is a link unless its tag says not
-    if ((a.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if ((a.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        !(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         WIN32_FIND_DATAW found;
-        FindHandle find(::FindFirstFileExW(w.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+        FindHandle find(::FindFirstFileExW(w.c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0));
         if (find)
             d.dwReserved0 = found.dwReserved0;
     }
@@ -278,15 +286,16 @@ bool Win32FileSystem::exists(const std::string& path) {
 bool Win32FileSystem::isDirectory(const std::string& path) {
     const std::wstring w = api(path);
     const DWORD a = w.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(w.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 Result<std::string> Win32FileSystem::readFile(const std::string& path) {
     const std::wstring w = api(path);
     if (w.empty())
         return failureOf(path, Failure::Kind::Open, ERROR_PATH_NOT_FOUND);
-    FileHandle h(::CreateFileW(w.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                               nullptr));
+    FileHandle h(::CreateFileW(w.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!h)
         return failureOf(path, Failure::Kind::Open);
     std::string data;
@@ -306,8 +315,8 @@ Outcome Win32FileSystem::writeFile(const std::string& path, const std::string& d
     const std::wstring w = api(path);
     if (w.empty())
         return failureOf(path, Failure::Kind::Create, ERROR_PATH_NOT_FOUND);
-    FileHandle h(::CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
+    FileHandle h(::CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h)
         return failureOf(path, Failure::Kind::Create);
     if (!writeAll(h.get(), data.data(), data.size()) || !h.close())
@@ -322,10 +331,12 @@ Outcome Win32FileSystem::writeFileAtomic(const std::string& path, const std::str
     // First, so that the space they hold is free for this copy.
     removeStaleCopies(target);
     const std::wstring tmp = toWide(temporaryCopyName(toUtf8(target), randomNumber()));
-    FileHandle h(::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle h(::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h)
         return failureOf(path, Failure::Kind::Create);
-    if (!writeAll(h.get(), data.data(), data.size()) || !::FlushFileBuffers(h.get()) || !h.close()) {
+    if (!writeAll(h.get(), data.data(), data.size()) || !::FlushFileBuffers(h.get()) ||
+        !h.close()) {
         Failure f = failureOf(path);
         h.reset();
         ::DeleteFileW(tmp.c_str());
@@ -335,9 +346,11 @@ Outcome Win32FileSystem::writeFileAtomic(const std::string& path, const std::str
     const DWORD old = ::GetFileAttributesW(target.c_str());
     if (old != INVALID_FILE_ATTRIBUTES && !(old & FILE_ATTRIBUTE_DIRECTORY) &&
         (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-        ::SetFileAttributesW(tmp.c_str(), old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+        ::SetFileAttributesW(tmp.c_str(), old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                 FILE_ATTRIBUTE_ARCHIVE));
     // One rename: the old file stays whole until the new one is.
-    if (!::MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(tmp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Failure f = failureOf(path, Failure::Kind::Create);
         ::DeleteFileW(tmp.c_str());
         return f;
@@ -349,7 +362,8 @@ Outcome Win32FileSystem::deleteFile(const std::string& path) {
     const std::wstring w = api(path);
     const DWORD a = w.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(w.c_str());
     if (a == INVALID_FILE_ATTRIBUTES)
-        return failureOf(path, Failure::Kind::InOut, w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
+        return failureOf(path, Failure::Kind::InOut,
+                         w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
     if (a & FILE_ATTRIBUTE_DIRECTORY) {
         // A link to a folder goes as itself; what it points at is never touched.
         if (!(a & FILE_ATTRIBUTE_REPARSE_POINT))
@@ -383,21 +397,24 @@ bool Win32FileSystem::refusesDeletion(const std::string& path) {
 Outcome Win32FileSystem::removeDirectory(const std::string& path) {
     const std::wstring w = api(path);
     if (w.empty() || !::RemoveDirectoryW(w.c_str()))
-        return failureOf(path, Failure::Kind::InOut, w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
+        return failureOf(path, Failure::Kind::InOut,
+                         w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
     return {};
 }
 
 Outcome Win32FileSystem::renameFile(const std::string& from, const std::string& to) {
     const std::wstring a = api(from), b = api(to);
     if (a.empty() || b.empty() || !::MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return failureOf(from, Failure::Kind::InOut, a.empty() || b.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
+        return failureOf(from, Failure::Kind::InOut,
+                         a.empty() || b.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
     return {};
 }
 
 Outcome Win32FileSystem::createDirectory(const std::string& path) {
     const std::wstring w = api(path);
     if (w.empty() || !::CreateDirectoryW(w.c_str(), nullptr))
-        return failureOf(path, Failure::Kind::InOut, w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
+        return failureOf(path, Failure::Kind::InOut,
+                         w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
     return {};
 }
 
@@ -405,20 +422,23 @@ Result<std::unique_ptr<OpenFile>> Win32FileSystem::openFile(const std::string& p
     const std::wstring w = api(path);
     if (w.empty())
         return failureOf(path, Failure::Kind::Open, ERROR_PATH_NOT_FOUND);
-    FileHandle h(::CreateFileW(w.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    FileHandle h(
+        ::CreateFileW(w.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!h)
         return failureOf(path, Failure::Kind::Open);
     return std::unique_ptr<OpenFile>(std::make_unique<Win32OpenFile>(std::move(h)));
 }
 
-Result<std::unique_ptr<OpenFile>> Win32FileSystem::createFile(const std::string& path, std::uint32_t attributes) {
+Result<std::unique_ptr<OpenFile>> Win32FileSystem::createFile(const std::string& path,
+                                                              std::uint32_t attributes) {
     const std::wstring w = api(path);
     if (w.empty())
         return failureOf(path, Failure::Kind::Create, ERROR_PATH_NOT_FOUND);
     DWORD flags = attributes & (FA_READONLY | FA_HIDDEN | FA_TEMPORARY);
     // CREATE_NEW: never through a link or a file planted under the name.
-    FileHandle h(::CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                               CREATE_NEW, flags ? flags : FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle h(::CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               flags ? flags : FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h)
         return failureOf(path, Failure::Kind::Create);
     return std::unique_ptr<OpenFile>(std::make_unique<Win32OpenFile>(std::move(h)));
@@ -429,13 +449,15 @@ Outcome Win32FileSystem::setRunnable(const std::string& path) {
     const std::wstring w = api(path);
     const DWORD a = w.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(w.c_str());
     if (a == INVALID_FILE_ATTRIBUTES)
-        return failureOf(path, Failure::Kind::InOut, w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
+        return failureOf(path, Failure::Kind::InOut,
+                         w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
     if (a & FILE_ATTRIBUTE_DIRECTORY)
         return failureOf(path, Failure::Kind::InOut, ERROR_ACCESS_DENIED);
     return {};
 }
 
-Result<std::string> Win32FileSystem::createPrivateFolder(const std::string& parent, const std::string& prefix) {
+Result<std::string> Win32FileSystem::createPrivateFolder(const std::string& parent,
+                                                         const std::string& prefix) {
     const std::wstring w = api(parent);
     if (w.empty() || prefix.find_first_of("\\/:") != std::string::npos)
         return failureOf(parent, Failure::Kind::Create, ERROR_PATH_NOT_FOUND);
@@ -460,7 +482,8 @@ Result<std::string> Win32FileSystem::createPrivateFolder(const std::string& pare
     return failureOf(parent, Failure::Kind::Create, ERROR_ALREADY_EXISTS);
 }
 
-Outcome Win32FileSystem::setFileTimes(const std::string& path, FileTime creation, FileTime lastWrite) {
+Outcome Win32FileSystem::setFileTimes(const std::string& path, FileTime creation,
+                                      FileTime lastWrite) {
     const std::wstring w = api(path);
     if (w.empty())
         return failureOf(path, Failure::Kind::InOut, ERROR_PATH_NOT_FOUND);
@@ -481,11 +504,14 @@ std::uint8_t Win32FileSystem::driveType(const std::string& root) {
     return d ? d->type : std::uint8_t(DRIVE_NO_ROOT_DIR);
 }
 
-Outcome Win32FileSystem::diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) {
+Outcome Win32FileSystem::diskFreeSpace(const std::string& root, std::int64_t& total,
+                                       std::int64_t& freeBytes) {
     const std::wstring w = api(root);
     ULARGE_INTEGER available, capacity;
-    if (w.empty() || !::GetDiskFreeSpaceExW(withSeparator(w).c_str(), &available, &capacity, nullptr))
-        return failureOf(root, Failure::Kind::InOut, w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
+    if (w.empty() ||
+        !::GetDiskFreeSpaceExW(withSeparator(w).c_str(), &available, &capacity, nullptr))
+        return failureOf(root, Failure::Kind::InOut,
+                         w.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
     total = std::int64_t(capacity.QuadPart);
     freeBytes = std::int64_t(available.QuadPart);
     return {};

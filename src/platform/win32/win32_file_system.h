@@ -31,12 +31,15 @@ public:
     Outcome renameFile(const std::string& from, const std::string& to) override;
     Outcome createDirectory(const std::string& path) override;
     Result<std::unique_ptr<OpenFile>> openFile(const std::string& path) override;
-    Result<std::unique_ptr<OpenFile>> createFile(const std::string& path, std::uint32_t attributes) override;
+    Result<std::unique_ptr<OpenFile>> createFile(const std::string& path,
+                                                 std::uint32_t attributes) override;
     Outcome setRunnable(const std::string& path) override;
-    Result<std::string> createPrivateFolder(const std::string& parent, const std::string& prefix) override;
+    Result<std::string> createPrivateFolder(const std::string& parent,
+                                            const std::string& prefix) override;
     Outcome setFileTimes(const std::string& path, FileTime creation, FileTime lastWrite) override;
     std::uint8_t driveType(const std::string& root) override;
-    Outcome diskFreeSpace(const std::string& root, std::int64_t& total, std::int64_t& freeBytes) override;
+    Outcome diskFreeSpace(const std::string& root, std::int64_t& total,
+                          std::int64_t& freeBytes) override;
 
 private:
     // The path as the API takes it; empty for a drive letter the map does not know.

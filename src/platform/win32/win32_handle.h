@@ -6,8 +6,7 @@
 namespace platform::win32 {
 
 // A handle closed by its kind's `close` when its owner goes; the kind's `invalid()` marks none.
-template <class Kind>
-class OwnedHandle {
+template <class Kind> class OwnedHandle {
     static HANDLE Invalid() { return Kind::invalid(); }
 
 public:

@@ -13,8 +13,7 @@ namespace {
 using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOW*);
 
 // A call that fills a buffer and answers the length it needs when the buffer is too small.
-template <class Call>
-std::wstring filled(Call call) {
+template <class Call> std::wstring filled(Call call) {
     std::vector<wchar_t> buffer(MAX_PATH + 1);
     for (int round = 0; round < 4; ++round) {
         const DWORD n = call(buffer.data(), DWORD(buffer.size()));
@@ -32,8 +31,8 @@ std::wstring filled(Call call) {
 bool Win32Machine::osVersion(OsVersion& v) {
     // The version the kernel reports: GetVersionEx answers what the manifest allows.
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    auto rtlGetVersion = ntdll ? reinterpret_cast<RtlGetVersionCall>(
-                                     reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))
+    auto rtlGetVersion = ntdll ? reinterpret_cast<RtlGetVersionCall>(reinterpret_cast<void*>(
+                                     ::GetProcAddress(ntdll, "RtlGetVersion")))
                                : nullptr;
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
@@ -79,7 +78,8 @@ std::uint32_t Win32Machine::adjustTokenPrivileges() {
 }
 
 bool Win32Machine::exitWindows(unsigned flags) {
-    return ::ExitWindowsEx(flags, SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED) != 0;
+    return ::ExitWindowsEx(flags, SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER |
+                                      SHTDN_REASON_FLAG_PLANNED) != 0;
 }
 
 std::string Win32Machine::windowsFolder() {
@@ -88,14 +88,16 @@ std::string Win32Machine::windowsFolder() {
         const Drive* c = map_.find('C');
         WIN32_FIND_DATAW d;
         if (c) {
-            FindHandle find(::FindFirstFileExW(toWidePath(c->nativeRoot + "/windows").c_str(), FindExInfoBasic, &d,
-                                               FindExSearchNameMatch, nullptr, 0));
+            FindHandle find(::FindFirstFileExW(toWidePath(c->nativeRoot + "/windows").c_str(),
+                                               FindExInfoBasic, &d, FindExSearchNameMatch, nullptr,
+                                               0));
             if (find && (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
                 return "C:\\" + toUtf8(d.cFileName);
         }
         return "C:\\WINDOWS";
     }
-    const std::wstring w = filled([](wchar_t* b, DWORD n) { return ::GetSystemWindowsDirectoryW(b, n); });
+    const std::wstring w =
+        filled([](wchar_t* b, DWORD n) { return ::GetSystemWindowsDirectoryW(b, n); });
     return w.empty() ? std::string("C:\\WINDOWS") : map_.toDrivePath(fromWidePath(w));
 }
 
@@ -117,7 +119,8 @@ ShortPath Win32Machine::shortPathName(const std::string& path, std::size_t room)
         return r;
     }
     const std::wstring w = toWidePath(native);
-    const std::wstring shortForm = filled([&](wchar_t* b, DWORD n) { return ::GetShortPathNameW(w.c_str(), b, n); });
+    const std::wstring shortForm =
+        filled([&](wchar_t* b, DWORD n) { return ::GetShortPathNameW(w.c_str(), b, n); });
     if (shortForm.empty()) {
         r.errorText = messageOf(::GetLastError());
         return r;
@@ -127,17 +130,18 @@ ShortPath Win32Machine::shortPathName(const std::string& path, std::size_t room)
     std::string result;
     const Drive* drive = DriveMap::isDrivePath(path) ? map_.find(path[0]) : nullptr;
     const std::wstring root = drive ? toWidePath(drive->nativeRoot) : std::wstring();
-    std::wstring shortRoot = root.empty()
-                                 ? std::wstring()
-                                 : filled([&](wchar_t* b, DWORD n) { return ::GetShortPathNameW(root.c_str(), b, n); });
+    std::wstring shortRoot = root.empty() ? std::wstring() : filled([&](wchar_t* b, DWORD n) {
+        return ::GetShortPathNameW(root.c_str(), b, n);
+    });
     while (!shortRoot.empty() && shortRoot.back() == L'\\')
         shortRoot.pop_back();
     if (!shortRoot.empty() && shortForm.size() >= shortRoot.size() &&
-        ::CompareStringOrdinal(shortForm.c_str(), int(shortRoot.size()), shortRoot.c_str(), int(shortRoot.size()),
-                               TRUE) == CSTR_EQUAL &&
+        ::CompareStringOrdinal(shortForm.c_str(), int(shortRoot.size()), shortRoot.c_str(),
+                               int(shortRoot.size()), TRUE) == CSTR_EQUAL &&
         (shortForm.size() == shortRoot.size() || shortForm[shortRoot.size()] == L'\\')) {
         const std::wstring rest = shortForm.substr(shortRoot.size());
-        result = std::string(1, drive->letter) + ":" + (rest.empty() ? std::string("\\") : toUtf8(rest));
+        result =
+            std::string(1, drive->letter) + ":" + (rest.empty() ? std::string("\\") : toUtf8(rest));
     } else {
         result = map_.toDrivePath(fromWidePath(shortForm));
     }

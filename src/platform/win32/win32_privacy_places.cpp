@@ -10,10 +10,18 @@ std::optional<std::vector<Trace>> Win32PrivacyPlaces::traces(PrivacyItem item) {
         return std::nullopt;
     const KNOWNFOLDERID* id = nullptr;
     switch (item) {
-    case PrivacyItem::TemporaryInternetFiles: id = &FOLDERID_InternetCache; break;
-    case PrivacyItem::History: id = &FOLDERID_History; break;
-    case PrivacyItem::Cookies: id = &FOLDERID_Cookies; break;
-    case PrivacyItem::RecentDocuments: id = &FOLDERID_Recent; break;
+    case PrivacyItem::TemporaryInternetFiles:
+        id = &FOLDERID_InternetCache;
+        break;
+    case PrivacyItem::History:
+        id = &FOLDERID_History;
+        break;
+    case PrivacyItem::Cookies:
+        id = &FOLDERID_Cookies;
+        break;
+    case PrivacyItem::RecentDocuments:
+        id = &FOLDERID_Recent;
+        break;
     default:
         // The find and run records are registry values, and the temporary folders are the
         // environment's: the wipe's own rules for the Windows layout hold for them.

@@ -14,11 +14,16 @@ namespace {
 
 HKEY rootKey(RegistryRoot root) {
     switch (root) {
-    case RegistryRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegistryRoot::CurrentUser: return HKEY_CURRENT_USER;
-    case RegistryRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case RegistryRoot::Users: return HKEY_USERS;
-    case RegistryRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
+    case RegistryRoot::ClassesRoot:
+        return HKEY_CLASSES_ROOT;
+    case RegistryRoot::CurrentUser:
+        return HKEY_CURRENT_USER;
+    case RegistryRoot::LocalMachine:
+        return HKEY_LOCAL_MACHINE;
+    case RegistryRoot::Users:
+        return HKEY_USERS;
+    case RegistryRoot::CurrentConfig:
+        return HKEY_CURRENT_CONFIG;
     }
     return HKEY_CURRENT_USER;
 }
@@ -31,7 +36,8 @@ public:
         while (!p.empty() && p.front() == '\\')
             p.erase(0, 1);
         // The 64-bit view: what the machine's own programs registered, whatever our build.
-        if (::RegOpenKeyExW(rootKey(root), toWide(p).c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &h_) != ERROR_SUCCESS)
+        if (::RegOpenKeyExW(rootKey(root), toWide(p).c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &h_) !=
+            ERROR_SUCCESS)
             h_ = nullptr;
     }
     ~Key() {
@@ -56,7 +62,8 @@ std::optional<RegistryValue> queryValue(HKEY key, const std::string& name) {
     while (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
         raw.assign(size, '\0');
         DWORD got = size;
-        rc = ::RegQueryValueExW(key, wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(raw.data()), &got);
+        rc = ::RegQueryValueExW(key, wname.c_str(), nullptr, &type,
+                                reinterpret_cast<BYTE*>(raw.data()), &got);
         if (rc == ERROR_SUCCESS) {
             raw.resize(got);
             break;
@@ -72,7 +79,8 @@ std::optional<RegistryValue> queryValue(HKEY key, const std::string& name) {
     v.type = type;
     if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
         std::wstring text(raw.size() / 2, L'\0');
-        std::copy(raw.begin(), raw.begin() + std::ptrdiff_t(text.size() * 2), reinterpret_cast<char*>(text.data()));
+        std::copy(raw.begin(), raw.begin() + std::ptrdiff_t(text.size() * 2),
+                  reinterpret_cast<char*>(text.data()));
         if (type == REG_MULTI_SZ) {
             // Each string followed by one zero; the list's closing zero (and a missing one) aside.
             while (!text.empty() && text.back() == L'\0')
@@ -87,7 +95,8 @@ std::optional<RegistryValue> queryValue(HKEY key, const std::string& name) {
                 start = end + 1;
             }
         } else {
-            // Stored with a terminator, or without one by a careless writer: the text ends at the first.
+            // Stored with a terminator, or without one by a careless writer: the text ends at the
+            // first.
             const std::size_t end = text.find(L'\0');
             v.data = toUtf8(text.substr(0, end));
         }
@@ -117,9 +126,11 @@ template <class Enumerate> std::vector<std::string> names(Enumerate next) {
 
 // Both lists in name order, letters folded, each name once (the program's own spelling
 // of a name it created inside a real key gives way to the registry's).
-std::vector<std::string> merged(std::vector<std::string> real, const std::vector<std::string>& created) {
+std::vector<std::string> merged(std::vector<std::string> real,
+                                const std::vector<std::string>& created) {
     for (const std::string& c : created)
-        if (std::none_of(real.begin(), real.end(), [&](const std::string& r) { return SameText(r, c); }))
+        if (std::none_of(real.begin(), real.end(),
+                         [&](const std::string& r) { return SameText(r, c); }))
             real.push_back(c);
     std::sort(real.begin(), real.end(), [](const std::string& a, const std::string& b) {
         const int c = CompareText(a, b);

@@ -11,32 +11,37 @@
 #include "platform/win32/win32_process.h"
 
 // Last: its macros bear the names of our own constants.
-#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 namespace platform::win32 {
 
 namespace {
 
-bool isDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-bool isReparsePoint(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+bool isDirectory(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+bool isReparsePoint(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
 
 // Removes one entry that is not entered: a file, or a folder link (junction, symbolic link,
 // mount point) as itself. A read-only mark does not keep it, as with the shell's delete.
 bool removeEntry(const std::wstring& path, DWORD attributes) {
     if (attributes & FILE_ATTRIBUTE_READONLY)
         ::SetFileAttributesW(path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    return isDirectory(attributes) ? ::RemoveDirectoryW(path.c_str()) != 0 : ::DeleteFileW(path.c_str()) != 0;
+    return isDirectory(attributes) ? ::RemoveDirectoryW(path.c_str()) != 0
+                                   : ::DeleteFileW(path.c_str()) != 0;
 }
 
 // Empties `folder`; reparse points are removed, never followed. False when anything stayed.
 bool deleteContents(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
-    HANDLE find = ::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE find = ::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_FILE_NOT_FOUND;
     std::vector<std::pair<std::wstring, DWORD>> entries;
@@ -61,8 +66,9 @@ bool deleteContents(const std::wstring& folder) {
 // An executable image begins with "MZ"; a batch file or anything else that CreateProcessW
 // would hand to a command interpreter is no program here.
 bool isProgramImage(const std::wstring& path, std::string& why) {
-    HANDLE f = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = ::CreateFileW(path.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         why = error == ERROR_ACCESS_DENIED && isDirectory(::GetFileAttributesW(path.c_str()))
@@ -83,7 +89,8 @@ bool isProgramImage(const std::wstring& path, std::string& why) {
 // The shell's objects belong to a thread that has COM: ours is set up for the call.
 class ComScope {
 public:
-    ComScope() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ComScope()
+        : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
     ~ComScope() {
         if (SUCCEEDED(hr_))
             ::CoUninitialize();
@@ -136,7 +143,8 @@ bool endsWithFolded(const std::string& s, const char* end) {
 
 // The shell's own calls take no "\\?\" path: a path that fits without goes without it.
 std::wstring shellPath(const std::wstring& api) {
-    if (api.rfind(L"\\\\?\\", 0) == 0 && api.size() - 4 < MAX_PATH && api.size() > 6 && api[5] == L':')
+    if (api.rfind(L"\\\\?\\", 0) == 0 && api.size() - 4 < MAX_PATH && api.size() > 6 &&
+        api[5] == L':')
         return api.substr(4);
     return api;
 }
@@ -189,7 +197,8 @@ RecycleBinResult Win32Shell::emptyRecycleBins() {
     if (!shell32)
         return RecycleBinResult::NoLibrary;
     using Empty = HRESULT(WINAPI*)(HWND, LPCWSTR, DWORD);
-    auto empty = reinterpret_cast<Empty>(reinterpret_cast<void*>(::GetProcAddress(shell32, "SHEmptyRecycleBinW")));
+    auto empty = reinterpret_cast<Empty>(
+        reinterpret_cast<void*>(::GetProcAddress(shell32, "SHEmptyRecycleBinW")));
     RecycleBinResult result = RecycleBinResult::NoOperation;
     if (empty) {
         // An empty bin makes the operation report a failure: there is nothing to do then.
@@ -197,7 +206,8 @@ RecycleBinResult Win32Shell::emptyRecycleBins() {
         if (queryRecycleBins(content) && content.items == 0)
             result = RecycleBinResult::Emptied;
         else
-            result = SUCCEEDED(empty(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND))
+            result = SUCCEEDED(empty(nullptr, nullptr,
+                                     SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND))
                          ? RecycleBinResult::Emptied
                          : RecycleBinResult::Failed;
     }
@@ -248,8 +258,9 @@ bool Win32Shell::isBrokenShortcut(const std::string& path) {
         return false;
     if (isReparsePoint(attributes)) {
         // A symbolic link or junction: broken when what it leads to cannot be opened as gone.
-        HANDLE h = ::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        HANDLE h =
+            ::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             ::CloseHandle(h);
             return false;
@@ -273,7 +284,8 @@ std::optional<std::string> Win32Shell::displayName(const std::string& path) {
         if (const Drive* d = map_.find(char(path[0] & ~0x20)))
             return driveDisplayName(d->letter, d->type);
     SHFILEINFOW info{};
-    if (::SHGetFileInfoW(shellPath(w).c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) && info.szDisplayName[0])
+    if (::SHGetFileInfoW(shellPath(w).c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) &&
+        info.szDisplayName[0])
         return toUtf8(info.szDisplayName);
     // A path the shell does not name (a long one): its last part.
     std::wstring name = w;
@@ -288,8 +300,10 @@ bool Win32Shell::execute(const ShellRequest& request) {
     // address cannot carry escaped (the mail requests hold blanks and line ends).
     const bool address = !DriveMap::isDrivePath(file) && file.find(':') != std::string::npos &&
                          file.rfind("//?/", 0) != 0;
-    const std::wstring target = address ? toWide(portable::percentEncodeAddress(file)) : apiPathOf(file);
-    if (target.empty() || (!address && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES))
+    const std::wstring target =
+        address ? toWide(portable::percentEncodeAddress(file)) : apiPathOf(file);
+    if (target.empty() ||
+        (!address && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES))
         return false;
     if (request.verb != "open" && !(request.verb == "properties" && !address))
         return false;
@@ -303,7 +317,8 @@ bool Win32Shell::execute(const ShellRequest& request) {
     }
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC | (request.verb == "properties" ? SEE_MASK_INVOKEIDLIST : 0);
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC |
+                 (request.verb == "properties" ? SEE_MASK_INVOKEIDLIST : 0);
     info.lpVerb = verb.c_str();
     const std::wstring shellTarget = address ? target : shellPath(target);
     info.lpFile = shellTarget.c_str();

@@ -1,7 +1,7 @@
 #include "platform/win32/win32_system.h"
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <mutex>
 #include <set>
@@ -67,7 +67,9 @@ std::string Win32System::nativeProgramFolder() const {
     return slash == std::string::npos ? exe : exe.substr(0, slash);
 }
 
-std::string Win32System::programFolder() { return map_.toDrivePath(nativeProgramFolder()); }
+std::string Win32System::programFolder() {
+    return map_.toDrivePath(nativeProgramFolder());
+}
 
 std::string Win32System::executablePath() {
     const std::wstring exe = modulePath();
@@ -79,7 +81,8 @@ std::string Win32System::dataFolder() {
     if (writable(own))
         return programFolder();
     // An installed copy in a folder the user cannot write: the user's application data.
-    std::string base = machineRoot_ ? *machineRoot_ + "/home/AppData/Roaming" : knownFolder(FOLDERID_RoamingAppData);
+    std::string base = machineRoot_ ? *machineRoot_ + "/home/AppData/Roaming"
+                                    : knownFolder(FOLDERID_RoamingAppData);
     if (base.empty())
         return programFolder();
     const std::string folder = base + "/QuorCleaner";
@@ -149,7 +152,9 @@ std::optional<std::string> Win32System::environment(const std::string& name) {
     const std::wstring w = toWide(name);
     const DWORD n = ::GetEnvironmentVariableW(w.c_str(), nullptr, 0);
     if (n == 0)
-        return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::string>(std::string());
+        return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND
+                   ? std::nullopt
+                   : std::optional<std::string>(std::string());
     std::wstring value(n, L'\0');
     const DWORD got = ::GetEnvironmentVariableW(w.c_str(), value.data(), n);
     value.resize(got < n ? got : 0);
@@ -158,7 +163,7 @@ std::optional<std::string> Win32System::environment(const std::string& name) {
 
 bool Win32System::setThreadPriority(int priority) {
     // The system's own levels: idle (-15), lowest (-2) to highest (2), time critical (15).
-    const int level = priority <= -15 ? THREAD_PRIORITY_IDLE
+    const int level = priority <= -15  ? THREAD_PRIORITY_IDLE
                       : priority >= 15 ? THREAD_PRIORITY_TIME_CRITICAL
                       : priority < -2  ? THREAD_PRIORITY_LOWEST
                       : priority > 2   ? THREAD_PRIORITY_HIGHEST
@@ -166,6 +171,8 @@ bool Win32System::setThreadPriority(int priority) {
     return ::SetThreadPriority(::GetCurrentThread(), level) != 0;
 }
 
-long Win32System::processId() { return long(::GetCurrentProcessId()); }
+long Win32System::processId() {
+    return long(::GetCurrentProcessId());
+}
 
 } // namespace platform::win32

@@ -28,7 +28,9 @@ public:
 
     // Tests answer the environment lookups from a table of their own; nullopt gives the
     // process's environment back.
-    void setEnvironment(std::optional<std::map<std::string, std::string>> vars) { vars_ = std::move(vars); }
+    void setEnvironment(std::optional<std::map<std::string, std::string>> vars) {
+        vars_ = std::move(vars);
+    }
 
 private:
     // The mutex's name in the system: one per machine root, so a test machine never meets

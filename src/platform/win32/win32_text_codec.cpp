@@ -39,8 +39,8 @@ std::string Win32TextCodec::ansiToUtf8(const std::string& bytes) {
             out += wchar_t(b[i++]);
             continue;
         }
-        const bool pair = b[i] >= 0x81 && b[i] <= 0xFE && i + 1 < bytes.size() && b[i + 1] >= 0x40 &&
-                          b[i + 1] <= 0xFE && b[i + 1] != 0x7F;
+        const bool pair = b[i] >= 0x81 && b[i] <= 0xFE && i + 1 < bytes.size() &&
+                          b[i + 1] >= 0x40 && b[i + 1] <= 0xFE && b[i + 1] != 0x7F;
         if (pair && strictGbk(bytes.data() + i, 2, one)) {
             out += one;
             i += 2;
@@ -61,13 +61,13 @@ std::string Win32TextCodec::utf8ToCodePage(const std::string& utf8) {
         const DWORD flags = WC_ERR_INVALID_CHARS;
         BOOL lost = FALSE;
         BOOL* lossy = page == kGbk ? &lost : nullptr; // GB18030 takes no default character
-        const int n = ::WideCharToMultiByte(page, page == kGbk ? 0 : flags, wide.data(), int(wide.size()), nullptr, 0,
-                                            nullptr, lossy);
+        const int n = ::WideCharToMultiByte(page, page == kGbk ? 0 : flags, wide.data(),
+                                            int(wide.size()), nullptr, 0, nullptr, lossy);
         if (n <= 0 || lost)
             continue;
         std::string out(std::size_t(n), '\0');
-        if (::WideCharToMultiByte(page, page == kGbk ? 0 : flags, wide.data(), int(wide.size()), out.data(), n, nullptr,
-                                  nullptr) == n)
+        if (::WideCharToMultiByte(page, page == kGbk ? 0 : flags, wide.data(), int(wide.size()),
+                                  out.data(), n, nullptr, nullptr) == n)
             return out;
     }
     return {};

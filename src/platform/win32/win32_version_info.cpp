@@ -60,7 +60,9 @@ public:
     const std::string& b_;
 };
 
-bool sameKey(const std::wstring& a, const wchar_t* b) { return a == b; }
+bool sameKey(const std::wstring& a, const wchar_t* b) {
+    return a == b;
+}
 
 } // namespace
 
@@ -85,12 +87,15 @@ bool parseVersionResource(const std::string& bytes, VersionResource& out) {
                     if (!r.block(s, child.end, str))
                         break;
                     // Some tools count the value in bytes: the text ends at its zero either way.
-                    table[toUtf8(str.key)] = str.valueLength ? toUtf8(r.text(str.value, str.end)) : std::string();
+                    table[toUtf8(str.key)] =
+                        str.valueLength ? toUtf8(r.text(str.value, str.end)) : std::string();
                     s = Reader::aligned(str.end);
                 }
             } else if (sameKey(info.key, L"VarFileInfo") && sameKey(child.key, L"Translation")) {
-                for (std::size_t v = child.value; v + 4 <= child.value + child.valueLength && v + 4 <= child.end; v += 4)
-                    out.translations.push_back({std::uint16_t(r.word(v)), std::uint16_t(r.word(v + 2))});
+                for (std::size_t v = child.value;
+                     v + 4 <= child.value + child.valueLength && v + 4 <= child.end; v += 4)
+                    out.translations.push_back(
+                        {std::uint16_t(r.word(v)), std::uint16_t(r.word(v + 2))});
             }
             c = Reader::aligned(child.end);
         }

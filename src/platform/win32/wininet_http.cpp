@@ -55,7 +55,9 @@ struct Cracked {
         c.dwExtraInfoLength = DWORD(std::size(extra));
         return !url.empty() && ::InternetCrackUrlW(url.c_str(), DWORD(url.size()), flags, &c) != 0;
     }
-    std::string text(const wchar_t* field, DWORD length) const { return toUtf8(std::wstring(field, length)); }
+    std::string text(const wchar_t* field, DWORD length) const {
+        return toUtf8(std::wstring(field, length));
+    }
 };
 
 int hexValue(char c) {
@@ -224,18 +226,19 @@ public:
                 bypass += c == ',' ? L';' : wchar_t(static_cast<unsigned char>(c));
         }
         const std::wstring agent = toWide(o.userAgent);
-        session_.reset(::InternetOpenW(agent.c_str(), access, proxy.empty() ? nullptr : proxy.c_str(),
-                                       bypass.empty() ? nullptr : bypass.c_str(),
-                                       o.offline ? INTERNET_FLAG_OFFLINE : 0));
+        session_.reset(::InternetOpenW(
+            agent.c_str(), access, proxy.empty() ? nullptr : proxy.c_str(),
+            bypass.empty() ? nullptr : bypass.c_str(), o.offline ? INTERNET_FLAG_OFFLINE : 0));
         if (!session_)
             return false;
         ::InternetSetStatusCallbackW(session_.get(), &WinInetRequest::onStatus);
 
         const std::wstring user = toWide(o.user), password = toWide(o.password);
-        connection_.reset(::InternetConnectW(session_.get(), std::wstring(url.host, url.c.dwHostNameLength).c_str(),
-                                             url.c.nPort, user.empty() ? nullptr : user.c_str(),
-                                             user.empty() && password.empty() ? nullptr : password.c_str(),
-                                             INTERNET_SERVICE_HTTP, 0, context()));
+        connection_.reset(::InternetConnectW(
+            session_.get(), std::wstring(url.host, url.c.dwHostNameLength).c_str(), url.c.nPort,
+            user.empty() ? nullptr : user.c_str(),
+            user.empty() && password.empty() ? nullptr : password.c_str(), INTERNET_SERVICE_HTTP, 0,
+            context()));
         if (!connection_)
             return false;
         // A receive timeout set on the session is not honoured everywhere: the connection
@@ -246,25 +249,29 @@ public:
 
         DWORD flags = INTERNET_FLAG_NO_UI;
         if (o.noCache)
-            flags |= INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
+            flags |=
+                INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
         if (o.noCookies)
             flags |= INTERNET_FLAG_NO_COOKIES;
         if (secure)
             flags |= INTERNET_FLAG_SECURE;
-        const std::wstring verb = toWide(o.method), referrer = toWide(o.referrer), accept = toWide(o.acceptTypes);
+        const std::wstring verb = toWide(o.method), referrer = toWide(o.referrer),
+                           accept = toWide(o.acceptTypes);
         const std::wstring target = std::wstring(url.path, url.c.dwUrlPathLength) +
                                     std::wstring(url.extra, url.c.dwExtraInfoLength);
         const wchar_t* acceptTypes[] = {accept.c_str(), nullptr};
-        request_.reset(::HttpOpenRequestW(connection_.get(), verb.c_str(), target.empty() ? L"/" : target.c_str(),
-                                          nullptr, referrer.empty() ? nullptr : referrer.c_str(),
-                                          accept.empty() ? nullptr : acceptTypes, flags, context()));
+        request_.reset(::HttpOpenRequestW(
+            connection_.get(), verb.c_str(), target.empty() ? L"/" : target.c_str(), nullptr,
+            referrer.empty() ? nullptr : referrer.c_str(), accept.empty() ? nullptr : acceptTypes,
+            flags, context()));
         if (!request_)
             return false;
         applyTimeouts(request_.get());
 
         if (!o.headers.empty()) {
             const std::wstring w = toWide(o.headers);
-            if (!::HttpAddRequestHeadersW(request_.get(), w.c_str(), DWORD(w.size()), HTTP_ADDREQ_FLAG_ADD))
+            if (!::HttpAddRequestHeadersW(request_.get(), w.c_str(), DWORD(w.size()),
+                                          HTTP_ADDREQ_FLAG_ADD))
                 return false;
         }
         reportStates();
@@ -299,14 +306,15 @@ public:
             setText(request, INTERNET_OPTION_PROXY_USERNAME, proxyUser_);
             setText(request, INTERNET_OPTION_PROXY_PASSWORD, proxyPassword_);
         }
-        const bool ok = options_.method == "POST"
-                            ? sendBody(request)
-                            : call([request] { return ::HttpSendRequestW(request, nullptr, 0, nullptr, 0) != 0; });
+        const bool ok = options_.method == "POST" ? sendBody(request) : call([request] {
+            return ::HttpSendRequestW(request, nullptr, 0, nullptr, 0) != 0;
+        });
         if (!ok || cancelled_)
             return false;
 
         DWORD code = 0, size = sizeof code, index = 0;
-        if (::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, &index))
+        if (::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size,
+                             &index))
             status_ = int(code);
         raw_ = query(request, HTTP_QUERY_RAW_HEADERS_CRLF);
         // The block ends with the empty line; each line keeps its own CR LF.
@@ -325,7 +333,8 @@ public:
         while (start != std::string::npos && start + 2 < raw_.size()) {
             start += 2;
             const size_t end = raw_.find("\r\n", start);
-            const std::string line = raw_.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string line =
+                raw_.substr(start, end == std::string::npos ? std::string::npos : end - start);
             const size_t colon = line.find(':');
             if (colon != std::string::npos && SameText(trim(line.substr(0, colon)), name)) {
                 value = trim(line.substr(colon + 1));
@@ -351,13 +360,16 @@ public:
         while (got < n && !failed_) {
             HINTERNET request = current();
             // Read into a buffer the call holds itself: after a cancel it may still write.
-            auto piece = std::make_shared<std::string>(std::min<std::size_t>(n - got, 1u << 20), '\0');
+            auto piece =
+                std::make_shared<std::string>(std::min<std::size_t>(n - got, 1u << 20), '\0');
             if (!request || !call([request, piece] {
                     DWORD read = 0;
-                    const bool ok = ::InternetReadFile(request, piece->data(), DWORD(piece->size()), &read) != 0;
+                    const bool ok = ::InternetReadFile(request, piece->data(), DWORD(piece->size()),
+                                                       &read) != 0;
                     piece->resize(ok ? read : 0);
                     return ok;
-                }) || cancelled_) {
+                }) ||
+                cancelled_) {
                 failed_ = true;
                 break;
             }
@@ -416,7 +428,8 @@ private:
         const auto period = std::chrono::seconds(options_.lowSpeedSeconds);
         if (now - lowSpeedStart_ < period)
             return false;
-        const bool slow = lowSpeedBytes_ < std::uint64_t(options_.lowSpeedBytesPerSecond) * options_.lowSpeedSeconds;
+        const bool slow = lowSpeedBytes_ <
+                          std::uint64_t(options_.lowSpeedBytesPerSecond) * options_.lowSpeedSeconds;
         lowSpeedStart_ = now;
         lowSpeedBytes_ = 0;
         return slow;
@@ -427,14 +440,17 @@ private:
         INTERNET_BUFFERSW buffers{};
         buffers.dwStructSize = sizeof buffers;
         buffers.dwBufferTotal = DWORD(body.size());
-        if (!call([request, buffers]() mutable { return ::HttpSendRequestExW(request, &buffers, nullptr, 0, 0) != 0; }))
+        if (!call([request, buffers]() mutable {
+                return ::HttpSendRequestExW(request, &buffers, nullptr, 0, 0) != 0;
+            }))
             return false;
         const std::size_t chunk = std::max<std::size_t>(options_.chunkSize, 1);
         for (std::size_t sent = 0; sent < body.size();) {
             auto piece = std::make_shared<std::string>(body.substr(sent, chunk));
             auto written = std::make_shared<DWORD>(0);
             if (!call([request, piece, written] {
-                    return ::InternetWriteFile(request, piece->data(), DWORD(piece->size()), written.get()) &&
+                    return ::InternetWriteFile(request, piece->data(), DWORD(piece->size()),
+                                               written.get()) &&
                            *written != 0;
                 }))
                 return false;
@@ -482,7 +498,8 @@ private:
             report(state, info);
     }
 
-    static void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
+    static void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info,
+                                  DWORD length) {
         // A closing handle is told nobody: it comes when the request is gone or going.
         if (status == INTERNET_STATUS_HANDLE_CLOSING || !context)
             return;
@@ -493,7 +510,8 @@ private:
             // as 8-bit text on others; an address begins with an ASCII letter either way.
             const auto* bytes = static_cast<const char*>(info);
             if (length >= 2 && bytes[1] == '\0')
-                address = toUtf8(std::wstring(static_cast<const wchar_t*>(info), length / sizeof(wchar_t)));
+                address = toUtf8(
+                    std::wstring(static_cast<const wchar_t*>(info), length / sizeof(wchar_t)));
             else
                 address.assign(bytes, length);
             while (!address.empty() && address.back() == '\0')

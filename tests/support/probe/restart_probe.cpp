@@ -20,9 +20,7 @@ int main(int argc, char** argv) {
         line += std::string(" ") + argv[i];
         hold = hold || std::string(argv[i]) == "--hold";
     }
-    {
-        std::ofstream(folder / "runs.txt", std::ios::app) << line << "\n";
-    }
+    { std::ofstream(folder / "runs.txt", std::ios::app) << line << "\n"; }
     if (hold) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!fs::exists(folder / "release") && std::chrono::steady_clock::now() < until)

@@ -13,7 +13,8 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     std::string text;
     for (int i = 1; i < argc; ++i) {
-        const int size = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        const int size =
+            ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
         std::string a(std::size_t(size > 0 ? size : 1), '\0');
         ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), size, nullptr, nullptr);
         text += a; // with its zero
@@ -21,7 +22,8 @@ int wmain(int argc, wchar_t** argv) {
     // Written aside and then renamed: the test never reads half a file.
     const std::wstring path = out, part = path + L".part";
     std::string previous;
-    if (HANDLE f = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (HANDLE f = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
         f != INVALID_HANDLE_VALUE) {
         char buffer[4096];
         DWORD got = 0;
@@ -31,7 +33,8 @@ int wmain(int argc, wchar_t** argv) {
         previous += "\n";
     }
     text = previous + text;
-    HANDLE f = ::CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = ::CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return 1;
     DWORD written = 0;

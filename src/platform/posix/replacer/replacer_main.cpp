@@ -68,13 +68,14 @@ public:
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             return {};
-        const std::string digest = platform::sha256Of([fd](char* into, std::size_t n) -> std::int64_t {
-            for (;;) {
-                const ssize_t got = ::read(fd, into, n);
-                if (got >= 0 || errno != EINTR)
-                    return got;
-            }
-        });
+        const std::string digest =
+            platform::sha256Of([fd](char* into, std::size_t n) -> std::int64_t {
+                for (;;) {
+                    const ssize_t got = ::read(fd, into, n);
+                    if (got >= 0 || errno != EINTR)
+                        return got;
+                }
+            });
         ::close(fd);
         static const char digits[] = "0123456789abcdef";
         std::string hex;
@@ -103,14 +104,16 @@ public:
         return true;
     }
 
-    void moveOver(const std::string& from, const std::string& to, bool runnable, bool /*hidden*/) override {
+    void moveOver(const std::string& from, const std::string& to, bool runnable,
+                  bool /*hidden*/) override {
         struct stat old;
         if (::lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
             ::chmod(from.c_str(), old.st_mode & 07777);
         } else if (runnable) {
             struct stat st;
             if (::stat(from.c_str(), &st) == 0)
-                ::chmod(from.c_str(), (st.st_mode & 07777) | S_IXUSR | ((st.st_mode & S_IRGRP) ? S_IXGRP : 0) |
+                ::chmod(from.c_str(), (st.st_mode & 07777) | S_IXUSR |
+                                          ((st.st_mode & S_IRGRP) ? S_IXGRP : 0) |
                                           ((st.st_mode & S_IROTH) ? S_IXOTH : 0));
         }
         // rename replaces the old file in one step: there is no moment without it.
@@ -126,7 +129,9 @@ public:
         platform::posix::startDetached(argv, false);
     }
 
-    void pause(int milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+    void pause(int milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
 
     std::int64_t nowMs() override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -9,8 +9,8 @@
 #include "platform/win32/win32_process.h"
 #include "replacer/replacement.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace {
 
@@ -37,8 +37,8 @@ public:
     }
 
     bool inUse(const std::string& path) override {
-        HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (f != INVALID_HANDLE_VALUE) {
             ::CloseHandle(f);
             return false;
@@ -61,16 +61,17 @@ public:
     }
 
     std::string digestOf(const std::string& path) override {
-        HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE f = ::CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (f == INVALID_HANDLE_VALUE)
             return {};
-        const std::string digest = platform::sha256Of([f](char* into, std::size_t n) -> std::int64_t {
-            DWORD got = 0;
-            if (!::ReadFile(f, into, DWORD(n > 0x40000000 ? 0x40000000 : n), &got, nullptr))
-                return -1;
-            return got;
-        });
+        const std::string digest =
+            platform::sha256Of([f](char* into, std::size_t n) -> std::int64_t {
+                DWORD got = 0;
+                if (!::ReadFile(f, into, DWORD(n > 0x40000000 ? 0x40000000 : n), &got, nullptr))
+                    return -1;
+                return got;
+            });
         ::CloseHandle(f);
         static const char digits[] = "0123456789abcdef";
         std::string hex;
@@ -85,14 +86,15 @@ public:
         return platform::win32::startProgram(argv(program, argument), true) == 0;
     }
 
-    void moveOver(const std::string& from, const std::string& to, bool /*runnable*/, bool hidden) override {
+    void moveOver(const std::string& from, const std::string& to, bool /*runnable*/,
+                  bool hidden) override {
         const std::wstring target = toWide(to);
         ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         // One step that replaces the old file: there is no moment without it.
         if (!::MoveFileExW(toWide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
             return;
-        ::SetFileAttributesW(target.c_str(),
-                             hidden ? FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_ARCHIVE);
+        ::SetFileAttributesW(target.c_str(), hidden ? FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE
+                                                    : FILE_ATTRIBUTE_ARCHIVE);
     }
 
     void removeFile(const std::string& path) override {
@@ -110,7 +112,8 @@ public:
     std::int64_t nowMs() override { return std::int64_t(::GetTickCount64()); }
 
     void inform(const std::string& caption, const std::string& text) override {
-        ::MessageBoxW(nullptr, toWide(text).c_str(), toWide(caption).c_str(), MB_OK | MB_ICONINFORMATION);
+        ::MessageBoxW(nullptr, toWide(text).c_str(), toWide(caption).c_str(),
+                      MB_OK | MB_ICONINFORMATION);
     }
 
 private:
@@ -125,8 +128,9 @@ private:
 // "C:/..." or "//?/C:/...": a path, never the restart text or a digest.
 bool DriveLike(const std::string& a) {
     const std::size_t at = a.rfind("//?/", 0) == 0 ? 4 : 0;
-    return a.size() >= at + 3 && ((a[at] >= 'A' && a[at] <= 'Z') || (a[at] >= 'a' && a[at] <= 'z')) &&
-           a[at + 1] == ':' && (a[at + 2] == '/' || a[at + 2] == '\\');
+    return a.size() >= at + 3 &&
+           ((a[at] >= 'A' && a[at] <= 'Z') || (a[at] >= 'a' && a[at] <= 'z')) && a[at + 1] == ':' &&
+           (a[at + 2] == '/' || a[at + 2] == '\\');
 }
 
 } // namespace
