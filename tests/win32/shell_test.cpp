@@ -10,10 +10,10 @@
 #include "win32_fixture.h"
 
 // Last: its macros bear the names of our own constants.
+#include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 
 using namespace platform;
 using platform::win32::toWide;

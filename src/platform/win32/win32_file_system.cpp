@@ -1,7 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
-#include <sddl.h>
 #include <windows.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <random>

@@ -1,7 +1,7 @@
 #pragma once
 // The user's folders as Windows knows them (SHGetKnownFolderPath).
-#include <shlobj.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 

@@ -11,11 +11,11 @@
 #include "platform/win32/win32_process.h"
 
 // Last: its macros bear the names of our own constants.
+#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 
 namespace platform::win32 {
 

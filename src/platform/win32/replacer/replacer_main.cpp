@@ -9,8 +9,8 @@
 #include "platform/win32/win32_process.h"
 #include "replacer/replacement.h"
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 namespace {
 
