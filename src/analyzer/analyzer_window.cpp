@@ -83,6 +83,8 @@ TFrm_Main::TFrm_Main()
     maximized = true; // the screen's work area
     keyPreview = true;
     setClientSize(1000, 678); // below the menu bar
+    // The least size at which the tool bars, a few list rows and the chart area still fit.
+    constraints = {800, 560, 0, 0};
 
     // Menus: the main menu's, the chart bar's drop-down, the system menu and the entries'.
     struct Item {
