@@ -9,9 +9,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/portable/curl_http.h"
 #include "platform/portable/drive_shell_namespace.h"
 #include "platform/portable/machine_hives.h"
+#include "platform/posix/curl_http.h"
 #include "platform/posix/desktop_areas.h"
 #include "platform/posix/desktop_programs.h"
 #include "platform/posix/posix_clock.h"
@@ -154,7 +154,7 @@ PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot)
             tmp += separator;
         machine_->setTemporaryPath(tmp);
     }
-    http_ = std::make_unique<portable::CurlHttp>();
+    http_ = std::make_unique<CurlHttp>();
     text_ = std::make_unique<PosixTextCodec>();
     registry_ = std::make_unique<HiveRegistry>(text_.get());
     version_ = std::make_unique<PosixVersionInfo>(map_);

@@ -16,11 +16,12 @@
 #include "platform/platform.h"
 
 namespace platform::portable {
-class CurlHttp;
 class DriveShellNamespace;
 } // namespace platform::portable
 
 namespace platform::posix {
+
+class CurlHttp;
 
 // Builds the default drive map from the text of /proc/self/mounts.
 DriveMap driveMapFromMountTable(const std::string& mounts);
@@ -63,7 +64,7 @@ public:
     // The machine root's hives "system.reg" and "user.reg" (in that order); empty without
     // a machine root.
     HiveRegistry& registry() { return *registry_; }
-    portable::CurlHttp& http() { return *http_; }
+    CurlHttp& http() { return *http_; }
     // The desktop's installed programs; nullptr with a machine root, whose hives list them.
     DesktopPrograms* installedPrograms() { return programs_.get(); }
     // One text for each hive that could not be read and was left out, naming its file
@@ -84,7 +85,7 @@ private:
     std::unique_ptr<PosixClock> clock_;
     std::unique_ptr<PosixMachine> machine_;
     std::unique_ptr<HiveRegistry> registry_;
-    std::unique_ptr<portable::CurlHttp> http_;
+    std::unique_ptr<CurlHttp> http_;
     std::unique_ptr<PosixTextCodec> text_;
     std::unique_ptr<PosixVersionInfo> version_;
     std::unique_ptr<portable::DriveShellNamespace> namespace_;

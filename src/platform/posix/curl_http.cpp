@@ -1,4 +1,4 @@
-#include "platform/portable/curl_http.h"
+#include "platform/posix/curl_http.h"
 
 #include <curl/curl.h>
 
@@ -11,7 +11,7 @@
 
 #include "common/ascii_text.h"
 
-namespace platform::portable {
+namespace platform::posix {
 
 namespace {
 
@@ -409,4 +409,4 @@ std::unique_ptr<HttpRequest> CurlHttp::openRequest(const HttpRequestOptions& opt
     return r;
 }
 
-} // namespace platform::portable
+} // namespace platform::posix

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/http.h"
 
-namespace platform::portable {
+namespace platform::posix {
 
 // HTTP through libcurl. Each request drives its own multi handle from the thread that reads
 // it, so a cancel from another thread wakes a blocked wait at once.
@@ -12,4 +12,4 @@ public:
     std::unique_ptr<HttpRequest> openRequest(const HttpRequestOptions& options) override;
 };
 
-} // namespace platform::portable
+} // namespace platform::posix
