@@ -1,6 +1,7 @@
 #include "win32ui/chart_control.h"
 
 #include "platform/win32/wide_text.h"
+#include "toolkit/toolkit.h"
 
 #include <windowsx.h>
 
@@ -16,7 +17,7 @@ using platform::win32::toWide;
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"QuorCleanerChart";
+constexpr const wchar_t* kClassName = L"QuorCleanerChart";
 constexpr UINT_PTR kRepaintTimer = 1;
 constexpr UINT kRepaintDelayMs = 40;
 constexpr std::uint32_t kMarkBack = 0xFFFFE1, kTitleColor = 0x000080, kGrid = 0xDCDCDC;
@@ -300,110 +301,77 @@ ChartPicture RenderChart(const Chart& chart, int width, int height) {
     return pic;
 }
 
-ChartWindow::ChartWindow(Chart& model, HWND parent) : model_(&model) {
-    static const ATOM registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = &ChartWindow::windowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
-        wc.lpszClassName = kClassName;
-        return RegisterClassExW(&wc);
-    }();
-    (void)registered;
+ChartBinding::ChartBinding(Chart& model, HWND parent)
     // Controls placed on the chart (a label, a button) are its children: painting the chart
     // leaves them alone.
-    hwnd_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-                            0, 0, parent, nullptr, GetModuleHandleW(nullptr), this);
+    : ControlBinding(model, createCustomChild(kClassName, WS_CLIPCHILDREN, 0, parent)),
+      chart_(model) {
     if (!hwnd_)
         throw std::runtime_error("Cannot create the chart window");
 }
 
-ChartWindow::~ChartWindow() {
-    if (hwnd_) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
+ChartBinding::~ChartBinding() {
+    if (hwnd_ && IsWindow(hwnd_))
+        KillTimer(hwnd_, kRepaintTimer);
 }
 
-void ChartWindow::modelChanged() {
-    if (repaintPending_ || !hwnd_)
+void ChartBinding::apply(Property p) {
+    if (dying_ || !(p == Property::Rows || p == Property::Caption || p == Property::Range))
         return;
-    repaintPending_ = true;
-    SetTimer(hwnd_, kRepaintTimer, kRepaintDelayMs, nullptr);
-}
-
-void ChartWindow::forget() {
-    model_ = nullptr;
-    drawn_ = ChartLayout{};
-    if (hwnd_)
-        InvalidateRect(hwnd_, nullptr, FALSE);
-}
-
-LRESULT CALLBACK ChartWindow::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        static_cast<ChartWindow*>(cs->lpCreateParams)->hwnd_ = hwnd;
+    // Drawn a moment later: a pie filled slice by slice during a scan is drawn a few times.
+    if (!repaintPending_) {
+        repaintPending_ = true;
+        SetTimer(hwnd_, kRepaintTimer, kRepaintDelayMs, nullptr);
     }
-    auto* self = reinterpret_cast<ChartWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    return self->handle(msg, wp, lp);
 }
 
-LRESULT ChartWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
-    HWND hwnd = hwnd_;
+bool ChartBinding::ownMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     Point p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    result = 0;
     switch (msg) {
     case WM_ERASEBKGND:
-        return 1; // the paint covers every pixel
+        result = 1; // the paint covers every pixel
+        return true;
     case WM_PAINT:
         paint();
-        return 0;
+        return true;
     case WM_SIZE:
         InvalidateRect(hwnd_, nullptr, FALSE);
-        break;
+        return false;
     case WM_TIMER:
-        if (wp == kRepaintTimer) {
-            KillTimer(hwnd_, kRepaintTimer);
-            repaintPending_ = false;
-            InvalidateRect(hwnd_, nullptr, FALSE);
-            return 0;
-        }
-        break;
+        if (wp != kRepaintTimer)
+            return false;
+        KillTimer(hwnd_, kRepaintTimer);
+        repaintPending_ = false;
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return true;
     case WM_LBUTTONDOWN:
         press(MouseButton::Left, p);
-        return 0;
+        return true;
     case WM_RBUTTONDOWN:
         press(MouseButton::Right, p);
-        return 0;
+        return true;
     case WM_MBUTTONDOWN:
         press(MouseButton::Middle, p);
-        return 0;
+        return true;
     case WM_LBUTTONUP:
         release(MouseButton::Left, p);
-        return 0;
+        return true;
     case WM_RBUTTONUP:
         release(MouseButton::Right, p);
-        break; // on to the context menu message, as a right click goes
+        return false; // on to the context menu message, as a right click goes
     case WM_MBUTTONUP:
         release(MouseButton::Middle, p);
-        return 0;
+        return true;
     case WM_LBUTTONDBLCLK:
         doubleClick(p);
-        return 0;
-    case WM_DESTROY:
-        hwnd_ = nullptr;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void ChartWindow::paint() {
+void ChartBinding::paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
     RECT client;
@@ -414,21 +382,29 @@ void ChartWindow::paint() {
     Gdi<HBITMAP> bitmap(CreateCompatibleBitmap(dc, w, h));
     {
         Selected s(mem, bitmap.h);
-        if (model_) {
-            double scale = GetDeviceCaps(dc, LOGPIXELSY) / 96.0;
-            drawn_ = PaintChart(mem, *model_, Rect{0, 0, w, h}, scale > 0 ? scale : 1);
-        } else {
-            fill(mem, Rect{0, 0, w, h}, 0xFFFFFF);
-        }
+        double scale = GetDeviceCaps(dc, LOGPIXELSY) / 96.0;
+        drawn_ = PaintChart(mem, chart_, Rect{0, 0, w, h}, scale > 0 ? scale : 1);
         BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
     }
     DeleteDC(mem);
     EndPaint(hwnd_, &ps);
-    if (Chart* m = model_)
-        dispatch([m] { m->afterDraw(); });
+    Chart& c = chart_;
+    run([&c] { c.afterDraw(); });
 }
 
-ChartWindow::Hit ChartWindow::hitAt(Point p) const {
+PieSeries* ChartBinding::pie() const {
+    for (ChartSeries* s : chart_.series())
+        if (s->kind() == ChartSeries::Kind::Pie && s->active())
+            return static_cast<PieSeries*>(s);
+    return nullptr;
+}
+
+bool ChartBinding::stillThere(const ChartSeries* s) const {
+    const auto& all = chart_.series();
+    return std::find(all.begin(), all.end(), s) != all.end();
+}
+
+ChartBinding::Hit ChartBinding::hitAt(Point p) const {
     Hit hit;
     hit.wedge = WedgeAt(drawn_, p);
     for (const ChartBar* b : BarsAt(drawn_, p))
@@ -436,61 +412,64 @@ ChartWindow::Hit ChartWindow::hitAt(Point p) const {
     return hit;
 }
 
-void ChartWindow::press(MouseButton button, Point p) {
+void ChartBinding::press(MouseButton button, Point p) {
     pressed_ = true;
     pressedButton_ = button;
     pressedHit_ = hitAt(p);
 }
 
-void ChartWindow::release(MouseButton button, Point p) {
-    if (!pressed_ || button != pressedButton_ || !model_)
+void ChartBinding::release(MouseButton button, Point p) {
+    if (!pressed_ || button != pressedButton_)
         return;
     pressed_ = false;
     Hit hit = hitAt(p);
     // A click is a press and a release on the same slice or bar.
     if (!(hit == pressedHit_))
         return;
-    Chart* chart = model_;
     if (hit.wedge >= 0) {
-        for (ChartSeries* s : chart->series())
-            if (s->kind() == ChartSeries::Kind::Pie && s->active()) {
-                int index = hit.wedge;
-                dispatch([s, index, button] { s->userClick(index, button); });
-                return;
-            }
+        if (PieSeries* s = pie()) {
+            int index = hit.wedge;
+            run([s, index, button] { s->userClick(index, button); });
+        }
+        return;
     }
     // Bars drawn over each other: the click goes to the topmost one whose series listens.
     for (auto [series, index] : hit.bars)
-        if (series->onClick) {
+        if (stillThere(series) && series->onClick) {
             BarSeries* s = series;
             int i = index;
-            dispatch([s, i, button] { s->userClick(i, button); });
+            run([s, i, button] { s->userClick(i, button); });
             return;
         }
 }
 
-void ChartWindow::doubleClick(Point p) {
+void ChartBinding::doubleClick(Point p) {
     // The release that ends a double-click is no click of its own.
     pressed_ = false;
-    if (!model_)
-        return;
     Hit hit = hitAt(p);
-    Chart* chart = model_;
     if (hit.wedge >= 0) {
-        for (ChartSeries* s : chart->series())
-            if (s->kind() == ChartSeries::Kind::Pie && s->active()) {
-                int index = hit.wedge;
-                dispatch([s, index] { s->userDblClick(index); });
-                return;
-            }
+        if (PieSeries* s = pie()) {
+            int index = hit.wedge;
+            run([s, index] { s->userDblClick(index); });
+        }
+        return;
     }
     for (auto [series, index] : hit.bars)
-        if (series->onDblClick) {
+        if (stillThere(series) && series->onDblClick) {
             BarSeries* s = series;
             int i = index;
-            dispatch([s, i] { s->userDblClick(i); });
+            run([s, i] { s->userDblClick(i); });
             return;
         }
 }
+
+namespace {
+
+[[maybe_unused]] const bool registered = registerBinding(
+    ControlKind::Chart, [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
+        return std::make_unique<ChartBinding>(static_cast<Chart&>(c), parent);
+    });
+
+} // namespace
 
 } // namespace win32ui

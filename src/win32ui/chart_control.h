@@ -4,17 +4,13 @@
 // or a bar into the model's click and double-click events. The drawing follows the model a
 // moment after it changes, so a pie that fills while a scan pumps messages is drawn a few
 // times, not once per slice.
-// Our headers before <windows.h>: its macros carry the names of some of our enumerators.
-#include "platform/platform.h"
-#include "toolkit/chart.h"
-#include "toolkit/toolkit.h"
-#include "win32ui/chart_layout.h"
-
-#include <windows.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "toolkit/chart.h"
+#include "win32ui/chart_layout.h"
+#include "win32ui/control_binding.h"
 
 namespace win32ui {
 
@@ -33,24 +29,21 @@ struct ChartPicture {
 };
 ChartPicture RenderChart(const toolkit::Chart& chart, int width, int height);
 
-class ChartWindow {
+// The chart's window. The binding for every chart is registered with the frame; tests make
+// one directly.
+class ChartBinding : public ControlBinding {
 public:
-    ChartWindow(toolkit::Chart& model, HWND parent);
-    ~ChartWindow();
-    ChartWindow(const ChartWindow&) = delete;
-    ChartWindow& operator=(const ChartWindow&) = delete;
+    ChartBinding(toolkit::Chart& model, HWND parent);
+    ~ChartBinding() override;
 
-    HWND hwnd() const { return hwnd_; }
-    // The model changed: the window draws it again a moment from now.
-    void modelChanged();
-    // The model is gone: the window draws nothing more and reports nothing.
-    void forget();
     // What the last paint drew, in client co-ordinates.
     const ChartLayout& drawn() const { return drawn_; }
 
+protected:
+    void apply(toolkit::Property p) override;
+    bool ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     void paint();
     void press(toolkit::MouseButton button, toolkit::Point p);
     void release(toolkit::MouseButton button, toolkit::Point p);
@@ -63,9 +56,12 @@ private:
         bool operator==(const Hit&) const = default;
     };
     Hit hitAt(toolkit::Point p) const;
+    // The pie drawn, while the model still has it.
+    toolkit::PieSeries* pie() const;
+    // A series of the last drawing, while the model still has it.
+    bool stillThere(const toolkit::ChartSeries* s) const;
 
-    toolkit::Chart* model_;
-    HWND hwnd_ = nullptr;
+    toolkit::Chart& chart_;
     ChartLayout drawn_;
     bool repaintPending_ = false;
     bool pressed_ = false;

@@ -1,9 +1,6 @@
 #include "win32ui/chart_output.h"
 
-#include "platform/platform.h"
 #include "platform/win32/wide_text.h"
-
-#include <windows.h>
 
 #include <commdlg.h>
 #include <objbase.h>

@@ -4,6 +4,7 @@
 // or in a file in the format its name asks for.
 #include <string>
 
+#include "platform/platform.h"
 #include "toolkit/chart.h"
 #include "win32ui/chart_control.h"
 

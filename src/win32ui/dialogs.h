@@ -2,15 +2,13 @@
 // The file dialog of an OpenDialog model: the system's common dialog for a name to write
 // to (the program writes the chart there), with the model's filter, default extension and
 // starting name. Tests answer it from a queue instead of showing it.
-// Our headers before <windows.h>: its macros carry the names of some of our enumerators.
-#include "platform/platform.h"
-#include "toolkit/file_dialog.h"
-#include "toolkit/toolkit.h"
-
-#include <windows.h>
-
 #include <deque>
 #include <string>
+
+#include "platform/platform.h"
+#include "toolkit/file_dialog.h"
+
+#include "win32ui/windows_api.h"
 
 namespace win32ui {
 

@@ -90,26 +90,32 @@ std::string PageOf(const toolkit::HtmlView& view) {
     return platform::text().ansiToUtf8(bytes.value());
 }
 
-HtmlViewWindow::HtmlViewWindow(toolkit::HtmlView& model, HWND parent) : model_(&model) {
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, richEditClass(), L"",
-                            WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
-                            0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+HtmlViewBinding::HtmlViewBinding(toolkit::HtmlView& model, HWND parent)
+    : ControlBinding(model, createChild(richEditClass(),
+                                        WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                                        WS_EX_CLIENTEDGE, parent)),
+      view_(model) {
     if (!hwnd_)
         throw std::runtime_error("Cannot create the HTML view");
-    // A page to read, not a text to edit: no caret blinking in it, a white page behind it.
+    // A page to read on white, as a browser shows it.
     SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, RGB(0xFF, 0xFF, 0xFF));
 }
 
-HtmlViewWindow::~HtmlViewWindow() {
-    if (hwnd_)
-        DestroyWindow(hwnd_);
+void HtmlViewBinding::apply(toolkit::Property p) {
+    if (dying_ || p != toolkit::Property::Page || view_.showings() == shown_)
+        return;
+    shown_ = view_.showings();
+    FillRichEdit(hwnd_, HtmlToRuns(PageOf(view_)));
 }
 
-void HtmlViewWindow::update() {
-    if (!model_ || model_->showings() == shown_)
-        return;
-    shown_ = model_->showings();
-    FillRichEdit(hwnd_, HtmlToRuns(PageOf(*model_)));
-}
+namespace {
+
+[[maybe_unused]] const bool registered = registerBinding(
+    toolkit::ControlKind::HtmlView,
+    [](toolkit::Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
+        return std::make_unique<HtmlViewBinding>(static_cast<toolkit::HtmlView&>(c), parent);
+    });
+
+} // namespace
 
 } // namespace win32ui

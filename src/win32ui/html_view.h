@@ -2,16 +2,13 @@
 // The HTML view: the page of an HtmlView model, its markup turned into fonts and colours,
 // in a read-only rich-edit control. The system's browser control needs an engine that a
 // Wine prefix may not have installed; a short note's markup needs no browser.
-// Our headers before <windows.h>: its macros carry the names of some of our enumerators.
-#include "platform/platform.h"
-#include "toolkit/control.h"
-#include "toolkit/toolkit.h"
-#include "win32ui/html_text.h"
-
-#include <windows.h>
-
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
+#include "toolkit/control.h"
+#include "win32ui/control_binding.h"
+#include "win32ui/html_text.h"
 
 namespace win32ui {
 
@@ -23,21 +20,18 @@ void FillRichEdit(HWND edit, const std::vector<HtmlRun>& runs);
 // page it holds. A file that cannot be read shows as an empty page.
 std::string PageOf(const toolkit::HtmlView& view);
 
-class HtmlViewWindow {
+// The view's window. The binding for every HTML view is registered with the frame; tests
+// make one directly.
+class HtmlViewBinding : public ControlBinding {
 public:
-    HtmlViewWindow(toolkit::HtmlView& model, HWND parent);
-    ~HtmlViewWindow();
-    HtmlViewWindow(const HtmlViewWindow&) = delete;
-    HtmlViewWindow& operator=(const HtmlViewWindow&) = delete;
+    HtmlViewBinding(toolkit::HtmlView& model, HWND parent);
 
-    HWND hwnd() const { return hwnd_; }
-    // Shows the model's page when it shows a page the window has not shown yet.
-    void update();
-    void forget() { model_ = nullptr; }
+protected:
+    // A page the window has not shown yet is read and shown.
+    void apply(toolkit::Property p) override;
 
 private:
-    toolkit::HtmlView* model_;
-    HWND hwnd_ = nullptr;
+    toolkit::HtmlView& view_;
     unsigned shown_ = 0;
 };
 

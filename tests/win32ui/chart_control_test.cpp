@@ -255,15 +255,16 @@ TEST(ChartPainting, EachWedgeIsDrawnInItsSlicesColour) {
     }
 }
 
-TEST(ChartWindow, ClicksOnTheDrawnSlicesReachTheSeries) {
+TEST(ChartBinding, ClicksOnTheDrawnSlicesReachTheSeries) {
     HostWindow host;
     PieChart p({50, 30, 10, 10}, 14);
     std::vector<std::pair<int, MouseButton>> clicks;
     std::vector<int> doubles;
     p.pie.onClick = [&](int i, MouseButton b) { clicks.emplace_back(i, b); };
     p.pie.onDblClick = [&](int i) { doubles.push_back(i); };
-    ChartWindow w(p.chart, host.hwnd);
-    SetWindowPos(w.hwnd(), nullptr, 0, 0, kArea.width, kArea.height, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ChartBinding w(p.chart, host.hwnd);
+    p.chart.setBounds(kArea);
+    w.refresh();
     ShowWindow(host.hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(w.hwnd());
     pump();
@@ -291,14 +292,15 @@ TEST(ChartWindow, ClicksOnTheDrawnSlicesReachTheSeries) {
     EXPECT_EQ(doubles, std::vector<int>{1});
 }
 
-TEST(ChartWindow, ADoubleClickOnOverlappingBarsGoesToTheSeriesThatListens) {
+TEST(ChartBinding, ADoubleClickOnOverlappingBarsGoesToTheSeriesThatListens) {
     HostWindow host;
     DriveChart d;
     std::vector<int> opened;
     // Only the disk series opens a drive; the free space is drawn over most of it.
     d.total.onDblClick = [&](int i) { opened.push_back(i); };
-    ChartWindow w(d.chart, host.hwnd);
-    SetWindowPos(w.hwnd(), nullptr, 0, 0, kArea.width, kArea.height, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ChartBinding w(d.chart, host.hwnd);
+    d.chart.setBounds(kArea);
+    w.refresh();
     ShowWindow(host.hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(w.hwnd());
     pump();
@@ -316,23 +318,22 @@ TEST(ChartWindow, ADoubleClickOnOverlappingBarsGoesToTheSeriesThatListens) {
     EXPECT_EQ(opened, std::vector<int>{1});
 }
 
-TEST(ChartWindow, AChangedModelIsDrawnAgain) {
+TEST(ChartBinding, AChangedModelIsDrawnAgain) {
     HostWindow host;
     PieChart p({50, 50}, 0);
     int draws = 0;
     p.chart.onAfterDraw = [&] { ++draws; };
-    ChartWindow w(p.chart, host.hwnd);
-    SetWindowPos(w.hwnd(), nullptr, 0, 0, kArea.width, kArea.height, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ChartBinding w(p.chart, host.hwnd);
+    p.chart.setBounds(kArea);
+    w.refresh();
     ShowWindow(host.hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(w.hwnd());
     pump();
     ASSERT_EQ(w.drawn().wedges.size(), 2u);
     int before = draws;
     // Many changes in a row: one drawing a moment later, showing them all.
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 50; ++i)
         p.pie.add(1, "more");
-        w.modelChanged();
-    }
     for (int i = 0; i < 40 && draws == before; ++i) {
         Sleep(10);
         pump();

@@ -116,17 +116,17 @@ TEST(HtmlText, MarkupBecomesStyledText) {
     }
 }
 
-TEST(HtmlViewWindow, ShowsTheFileAndReadsItAnewEachTime) {
+TEST(HtmlViewBinding, ShowsTheFileAndReadsItAnewEachTime) {
     testsupport::TempMachine machine;
     HostWindow host;
     toolkit::HtmlView view(nullptr, "wbTips");
-    HtmlViewWindow w(view, host.hwnd);
-    SetWindowPos(w.hwnd(), nullptr, 0, 0, 350, 156, SWP_NOZORDER | SWP_SHOWWINDOW);
+    HtmlViewBinding w(view, host.hwnd);
+    view.setBounds(0, 0, 350, 156);
+    w.refresh();
     const std::string page = "C:\\tips.htm";
     machine.writeFile(page, "<font:12px \"MS Song\", \"MS Sans Serif\"; size=1>\r\n"
                             "按 <b>暂停</b> 停止\r\n</font>\r\n");
     view.navigate(page);
-    w.update();
     EXPECT_EQ(textOf(w.hwnd()), L"按 暂停 停止");
     EXPECT_FALSE(formatAt(w.hwnd(), 0).dwEffects & CFE_BOLD);
     EXPECT_TRUE(formatAt(w.hwnd(), 2).dwEffects & CFE_BOLD);
@@ -135,16 +135,13 @@ TEST(HtmlViewWindow, ShowsTheFileAndReadsItAnewEachTime) {
     // The same file, rewritten: shown anew.
     machine.writeFile(page, "<i>下一条</i><br>第二行");
     view.navigate(page);
-    w.update();
     EXPECT_EQ(textOf(w.hwnd()), L"下一条\r第二行");
     EXPECT_TRUE(formatAt(w.hwnd(), 0).dwEffects & CFE_ITALIC);
 
     // A page held in memory; then a file that is gone shows an empty page.
     view.showHtml("<font color=red>red</font>");
-    w.update();
     EXPECT_EQ(textOf(w.hwnd()), L"red");
     EXPECT_EQ(formatAt(w.hwnd(), 0).crTextColor, RGB(255, 0, 0));
     view.navigate("C:\\missing.htm");
-    w.update();
     EXPECT_EQ(textOf(w.hwnd()), L"");
 }
