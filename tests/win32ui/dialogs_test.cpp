@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_machine.h"
+#include "toolkit/chart.h"
 #include "win32ui/dialogs.h"
+#include "win32ui/win32_toolkit.h"
 
 using namespace win32ui;
 
@@ -35,4 +37,28 @@ TEST(FileDialog, AQueuedAnswerStandsForTheUsersChoice) {
     EXPECT_FALSE(RunFileDialog(nullptr, dialog, name, answers));
     EXPECT_EQ(name, "C:\\charts\\pie.bmp");
     EXPECT_TRUE(answers.empty());
+}
+
+TEST(FileDialog, TheToolkitAnswersTheAnalyzersSaveWithTheDefaultExtension) {
+    testsupport::TempMachine machine;
+    win32ui::Win32Toolkit tk;
+    toolkit::Chart chart(nullptr, "Chart_Dir");
+    toolkit::PieSeries pie(chart, "Series1");
+    pie.add(3, "a");
+    pie.add(1, "b");
+    chart.setBounds(0, 0, 200, 120);
+    toolkit::OpenDialog dialog(nullptr, "Dlg_OpenDialog");
+    dialog.filter = "Word|*.Doc|Picture|*.bmp;*.jpg,*.png";
+    dialog.defaultExt = "*.bmp";
+    // The user names a file without an extension: the picture is written as a bitmap.
+    machine.makeDir("C:\\charts");
+    tk.fileDialogAnswers.push_back(platform::toNative("C:\\charts\\pie"));
+    ASSERT_TRUE(dialog.execute());
+    EXPECT_EQ(dialog.fileName, "C:\\charts\\pie.bmp");
+    chart.saveToFile(dialog.fileName);
+    EXPECT_EQ(machine.readFile("C:\\charts\\pie.bmp").substr(0, 2), "BM");
+    // Printing goes to the page file named for tests, never to a printer.
+    tk.setPrintToFile("C:\\charts\\page.emf");
+    chart.print();
+    EXPECT_FALSE(machine.readFile("C:\\charts\\page.emf").empty());
 }
