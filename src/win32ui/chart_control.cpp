@@ -19,7 +19,7 @@ namespace {
 
 constexpr const wchar_t* kClassName = L"QuorCleanerChart";
 constexpr UINT_PTR kRepaintTimer = 1;
-constexpr UINT kRepaintDelayMs = 40;
+constexpr unsigned kLeastRepaintDelayMs = 40, kMostRepaintDelayMs = 1000;
 constexpr std::uint32_t kMarkBack = 0xFFFFE1, kTitleColor = 0x000080, kGrid = 0xDCDCDC;
 
 COLORREF rgb(std::uint32_t c) {
@@ -321,7 +321,7 @@ void ChartBinding::apply(Property p) {
     // Drawn a moment later: a pie filled slice by slice during a scan is drawn a few times.
     if (!repaintPending_) {
         repaintPending_ = true;
-        SetTimer(hwnd_, kRepaintTimer, kRepaintDelayMs, nullptr);
+        SetTimer(hwnd_, kRepaintTimer, repaintDelayMs_, nullptr);
     }
 }
 
@@ -372,6 +372,7 @@ bool ChartBinding::ownMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
 }
 
 void ChartBinding::paint() {
+    ULONGLONG started = GetTickCount64();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
     RECT client;
@@ -388,6 +389,8 @@ void ChartBinding::paint() {
     }
     DeleteDC(mem);
     EndPaint(hwnd_, &ps);
+    repaintDelayMs_ = unsigned(std::clamp<ULONGLONG>(2 * (GetTickCount64() - started),
+                                                     kLeastRepaintDelayMs, kMostRepaintDelayMs));
     Chart& c = chart_;
     run([&c] { c.afterDraw(); });
 }

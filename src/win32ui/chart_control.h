@@ -64,6 +64,9 @@ private:
     toolkit::Chart& chart_;
     ChartLayout drawn_;
     bool repaintPending_ = false;
+    // How long the next repaint waits: twice the last one's drawing time, so a pie of many
+    // slices filled during a scan leaves the scan most of the time.
+    unsigned repaintDelayMs_ = 40;
     bool pressed_ = false;
     toolkit::MouseButton pressedButton_ = toolkit::MouseButton::Left;
     Hit pressedHit_;

@@ -218,21 +218,55 @@ ChartLayout LayOutChart(const Chart& chart, const Rect& bounds, const ChartTextM
     if (const PieSeries* pie = pieOf(chart)) {
         L.hasPie = true;
         std::vector<PieSlice> slices = pie->slices();
-        std::vector<Size> markSizes;
-        int markWidth = 0, markHeight = 0;
-        int arm = px(10);
-        if (pie->marksVisible) {
+        double total = pie->total();
+        std::vector<PieWedge> wedges;
+        if (total > 0) {
+            double start = 0;
             for (const PieSlice& s : slices) {
-                Size t = measure(ChartText::Mark, s.label);
-                markSizes.push_back(Size{t.width + px(6), t.height + px(2)});
-                markWidth = std::max(markWidth, markSizes.back().width);
-                markHeight = std::max(markHeight, markSizes.back().height);
+                double sweep = std::fabs(s.value) * 360 / total;
+                wedges.push_back({s, start, sweep});
+                start += sweep;
             }
         }
+        auto onRight = [](const PieWedge& w) {
+            return std::sin(radians(w.start + w.sweep / 2)) >= 0;
+        };
+
+        // The marks: one a slice while they fit above each other on their side of the pie;
+        // when they do not, the largest slices keep theirs (thousands of thin slices would
+        // only pile their marks on each other).
+        int arm = px(10);
+        int markHeight = pie->marksVisible ? measure(ChartText::Mark, "0").height + px(2) : 0;
+        std::vector<std::size_t> marked;
+        if (markHeight > 0 && !wedges.empty()) {
+            std::size_t room = std::size_t(std::max(1, (bounds.height + 1) / (markHeight + 1)));
+            for (bool right : {true, false}) {
+                std::vector<std::size_t> side;
+                for (std::size_t i = 0; i < wedges.size(); ++i)
+                    if (onRight(wedges[i]) == right)
+                        side.push_back(i);
+                if (side.size() > room) {
+                    std::stable_sort(side.begin(), side.end(), [&](std::size_t a, std::size_t b) {
+                        return wedges[a].sweep > wedges[b].sweep;
+                    });
+                    side.resize(room);
+                }
+                marked.insert(marked.end(), side.begin(), side.end());
+            }
+            std::sort(marked.begin(), marked.end());
+        }
+        std::vector<Size> markSizes;
+        int markWidth = 0;
+        for (std::size_t i : marked) {
+            Size t = measure(ChartText::Mark, wedges[i].slice.label);
+            markSizes.push_back(Size{t.width + px(6), markHeight});
+            markWidth = std::max(markWidth, markSizes.back().width);
+        }
+
         // Room beside the pie for the widest mark, above and below it for one row of them;
         // the pie keeps a fifth of the plot however wide its marks are.
         double roomX = markWidth > 0 ? markWidth + arm + px(4) : 0;
-        double roomY = markHeight > 0 ? markHeight + arm : 0;
+        double roomY = markWidth > 0 ? markHeight + arm : 0;
         double least = std::min(plot.width, plot.height) * 0.2 / 2;
         double rx = std::max(least, (plot.width - 2 * roomX) / 2);
         double ry = std::max(least, (plot.height - 2 * roomY) / 2);
@@ -243,37 +277,28 @@ ChartLayout LayOutChart(const Chart& chart, const Rect& bounds, const ChartTextM
         L.centre = Point{plot.left + plot.width / 2, plot.top + plot.height / 2};
         L.radiusX = std::max(0, int(std::lround(rx)));
         L.radiusY = std::max(0, int(std::lround(ry)));
-        double total = pie->total();
-        if (total > 0 && L.radiusX > 0 && L.radiusY > 0) {
-            double start = 0;
-            for (const PieSlice& s : slices) {
-                double sweep = std::fabs(s.value) * 360 / total;
-                L.wedges.push_back({s, start, sweep});
-                start += sweep;
-            }
-        }
-        if (pie->marksVisible && !L.wedges.empty()) {
-            std::vector<ChartMark*> left, right;
-            L.marks.reserve(L.wedges.size());
-            for (std::size_t i = 0; i < L.wedges.size(); ++i) {
-                const PieWedge& w = L.wedges[i];
+        if (L.radiusX > 0 && L.radiusY > 0)
+            L.wedges = std::move(wedges);
+
+        if (!L.wedges.empty() && !marked.empty()) {
+            L.marks.reserve(marked.size());
+            for (std::size_t k = 0; k < marked.size(); ++k) {
+                const PieWedge& w = L.wedges[marked[k]];
                 double mid = w.start + w.sweep / 2;
                 ChartMark m;
                 m.text = w.slice.label;
                 m.joined = true;
                 m.anchor = RimPoint(L.centre, L.radiusX, L.radiusY, mid);
                 m.elbow = RimPoint(L.centre, L.radiusX + arm, L.radiusY + arm, mid);
-                Size size = markSizes[i];
-                bool onRight = std::sin(radians(mid)) >= 0;
-                int x = onRight ? m.elbow.x + px(4) : m.elbow.x - px(4) - size.width;
+                Size size = markSizes[k];
+                int x = onRight(w) ? m.elbow.x + px(4) : m.elbow.x - px(4) - size.width;
                 x = std::clamp(x, bounds.left, std::max(bounds.left, bounds.right() - size.width));
                 m.box = Rect{x, m.elbow.y - size.height / 2, size.width, size.height};
                 L.marks.push_back(std::move(m));
             }
-            for (std::size_t i = 0; i < L.marks.size(); ++i) {
-                double mid = L.wedges[i].start + L.wedges[i].sweep / 2;
-                (std::sin(radians(mid)) >= 0 ? right : left).push_back(&L.marks[i]);
-            }
+            std::vector<ChartMark*> left, right;
+            for (std::size_t k = 0; k < marked.size(); ++k)
+                (onRight(L.wedges[marked[k]]) ? right : left).push_back(&L.marks[k]);
             spreadMarks(right, bounds.top, bounds.bottom());
             spreadMarks(left, bounds.top, bounds.bottom());
         }

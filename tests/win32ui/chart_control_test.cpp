@@ -181,21 +181,40 @@ TEST(ChartLayout, ZoomingOutHalvesThePieAndZoomingInDoublesIt) {
 }
 
 TEST(ChartLayout, MarksOfManySmallSlicesStayApartAndInside) {
-    // Thin wedges side by side put their marks on top of each other unless moved apart.
-    PieChart p({}, 0);
-    p.pie.add(400, "big");
-    for (int i = 0; i < 18; ++i)
-        p.pie.add(1 + i % 3, "small" + std::to_string(i));
-    ChartLayout L = LayOutChart(p.chart, kArea, fixedMeasure);
-    ASSERT_EQ(L.marks.size(), 19u);
-    for (std::size_t i = 0; i < L.marks.size(); ++i) {
-        const Rect& a = L.marks[i].box;
-        EXPECT_GE(a.top, kArea.top) << L.marks[i].text;
-        EXPECT_LE(a.bottom(), kArea.bottom()) << L.marks[i].text;
-        EXPECT_GE(a.left, kArea.left) << L.marks[i].text;
-        EXPECT_LE(a.right(), kArea.right()) << L.marks[i].text;
-        for (std::size_t j = i + 1; j < L.marks.size(); ++j)
-            EXPECT_FALSE(overlap(a, L.marks[j].box)) << L.marks[i].text << " / " << L.marks[j].text;
+    struct Case {
+        const char* label;
+        int small;
+        std::size_t marks; // 0: fewer than the slices, as many as fit
+    } cases[] = {
+        // Thin wedges side by side put their marks on top of each other unless moved apart.
+        {"all fit when moved apart", 18, 19},
+        // More than a side can hold: the largest slices keep theirs.
+        {"the largest keep theirs where not all fit", 300, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PieChart p({}, 0);
+        p.pie.add(400, "big");
+        for (int i = 0; i < c.small; ++i)
+            p.pie.add(1 + i % 3, "small" + std::to_string(i));
+        ChartLayout L = LayOutChart(p.chart, kArea, fixedMeasure);
+        if (c.marks) {
+            EXPECT_EQ(L.marks.size(), c.marks);
+        } else {
+            EXPECT_LT(L.marks.size(), std::size_t(c.small));
+            EXPECT_GT(L.marks.size(), 20u);
+        }
+        EXPECT_EQ(L.marks.front().text, "big");
+        for (std::size_t i = 0; i < L.marks.size(); ++i) {
+            const Rect& a = L.marks[i].box;
+            EXPECT_GE(a.top, kArea.top) << L.marks[i].text;
+            EXPECT_LE(a.bottom(), kArea.bottom()) << L.marks[i].text;
+            EXPECT_GE(a.left, kArea.left) << L.marks[i].text;
+            EXPECT_LE(a.right(), kArea.right()) << L.marks[i].text;
+            for (std::size_t j = i + 1; j < L.marks.size(); ++j)
+                EXPECT_FALSE(overlap(a, L.marks[j].box))
+                    << L.marks[i].text << " / " << L.marks[j].text;
+        }
     }
 }
 
