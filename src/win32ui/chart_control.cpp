@@ -395,6 +395,19 @@ void ChartBinding::paint() {
     run([&c] { c.afterDraw(); });
 }
 
+bool ChartBinding::drawBeneath(HWND child, HDC dc, const RECT& client) {
+    RECT chart, theirs;
+    GetClientRect(hwnd_, &chart);
+    GetWindowRect(child, &theirs);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&theirs), 2);
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+    OffsetViewportOrgEx(dc, -theirs.left, -theirs.top, nullptr);
+    drawBackground(dc, chart_, Rect{0, 0, int(chart.right), int(chart.bottom)});
+    RestoreDC(dc, saved);
+    return true;
+}
+
 PieSeries* ChartBinding::pie() const {
     for (ChartSeries* s : chart_.series())
         if (s->kind() == ChartSeries::Kind::Pie && s->active())

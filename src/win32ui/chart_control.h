@@ -38,6 +38,8 @@ public:
 
     // What the last paint drew, in client co-ordinates.
     const ChartLayout& drawn() const { return drawn_; }
+    // A label or a button placed on the chart shows the chart's background around it.
+    bool drawBeneath(HWND child, HDC dc, const RECT& client) override;
 
 protected:
     void apply(toolkit::Property p) override;

@@ -33,6 +33,9 @@ std::uint32_t backgroundColorOf(HWND parent) {
 
 void paintBeneath(HWND self, HDC dc, const RECT& client) {
     HWND parent = GetParent(self);
+    if (ControlBinding* container = ControlBinding::of(parent);
+        container && container->drawBeneath(self, dc, client))
+        return;
     std::uint32_t color = backgroundColorOf(parent);
     FillRect(dc, &client,
              color != Color::None ? solidBrush(color) : GetSysColorBrush(COLOR_BTNFACE));
