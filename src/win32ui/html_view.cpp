@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "platform/win32/wide_text.h"
+#include "win32ui/ui_gdi.h"
 
 #include <richedit.h>
 
@@ -31,10 +32,8 @@ COLORREF rgb(std::uint32_t c) {
 
 } // namespace
 
-void FillRichEdit(HWND edit, const std::vector<HtmlRun>& runs) {
-    // The control's own font for text that names none.
+void FillRichEdit(HWND edit, const std::vector<HtmlRun>& runs, HFONT font) {
     LOGFONTW base{};
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
     if (!font || !GetObjectW(font, sizeof base, &base)) {
         base.lfHeight = -12;
         wcscpy(base.lfFaceName, L"Microsoft YaHei UI");
@@ -102,10 +101,14 @@ HtmlViewBinding::HtmlViewBinding(toolkit::HtmlView& model, HWND parent)
 }
 
 void HtmlViewBinding::apply(toolkit::Property p) {
-    if (dying_ || p != toolkit::Property::Page || view_.showings() == shown_)
+    if (dying_)
+        return;
+    // A new font takes the control's whole text: the page is laid out again over it.
+    bool refill = p == toolkit::Property::Font && shown_ > 0;
+    if (!refill && (p != toolkit::Property::Page || view_.showings() == shown_))
         return;
     shown_ = view_.showings();
-    FillRichEdit(hwnd_, HtmlToRuns(PageOf(view_)));
+    FillRichEdit(hwnd_, HtmlToRuns(PageOf(view_)), uiFont(view_.font()));
 }
 
 namespace {

@@ -13,8 +13,8 @@
 namespace win32ui {
 
 // Puts the runs into a rich-edit control in place of what it held; text without a face
-// or size of its own takes the control's font.
-void FillRichEdit(HWND edit, const std::vector<HtmlRun>& runs);
+// or size of its own takes those of `font`.
+void FillRichEdit(HWND edit, const std::vector<HtmlRun>& runs, HFONT font);
 
 // The page a model shows: its file read anew (UTF-8, or the system's code page), or the
 // page it holds. A file that cannot be read shows as an empty page.

@@ -131,6 +131,10 @@ TEST(HtmlViewBinding, ShowsTheFileAndReadsItAnewEachTime) {
     EXPECT_FALSE(formatAt(w.hwnd(), 0).dwEffects & CFE_BOLD);
     EXPECT_TRUE(formatAt(w.hwnd(), 2).dwEffects & CFE_BOLD);
     EXPECT_FALSE(formatAt(w.hwnd(), 5).dwEffects & CFE_BOLD);
+    // A new font for the view keeps the page's own formatting.
+    view.setFont(toolkit::Font{toolkit::Color::None, false, 12});
+    EXPECT_EQ(formatAt(w.hwnd(), 0).yHeight, 12 * 20);
+    EXPECT_TRUE(formatAt(w.hwnd(), 2).dwEffects & CFE_BOLD);
 
     // The same file, rewritten: shown anew.
     machine.writeFile(page, "<i>下一条</i><br>第二行");
