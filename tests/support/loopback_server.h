@@ -1,7 +1,7 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for the WinINet tests: each connection is served on a
-// thread of its own by the test's handler, which writes the answer's bytes as it likes
-// (all at once, late, or part and then nothing).
+// A small HTTP server on 127.0.0.1 for the tests of HTTP over WinINet: each connection is served on
+// a thread of its own by the test's handler, which writes the answer's bytes as it likes (all at
+// once, late, or part and then nothing).
 #include <functional>
 #include <memory>
 #include <mutex>
