@@ -661,7 +661,9 @@ TEST_F(HttpClient, TheFileScheme) {
     EXPECT_EQ(http->ContentLength(), 17);
 
     log.clear();
+    body.clear();
     fetch("file:///C:/data/SelfUpdate.inf"); // a drive path
+    EXPECT_EQ(log, (Log{"progress", "received in memory"}));
     EXPECT_EQ(body, "from a local file");
 
     log.clear();
