@@ -84,7 +84,8 @@ public:
     // `pattern` is a regular expression the whole path must match.
     Server& Get(const std::string& pattern, Handler handler);
     Server& Post(const std::string& pattern, Handler handler);
-    // Binds to a free port of 127.0.0.1 and serves from then on; -1 for any other host.
+    // Binds to a free port of `host` (an address literal) and serves from then on; -1 when
+    // it cannot.
     int bind_to_any_port(const std::string& host, int flags = 0);
     // Returns once stop() was called.
     bool listen_after_bind();

@@ -1,6 +1,7 @@
 #include "support/test_http_server.h"
 
 #include <regex>
+#include <stdexcept>
 
 #include "common/ascii_text.h"
 #include "support/loopback_server.h"
@@ -113,11 +114,15 @@ Server& Server::Post(const std::string& pattern, Handler handler) {
 }
 
 int Server::bind_to_any_port(const std::string& host, int) {
-    if (host != "127.0.0.1" && host != "localhost")
-        return -1; // the loopback server listens on IPv4 alone
-    auto server = std::make_unique<testsupport::LoopbackServer>(
-        [this](const testsupport::LoopbackRequest& in,
-               const testsupport::LoopbackServer::Send& send) { serve(in, send); });
+    std::unique_ptr<testsupport::LoopbackServer> server;
+    try {
+        server = std::make_unique<testsupport::LoopbackServer>(
+            [this](const testsupport::LoopbackRequest& in,
+                   const testsupport::LoopbackServer::Send& send) { serve(in, send); },
+            host == "localhost" ? "127.0.0.1" : host);
+    } catch (const std::runtime_error&) {
+        return -1; // an address this machine does not have
+    }
     const int port = server->port();
     std::lock_guard g(mutex_);
     loopback_ = std::move(server);
