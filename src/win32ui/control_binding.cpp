@@ -107,6 +107,9 @@ ControlBinding::~ControlBinding() {
         if (IsWindow(h))
             RemovePropW(h, kBindingProperty);
     if (hwnd_ && IsWindow(hwnd_)) {
+        // The form's hint balloon forgets the window before it goes.
+        if (FormWindow* w = FormWindow::of(hwnd_))
+            w->setHint(hwnd_, "");
         RemovePropW(hwnd_, kBindingProperty);
         DestroyWindow(hwnd_);
     }
