@@ -1,0 +1,85 @@
+#pragma once
+// A list view on the system's list-view control. Every list runs it in owner-data mode: the
+// control stores no rows and asks the model for each cell it draws (the model asks its
+// data event in virtual mode, or hands out its own row), so a list of many thousand rows
+// costs what is in sight. Check marks, selection and focus live in the model; the control
+// shows them and reports what the user does to them.
+#include <set>
+#include <string>
+
+#include "toolkit/list_view.h"
+
+// The toolkit's names of keys and answers come before the system's macros of the same names.
+#include "toolkit/toolkit.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+namespace win32ui {
+
+class ListViewWindow {
+public:
+    // Makes the control inside `parent` at the model's bounds.
+    ListViewWindow(toolkit::ListView& list, HWND parent);
+    ~ListViewWindow();
+    ListViewWindow(const ListViewWindow&) = delete;
+    ListViewWindow& operator=(const ListViewWindow&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    // A property of the model changed (the list's own ones; the frame moves and shows it).
+    void apply(toolkit::Property p);
+    // Brings the control up to the model's whole state.
+    void refresh();
+    // A notification the control sent its parent; true when it was handled, with `result`.
+    bool notify(const NMHDR& hdr, LRESULT& result);
+    // The model's list; nullptr once it went away.
+    toolkit::ListView* list() const { return list_; }
+    // The model is going away: the control shows nothing from now on.
+    void detach(bool listening);
+
+    // Rows added at the end are shown together on a short timer, as a scan adds them one
+    // by one; any other change, and this call, shows them at once.
+    void flushRows();
+    static constexpr UINT kAppendDelayMs = 50;
+
+private:
+    static LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                         DWORD_PTR self);
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp, bool& done);
+
+    void rowsChanged(toolkit::RowChange change, int first, int count);
+    void applyColumns();
+    void applyStyle();
+    // The model's selection and focus in the control.
+    void showSelection();
+    // What the user left selected, into the model (when it differs).
+    void takeSelection();
+    void takeSelectionIfPending() {
+        if (selectionPending_)
+            takeSelection();
+    }
+    const toolkit::ListItem* fetch(int row);
+    void fillCell(NMLVDISPINFOW& info);
+    int find(const NMLVFINDITEMW& request);
+    LRESULT customDraw(NMLVCUSTOMDRAW& draw);
+    bool toggleAt(POINT client);
+    void attachImages();
+
+    toolkit::ListView* list_;
+    HWND hwnd_ = nullptr;
+    int rowListener_ = 0, listener_ = 0;
+    int shownRows_ = 0; // the count the control has
+    int appended_ = 0;  // rows added at the end since, not yet shown
+    bool syncing_ = false;
+    bool selectionPending_ = false;
+    int depth_ = 0; // inside the control's own handling of a message
+    bool imagesAttached_ = false;
+    int cachedRow_ = -1;
+    unsigned cachedSerial_ = 0;
+    toolkit::ListItem cached_;
+    std::wstring cellText_;
+    HFONT styledFont_ = nullptr;
+};
+
+} // namespace win32ui
