@@ -21,6 +21,9 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 0x4C56; // "LV"
 constexpr UINT_PTR kAppendTimer = 1;
+constexpr UINT_PTR kFitTimer = 2;
+// Room beside a cell's text, as the control leaves it.
+constexpr int kCellPadding = 14;
 
 COLORREF colorRef(std::uint32_t rgb) {
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -102,6 +105,7 @@ void ListViewWindow::detach(bool listening) {
     cachedRow_ = -1;
     if (hwnd_) {
         KillTimer(hwnd_, kAppendTimer);
+        KillTimer(hwnd_, kFitTimer);
         shownRows_ = appended_ = 0;
         SendMessageW(hwnd_, LVM_SETITEMCOUNT, 0, 0);
     }
@@ -157,7 +161,61 @@ void ListViewWindow::applyColumns() {
         c.iSubItem = int(i);
         SendMessageW(hwnd_, LVM_INSERTCOLUMNW, WPARAM(i), LPARAM(&c));
     }
+    userSized_.assign(wanted.size(), false);
     InvalidateRect(hwnd_, nullptr, TRUE);
+    fitSoon();
+}
+
+void ListViewWindow::fitSoon() {
+    if (hwnd_)
+        SetTimer(hwnd_, kFitTimer, kFitDelayMs, nullptr);
+}
+
+void ListViewWindow::fitColumns() {
+    if (!hwnd_)
+        return;
+    KillTimer(hwnd_, kFitTimer);
+    if (!list_ || list_->viewStyle() != ViewStyle::Report || list_->columns().empty())
+        return;
+    const auto& cols = list_->columns();
+    std::vector<int> wanted(cols.size());
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        std::wstring title = toWide(cols[i].caption);
+        wanted[i] = std::max(cols[i].width,
+                             int(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, LPARAM(title.c_str()))) +
+                                 kCellPadding);
+    }
+    int top = int(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+    int last = std::min(shownRows_ - 1, top + int(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0)));
+    // The first column holds the box and the picture before its text.
+    int lead = (list_->checkBoxes() ? GetSystemMetrics(SM_CXSMICON) + 4 : 0) +
+               (imagesAttached_ ? GetSystemMetrics(SM_CXSMICON) + 4 : 0);
+    for (int row = std::max(0, top); row <= last; ++row) {
+        const ListItem* it = fetch(row);
+        if (!it)
+            break;
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            if (userSized_[i])
+                continue;
+            const std::string* text = i == 0 ? &it->caption
+                                      : i - 1 < it->subItems.size() ? &it->subItems[i - 1]
+                                                                   : nullptr;
+            if (!text || text->empty())
+                continue;
+            std::wstring w = toWide(*text);
+            int need = int(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, LPARAM(w.c_str()))) +
+                       kCellPadding + (i == 0 ? lead : 0);
+            wanted[i] = std::max(wanted[i], need);
+        }
+    }
+    sizing_ = true;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (userSized_[i])
+            continue;
+        if (wanted[i] > int(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, WPARAM(i), 0)))
+            SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, WPARAM(i), LPARAM(wanted[i]));
+    }
+    sizing_ = false;
 }
 
 void ListViewWindow::applyStyle() {
@@ -187,6 +245,7 @@ void ListViewWindow::applyStyle() {
         attachImages();
     cachedRow_ = -1;
     InvalidateRect(hwnd_, nullptr, TRUE);
+    fitSoon();
 }
 
 void ListViewWindow::attachImages() {
@@ -208,6 +267,7 @@ void ListViewWindow::rowsChanged(RowChange c, int first, int n) {
         SetTimer(hwnd_, kAppendTimer, kAppendDelayMs, nullptr);
         return;
     }
+    fitSoon();
     if (c == RowChange::Changed && n > 0 && now == shownRows_ + appended_) {
         int last = std::min(first + n - 1, shownRows_ - 1);
         if (first <= last)
@@ -493,8 +553,26 @@ LRESULT ListViewWindow::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
         if (wp == kAppendTimer) {
             flushRows();
             done = true;
+        } else if (wp == kFitTimer) {
+            fitColumns();
+            done = true;
         }
         return 0;
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+        fitSoon();
+        return 0;
+    case WM_NOTIFY: {
+        // A column the user sizes keeps the width the user gives it.
+        const auto* h = reinterpret_cast<const NMHDR*>(lp);
+        if (!sizing_ && (h->code == HDN_BEGINTRACKW || h->code == HDN_BEGINTRACKA ||
+                         h->code == HDN_DIVIDERDBLCLICKW || h->code == HDN_DIVIDERDBLCLICKA)) {
+            int column = reinterpret_cast<const NMHEADERW*>(lp)->iItem;
+            if (column >= 0 && std::size_t(column) < userSized_.size())
+                userSized_[std::size_t(column)] = true;
+        }
+        return 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // A click on a row's box ticks or clears it, as the model says; it neither selects
@@ -514,6 +592,7 @@ LRESULT ListViewWindow::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
         return 0;
     case WM_KEYDOWN: {
         flushRows();
+        fitSoon();
         takeSelectionIfPending();
         int key = int(wp);
         if (list->onKeyDown) {

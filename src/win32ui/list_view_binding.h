@@ -6,6 +6,7 @@
 // shows them and reports what the user does to them.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "toolkit/list_view.h"
 
@@ -42,6 +43,11 @@ public:
     // by one; any other change, and this call, shows them at once.
     void flushRows();
     static constexpr UINT kAppendDelayMs = 50;
+    // Widens each column the user has not sized to its title and to the widest of the rows
+    // in sight; a column never becomes narrower than the form made it. Runs shortly after
+    // rows come, change or scroll into sight, and at once on this call.
+    void fitColumns();
+    static constexpr UINT kFitDelayMs = 60;
 
 private:
     static LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
@@ -64,6 +70,7 @@ private:
     int find(const NMLVFINDITEMW& request);
     LRESULT customDraw(NMLVCUSTOMDRAW& draw);
     bool toggleAt(POINT client);
+    void fitSoon();
     void attachImages();
 
     toolkit::ListView* list_;
@@ -80,6 +87,8 @@ private:
     toolkit::ListItem cached_;
     std::wstring cellText_;
     HFONT styledFont_ = nullptr;
+    std::vector<bool> userSized_; // per column: the user gave it its width
+    bool sizing_ = false;         // this binding is sizing the columns
 };
 
 } // namespace win32ui

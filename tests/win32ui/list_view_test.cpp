@@ -23,7 +23,7 @@ namespace {
 class ListViewTest : public BindingTest {
 protected:
     // Binds the list to a control in the host, its notifications routed to the binding.
-    ListViewWindow& bind(ListView& lv) {
+    ListViewWindow& bind() {
         lv.setBounds(0, 0, 600, 400);
         view = std::make_unique<ListViewWindow>(lv, host->hwnd());
         route(*view);
@@ -55,6 +55,7 @@ protected:
         return POINT{-1, -1};
     }
 
+    ListView lv{&form, "Lv"}; // outlives the view bound to it
     std::unique_ptr<ListViewWindow> view;
 };
 
@@ -76,9 +77,8 @@ struct Virtual {
 };
 
 TEST_F(ListViewTest, AHundredThousandRowsAreAskedForOnlyAsTheyComeIntoSight) {
-    ListView lv(&form, "Lv");
     Virtual data(lv, 100000);
-    ListViewWindow& w = bind(lv);
+    ListViewWindow& w = bind();
 
     EXPECT_EQ(SendMessageW(w.hwnd(), LVM_GETITEMCOUNT, 0, 0), 100000);
     EXPECT_EQ(cellText(w.hwnd(), 99999, 0), "row 99999");
@@ -101,12 +101,11 @@ TEST_F(ListViewTest, AHundredThousandRowsAreAskedForOnlyAsTheyComeIntoSight) {
 }
 
 TEST_F(ListViewTest, TheSelectionFollowsTheModelAndTheUsersKeysFollowBack) {
-    ListView lv(&form, "Lv");
     lv.setMultiSelect(true);
     Virtual data(lv, 50);
     std::vector<std::pair<int, bool>> events;
     lv.onSelectItem = [&](int i, bool on) { events.emplace_back(i, on); };
-    ListViewWindow& w = bind(lv);
+    ListViewWindow& w = bind();
 
     lv.setItemIndex(7);
     EXPECT_EQ(selectedInView(), 7);
@@ -132,14 +131,13 @@ TEST_F(ListViewTest, TheSelectionFollowsTheModelAndTheUsersKeysFollowBack) {
 }
 
 TEST_F(ListViewTest, ABoxClickOrTheSpaceBarIsTheUsersToggleAndCodeChangesShowQuietly) {
-    ListView lv(&form, "Lv");
     lv.setColumns({{"File", 300}});
     lv.setCheckBoxes(true);
     for (int i = 0; i < 5; ++i)
         lv.addItem({"file " + std::to_string(i), {}, false});
     std::vector<std::pair<int, bool>> toggles;
     lv.onItemChecked = [&](int i, bool on) { toggles.emplace_back(i, on); };
-    ListViewWindow& w = bind(lv);
+    ListViewWindow& w = bind();
     auto shownChecked = [&](int row) {
         return SendMessageW(w.hwnd(), LVM_GETITEMSTATE, WPARAM(row), LVIS_STATEIMAGEMASK) ==
                INDEXTOSTATEIMAGEMASK(2);
@@ -164,7 +162,6 @@ TEST_F(ListViewTest, ABoxClickOrTheSpaceBarIsTheUsersToggleAndCodeChangesShowQui
 }
 
 TEST_F(ListViewTest, AHeaderClickReachesTheModelWhichSortsWhatTheControlShows) {
-    ListView lv(&form, "Lv");
     lv.setColumns({{"Name", 200}, {"Size", 100}});
     for (const char* n : {"beta", "alpha", "gamma"})
         lv.addItem({n, {std::to_string(std::string(n).size())}});
@@ -180,7 +177,7 @@ TEST_F(ListViewTest, AHeaderClickReachesTheModelWhichSortsWhatTheControlShows) {
         lv.customSort();
         descending = !descending;
     };
-    ListViewWindow& w = bind(lv);
+    ListViewWindow& w = bind();
     HWND header = HWND(SendMessageW(w.hwnd(), LVM_GETHEADER, 0, 0));
     ASSERT_TRUE(header);
     auto clickHeader = [&](int column) {
@@ -203,7 +200,6 @@ TEST_F(ListViewTest, AHeaderClickReachesTheModelWhichSortsWhatTheControlShows) {
 }
 
 TEST_F(ListViewTest, TypingSearchesThroughTheModelsFindAndSelectsTheRowFound) {
-    ListView lv(&form, "Lv");
     lv.setColumns({{"Name", 200}});
     lv.setOwnerData(true);
     std::vector<std::string> names = {"apple", "Windows", "winter", "zebra"};
@@ -228,7 +224,7 @@ TEST_F(ListViewTest, TypingSearchesThroughTheModelsFindAndSelectsTheRowFound) {
         return -1;
     };
     lv.setItemCount(int(names.size()));
-    ListViewWindow& w = bind(lv);
+    ListViewWindow& w = bind();
     SetFocus(w.hwnd());
 
     key(w.hwnd(), 'W', L'w');
@@ -241,7 +237,6 @@ TEST_F(ListViewTest, TypingSearchesThroughTheModelsFindAndSelectsTheRowFound) {
 }
 
 TEST_F(ListViewTest, KeysDoubleClicksAndTheContextMenuReachTheModel) {
-    ListView lv(&form, "Lv");
     Virtual data(lv, 20);
     std::vector<int> keys;
     lv.onKeyDown = [&](int& k) {
@@ -258,7 +253,7 @@ TEST_F(ListViewTest, KeysDoubleClicksAndTheContextMenuReachTheModel) {
     PopupMenu menu(&form, "PM_Files");
     lv.popupMenu = &menu;
     lv.popupOffset = {5, 5};
-    ListViewWindow& w = bind(lv);
+    ListViewWindow& w = bind();
     SetFocus(w.hwnd());
 
     for (UINT k : {VK_DELETE, VK_RETURN, VK_BACK})
@@ -279,10 +274,9 @@ TEST_F(ListViewTest, KeysDoubleClicksAndTheContextMenuReachTheModel) {
 }
 
 TEST_F(ListViewTest, TheFourViewStylesAndTheLooksFollowTheModel) {
-    ListView lv(&form, "Lv");
     Virtual data(lv, 10);
     lv.setGridLines(true);
-    ListViewWindow& w = bind(lv);
+    ListViewWindow& w = bind();
     auto type = [&] { return GetWindowLongPtrW(w.hwnd(), GWL_STYLE) & LVS_TYPEMASK; };
     auto ex = [&] { return SendMessageW(w.hwnd(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0); };
 
@@ -312,6 +306,25 @@ TEST_F(ListViewTest, TheFourViewStylesAndTheLooksFollowTheModel) {
     SendMessageW(w.hwnd(), LVM_GETCOLUMNW, 0, LPARAM(&c));
     EXPECT_STREQ(title, L"Only");
     EXPECT_EQ(c.cx, 120);
+}
+
+TEST_F(ListViewTest, ColumnsGrowToTheTextsInSightAndNeverBelowTheFormsWidths) {
+    lv.setColumns({{"File", 60}, {"Created", 40}, {"Note", 150}});
+    lv.setOwnerData(true);
+    lv.onData = [](ListItem& it) {
+        it.caption = it.index == 3 ? "C:\\a rather long folder name\\and a file.txt" : "x";
+        it.subItems = {"2026-12-13 06:30:00", "short"};
+    };
+    lv.setItemCount(200);
+    ListViewWindow& w = bind();
+    w.fitColumns();
+    auto width = [&](int c) { return int(SendMessageW(w.hwnd(), LVM_GETCOLUMNWIDTH, c, 0)); };
+    auto textWidth = [&](const wchar_t* t) {
+        return int(SendMessageW(w.hwnd(), LVM_GETSTRINGWIDTHW, 0, LPARAM(t)));
+    };
+    EXPECT_GT(width(0), textWidth(L"C:\\a rather long folder name\\and a file.txt"));
+    EXPECT_GT(width(1), textWidth(L"2026-12-13 06:30:00"));
+    EXPECT_EQ(width(2), 150);
 }
 
 } // namespace
