@@ -440,9 +440,12 @@ LRESULT ListViewWindow::customDraw(NMLVCUSTOMDRAW& draw) {
         draw.clrText = s.textColor == Color::None ? GetSysColor(COLOR_WINDOWTEXT)
                                                   : colorRef(s.textColor);
         draw.clrTextBk = s.background == Color::None ? CLR_DEFAULT : colorRef(s.background);
-        if (!s.strikeOut && !s.bold)
-            return CDRF_NEWFONT;
         HFONT base = HFONT(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+        if (!s.strikeOut && !s.bold) {
+            // The cell before may have left its struck-out font selected.
+            SelectObject(draw.nmcd.hdc, base ? HGDIOBJ(base) : GetStockObject(DEFAULT_GUI_FONT));
+            return CDRF_NEWFONT;
+        }
         LOGFONTW lf{};
         GetObjectW(base ? HGDIOBJ(base) : GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
         lf.lfStrikeOut = s.strikeOut;

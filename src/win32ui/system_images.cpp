@@ -16,7 +16,9 @@ HIMAGELIST makeList(bool large) {
     HIMAGELIST list = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, int(std::size(kPictures)), 0);
     for (int index : kPictures) {
         HICON big = nullptr, small = nullptr;
-        ExtractIconExW(L"shell32.dll", index, &big, &small, 1);
+        // By resource number (the picture number plus one), which the system's and Wine's
+        // shell libraries agree on; their orders of resources differ.
+        ExtractIconExW(L"shell32.dll", -(index + 1), &big, &small, 1);
         HICON icon = large ? big : small;
         ImageList_AddIcon(list, icon ? icon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512)));
         if (big)
