@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "platform/win32/wide_text.h"
@@ -85,6 +86,7 @@ ListViewWindow::ListViewWindow(ListView& list, HWND parent) : list_(&list) {
 }
 
 ListViewWindow::~ListViewWindow() {
+    *alive_ = false;
     detach(true);
     if (hwnd_) {
         RemoveWindowSubclass(hwnd_, &ListViewWindow::subclassProc, kSubclassId);
@@ -538,11 +540,11 @@ LRESULT CALLBACK ListViewWindow::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LP
     LRESULT r = me->handle(msg, wp, lp, done);
     if (done)
         return r;
+    // A handler run inside the control's handling may close and destroy the window's form.
+    std::shared_ptr<bool> alive = me->alive_;
     ++me->depth_;
     r = DefSubclassProc(hwnd, msg, wp, lp);
-    // `me` outlives the control's handling: the binding destroys the window only from the
-    // frame, never from inside one of the control's own messages.
-    if (--me->depth_ == 0)
+    if (*alive && --me->depth_ == 0)
         me->takeSelectionIfPending();
     return r;
 }

@@ -4,6 +4,7 @@
 // data event in virtual mode, or hands out its own row), so a list of many thousand rows
 // costs what is in sight. Check marks, selection and focus live in the model; the control
 // shows them and reports what the user does to them.
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +88,7 @@ private:
     toolkit::ListItem cached_;
     std::wstring cellText_;
     HFONT styledFont_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<bool> userSized_; // per column: the user gave it its width
     bool sizing_ = false;         // this binding is sizing the columns
 };
