@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/win32/wide_text.h"
-#include "toolkit/toolkit.h"
+#include "win32ui/ui_text.h"
 
 #include <windowsx.h>
 
 namespace win32ui {
 
 using namespace toolkit;
-using platform::win32::toWide;
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 0x434C; // "CL"
 
 int imageOf(CheckState s) {
     switch (s) {
@@ -55,63 +51,38 @@ HIMAGELIST checkBoxImages() {
     return list;
 }
 
-CheckListWindow::CheckListWindow(CheckList& list, HWND parent) : list_(&list) {
-    const Rect& r = list.bounds();
-    DWORD style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_OWNERDATA | LVS_REPORT |
-                  LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
-    if (list.visible())
-        style |= WS_VISIBLE;
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", style, r.left, r.top, r.width,
-                            r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+CheckListBinding::CheckListBinding(CheckList& list, HWND parent)
+    : ControlBinding(list, createChild(WC_LISTVIEWW,
+                                       WS_TABSTOP | LVS_OWNERDATA | LVS_REPORT |
+                                           LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
+                                           LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+                                       WS_EX_CLIENTEDGE, parent)),
+      list_(list) {
     if (!hwnd_)
         return;
-    SetWindowSubclass(hwnd_, &CheckListWindow::subclassProc, kSubclassId, DWORD_PTR(this));
+    subclass(hwnd_);
     SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_STATE, LPARAM(checkBoxImages()));
     SendMessageW(hwnd_, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
     LVCOLUMNW c{};
     c.mask = LVCF_WIDTH;
-    c.cx = std::max(40, r.width - 8);
+    c.cx = 100;
     SendMessageW(hwnd_, LVM_INSERTCOLUMNW, 0, LPARAM(&c));
-    listener_ = list.subscribe([this](Control&, Property p) { apply(p); });
-    refresh();
 }
 
-CheckListWindow::~CheckListWindow() {
-    detach(true);
-    if (hwnd_) {
-        RemoveWindowSubclass(hwnd_, &CheckListWindow::subclassProc, kSubclassId);
-        DestroyWindow(hwnd_);
-    }
-}
-
-void CheckListWindow::detach(bool listening) {
-    if (!list_)
-        return;
-    if (listening)
-        list_->unsubscribe(listener_);
-    list_ = nullptr;
-    if (hwnd_)
-        SendMessageW(hwnd_, LVM_SETITEMCOUNT, 0, 0);
-}
-
-void CheckListWindow::refresh() {
-    apply(Property::Items);
-}
-
-void CheckListWindow::fitColumn() {
+void CheckListBinding::fitColumn() {
     RECT rc;
     GetClientRect(hwnd_, &rc);
     SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, 0, std::max<LONG>(40, rc.right - rc.left));
 }
 
-void CheckListWindow::apply(Property p) {
-    if (!list_ || !hwnd_)
+void CheckListBinding::apply(Property p) {
+    if (!hwnd_ || dying_)
         return;
     switch (p) {
     case Property::Items:
-        SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(list_->count()), 0);
+        SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(list_.count()), 0);
         InvalidateRect(hwnd_, nullptr, TRUE);
         break;
     case Property::Checked:
@@ -126,23 +97,29 @@ void CheckListWindow::apply(Property p) {
     }
 }
 
-void CheckListWindow::toggle(int index) {
-    if (!list_ || index < 0 || index >= list_->count())
+void CheckListBinding::toggle(int index) {
+    if (index < 0 || index >= list_.count())
         return;
-    CheckList* list = list_;
-    dispatch([list, index] { list->toggle(index); });
+    CheckList* list = &list_;
+    run([list, index] { list->toggle(index); });
 }
 
-bool CheckListWindow::notify(const NMHDR& hdr, LRESULT& result) {
-    if (!list_ || hdr.hwndFrom != hwnd_)
+bool CheckListBinding::parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg == WM_NOTIFY && lp && notify(*reinterpret_cast<const NMHDR*>(lp), result))
+        return true;
+    return ControlBinding::parentMessage(msg, wp, lp, result);
+}
+
+bool CheckListBinding::notify(const NMHDR& hdr, LRESULT& result) {
+    if (dying_ || hdr.hwndFrom != hwnd_)
         return false;
     result = 0;
     switch (hdr.code) {
     case LVN_GETDISPINFOW: {
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(hdr)).item;
-        if (item.iItem < 0 || item.iItem >= list_->count())
+        if (item.iItem < 0 || item.iItem >= list_.count())
             return true;
-        const CheckList::Item& it = list_->item(item.iItem);
+        const CheckList::Item& it = list_.item(item.iItem);
         if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
             text_ = toWide(it.caption);
             std::size_t n = std::min<std::size_t>(text_.size(), std::size_t(item.cchTextMax - 1));
@@ -161,7 +138,7 @@ bool CheckListWindow::notify(const NMHDR& hdr, LRESULT& result) {
             result = CDRF_NOTIFYITEMDRAW;
         } else if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
             int row = int(draw.nmcd.dwItemSpec);
-            bool on = list_->enabled() && row >= 0 && row < list_->count() && list_->item(row).enabled;
+            bool on = list_.enabled() && row >= 0 && row < list_.count() && list_.item(row).enabled;
             // A disabled item reads grey.
             if (!on)
                 draw.clrText = GetSysColor(COLOR_GRAYTEXT);
@@ -169,60 +146,59 @@ bool CheckListWindow::notify(const NMHDR& hdr, LRESULT& result) {
         }
         return true;
     }
-    case NM_CLICK: {
-        CheckList* list = list_;
-        dispatch([list] { list->click(); });
+    case NM_CLICK:
+        run([this] { list_.click(); });
         return true;
-    }
-    case NM_DBLCLK: {
-        CheckList* list = list_;
-        dispatch([list] { list->dblClick(); });
+    case NM_DBLCLK:
+        run([this] { list_.dblClick(); });
         return true;
-    }
     default:
         return false;
     }
 }
 
-LRESULT CALLBACK CheckListWindow::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
-                                               UINT_PTR, DWORD_PTR self) {
-    auto* me = reinterpret_cast<CheckListWindow*>(self);
+bool CheckListBinding::ownMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (hwnd != hwnd_ || dying_)
+        return false;
+    result = 0;
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        // A click on a box is the user's toggle; elsewhere the row is chosen as usual.
         LVHITTESTINFO hit{};
         hit.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         int row = int(SendMessageW(hwnd, LVM_HITTEST, 0, LPARAM(&hit)));
         if (row >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) {
             SetFocus(hwnd);
-            me->toggle(row);
-            return 0;
+            toggle(row);
+            return true;
         }
-        break;
+        return false;
     }
     case WM_KEYDOWN:
         if (wp == VK_SPACE) {
-            me->toggle(int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED)));
-            return 0;
+            toggle(int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED)));
+            return true;
         }
-        break;
+        return false;
     case WM_CHAR:
-        if (wp == L' ')
-            return 0;
-        break;
-    case WM_SIZE: {
-        LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-        me->fitColumn();
-        return r;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, &CheckListWindow::subclassProc, kSubclassId);
-        me->hwnd_ = nullptr;
-        break;
+        return wp == L' '; // the space that toggled is no letter of a search
+    case WM_SIZE:
+        result = DefSubclassProc(hwnd, msg, wp, lp);
+        fitColumn();
+        return true;
     default:
-        break;
+        return false;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
 }
+
+namespace {
+
+[[maybe_unused]] const bool registered = registerBinding(
+    ControlKind::CheckList, [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
+        return std::make_unique<CheckListBinding>(static_cast<CheckList&>(c), parent);
+    });
+
+} // namespace
 
 } // namespace win32ui

@@ -5,38 +5,28 @@
 #include <string>
 
 #include "toolkit/check_list.h"
-
-// The toolkit's names of keys and answers come before the system's macros of the same names.
-#include "toolkit/toolkit.h"
-
-#include <windows.h>
+#include "win32ui/control_binding.h"
 
 #include <commctrl.h>
 
 namespace win32ui {
 
-class CheckListWindow {
+class CheckListBinding : public ControlBinding {
 public:
-    CheckListWindow(toolkit::CheckList& list, HWND parent);
-    ~CheckListWindow();
-    CheckListWindow(const CheckListWindow&) = delete;
-    CheckListWindow& operator=(const CheckListWindow&) = delete;
+    CheckListBinding(toolkit::CheckList& list, HWND parent);
 
-    HWND hwnd() const { return hwnd_; }
-    void apply(toolkit::Property p);
-    void refresh();
-    bool notify(const NMHDR& hdr, LRESULT& result);
-    void detach(bool listening);
+    bool parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+protected:
+    void apply(toolkit::Property p) override;
+    bool ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
-    static LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                         DWORD_PTR self);
+    bool notify(const NMHDR& hdr, LRESULT& result);
     void toggle(int index);
     void fitColumn();
 
-    toolkit::CheckList* list_;
-    HWND hwnd_ = nullptr;
-    int listener_ = 0;
+    toolkit::CheckList& list_;
     std::wstring text_;
 };
 

@@ -5,30 +5,22 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win32/wide_text.h"
 #include "toolkit/menu.h"
-#include "toolkit/toolkit.h"
 #include "win32ui/system_images.h"
+#include "win32ui/ui_gdi.h"
+#include "win32ui/ui_text.h"
 
 #include <windowsx.h>
 
 namespace win32ui {
 
 using namespace toolkit;
-using platform::win32::toUtf8;
-using platform::win32::toWide;
-
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x4C56; // "LV"
 constexpr UINT_PTR kAppendTimer = 1;
 constexpr UINT_PTR kFitTimer = 2;
 // Room beside a cell's text, as the control leaves it.
 constexpr int kCellPadding = 14;
-
-COLORREF colorRef(std::uint32_t rgb) {
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
 
 int formatOf(Alignment a) {
     switch (a) {
@@ -64,67 +56,47 @@ void copyText(const std::wstring& text, wchar_t* to, int room) {
     to[n] = L'\0';
 }
 
-} // namespace
-
-ListViewWindow::ListViewWindow(ListView& list, HWND parent) : list_(&list) {
-    const Rect& r = list.bounds();
-    DWORD style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
-                  LVS_SHAREIMAGELISTS | LVS_AUTOARRANGE | viewBits(list.viewStyle());
+DWORD styleOf(const ListView& list) {
+    DWORD style = WS_TABSTOP | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
+                  LVS_AUTOARRANGE | viewBits(list.viewStyle());
     if (!list.multiSelect())
         style |= LVS_SINGLESEL;
-    if (list.visible())
-        style |= WS_VISIBLE;
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", style, r.left, r.top, r.width,
-                            r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd_)
-        return;
-    SetWindowSubclass(hwnd_, &ListViewWindow::subclassProc, kSubclassId, DWORD_PTR(this));
-    rowListener_ =
-        list.subscribeRows([this](RowChange c, int first, int n) { rowsChanged(c, first, n); });
-    listener_ = list.subscribe([this](Control&, Property p) { apply(p); });
-    refresh();
+    return style;
 }
 
-ListViewWindow::~ListViewWindow() {
+} // namespace
+
+ListViewBinding::ListViewBinding(ListView& list, HWND parent)
+    : ControlBinding(list, createChild(WC_LISTVIEWW, styleOf(list), WS_EX_CLIENTEDGE, parent)),
+      list_(&list) {
+    if (!hwnd_)
+        return;
+    subclass(hwnd_);
+    rowListener_ =
+        list.subscribeRows([this](RowChange c, int first, int n) { rowsChanged(c, first, n); });
+}
+
+ListViewBinding::~ListViewBinding() {
     *alive_ = false;
-    detach(true);
-    if (hwnd_) {
-        RemoveWindowSubclass(hwnd_, &ListViewWindow::subclassProc, kSubclassId);
-        DestroyWindow(hwnd_);
+    // A dying list has lost its rows' listeners already: only a living one is told.
+    if (list_ && !dying_)
+        list_->unsubscribeRows(rowListener_);
+    list_ = nullptr;
+    if (hwnd_ && IsWindow(hwnd_)) {
+        KillTimer(hwnd_, kAppendTimer);
+        KillTimer(hwnd_, kFitTimer);
     }
     if (styledFont_)
         DeleteObject(styledFont_);
 }
 
-void ListViewWindow::detach(bool listening) {
-    if (!list_)
-        return;
-    if (listening) {
-        list_->unsubscribeRows(rowListener_);
-        list_->unsubscribe(listener_);
-    }
-    list_ = nullptr;
-    cachedRow_ = -1;
-    if (hwnd_) {
-        KillTimer(hwnd_, kAppendTimer);
-        KillTimer(hwnd_, kFitTimer);
-        shownRows_ = appended_ = 0;
-        SendMessageW(hwnd_, LVM_SETITEMCOUNT, 0, 0);
-    }
-}
-
-void ListViewWindow::refresh() {
-    if (!list_ || !hwnd_)
-        return;
-    applyColumns();
-    applyStyle();
-    rowsChanged(RowChange::Reset, 0, 0);
-}
-
-void ListViewWindow::apply(Property p) {
-    if (!list_ || !hwnd_)
+void ListViewBinding::apply(Property p) {
+    if (!list_ || !hwnd_ || dying_)
         return;
     switch (p) {
+    case Property::Rows: // asked by a refresh: the control takes the list afresh
+        rowsChanged(RowChange::Reset, 0, 0);
+        break;
     case Property::Columns:
         applyColumns();
         break;
@@ -145,7 +117,7 @@ void ListViewWindow::apply(Property p) {
     }
 }
 
-void ListViewWindow::applyColumns() {
+void ListViewBinding::applyColumns() {
     HWND header = HWND(SendMessageW(hwnd_, LVM_GETHEADER, 0, 0));
     int shown = header ? int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
     for (int i = shown - 1; i >= 0; --i)
@@ -168,12 +140,12 @@ void ListViewWindow::applyColumns() {
     fitSoon();
 }
 
-void ListViewWindow::fitSoon() {
+void ListViewBinding::fitSoon() {
     if (hwnd_)
         SetTimer(hwnd_, kFitTimer, kFitDelayMs, nullptr);
 }
 
-void ListViewWindow::fitColumns() {
+void ListViewBinding::fitColumns() {
     if (!hwnd_)
         return;
     KillTimer(hwnd_, kFitTimer);
@@ -220,7 +192,7 @@ void ListViewWindow::fitColumns() {
     sizing_ = false;
 }
 
-void ListViewWindow::applyStyle() {
+void ListViewBinding::applyStyle() {
     LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
     LONG_PTR want = (style & ~LONG_PTR(LVS_TYPEMASK | LVS_SINGLESEL | LVS_NOCOLUMNHEADER)) |
                     LONG_PTR(viewBits(list_->viewStyle()));
@@ -250,7 +222,7 @@ void ListViewWindow::applyStyle() {
     fitSoon();
 }
 
-void ListViewWindow::attachImages() {
+void ListViewBinding::attachImages() {
     if (imagesAttached_)
         return;
     imagesAttached_ = true;
@@ -258,7 +230,7 @@ void ListViewWindow::attachImages() {
     SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_NORMAL, LPARAM(systemImages(true)));
 }
 
-void ListViewWindow::rowsChanged(RowChange c, int first, int n) {
+void ListViewBinding::rowsChanged(RowChange c, int first, int n) {
     if (!list_ || !hwnd_)
         return;
     cachedRow_ = -1;
@@ -286,7 +258,7 @@ void ListViewWindow::rowsChanged(RowChange c, int first, int n) {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void ListViewWindow::flushRows() {
+void ListViewBinding::flushRows() {
     if (!hwnd_)
         return;
     KillTimer(hwnd_, kAppendTimer);
@@ -299,7 +271,7 @@ void ListViewWindow::flushRows() {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void ListViewWindow::showSelection() {
+void ListViewBinding::showSelection() {
     if (!list_)
         return;
     syncing_ = true;
@@ -327,7 +299,7 @@ void ListViewWindow::showSelection() {
     syncing_ = false;
 }
 
-void ListViewWindow::takeSelection() {
+void ListViewBinding::takeSelection() {
     selectionPending_ = false;
     if (!list_ || syncing_)
         return;
@@ -344,11 +316,12 @@ void ListViewWindow::takeSelection() {
         return;
     ListView* list = list_;
     syncing_ = true;
-    dispatch([&] { list->userSetSelection(rows, focused); });
+    if (!run([&] { list->userSetSelection(rows, focused); }))
+        return;
     syncing_ = false;
 }
 
-const ListItem* ListViewWindow::fetch(int row) {
+const ListItem* ListViewBinding::fetch(int row) {
     if (!list_ || row < 0 || row >= list_->count())
         return nullptr;
     // The control asks for every column of a row in turn: one data event serves them. A hint
@@ -368,7 +341,7 @@ const ListItem* ListViewWindow::fetch(int row) {
     return &cached_;
 }
 
-void ListViewWindow::fillCell(NMLVDISPINFOW& info) {
+void ListViewBinding::fillCell(NMLVDISPINFOW& info) {
     LVITEMW& item = info.item;
     const ListItem* it = fetch(item.iItem);
     if (!it) {
@@ -397,7 +370,7 @@ void ListViewWindow::fillCell(NMLVDISPINFOW& info) {
     }
 }
 
-int ListViewWindow::find(const NMLVFINDITEMW& request) {
+int ListViewBinding::find(const NMLVFINDITEMW& request) {
     if (!list_)
         return -1;
     const LVFINDINFOW& f = request.lvfi;
@@ -414,11 +387,11 @@ int ListViewWindow::find(const NMLVFINDITEMW& request) {
     int start = std::clamp(request.iStart, 0, std::max(0, list_->count() - 1));
     int found = -1;
     ListView* list = list_;
-    dispatch([&] { found = list->userFind(kind, text, start, (f.flags & LVFI_WRAP) != 0); });
+    run([&] { found = list->userFind(kind, text, start, (f.flags & LVFI_WRAP) != 0); });
     return found >= 0 && found < shownRows_ ? found : -1;
 }
 
-LRESULT ListViewWindow::customDraw(NMLVCUSTOMDRAW& draw) {
+LRESULT ListViewBinding::customDraw(NMLVCUSTOMDRAW& draw) {
     if (!list_ || !list_->onCustomDraw)
         return CDRF_DODEFAULT;
     switch (draw.nmcd.dwDrawStage) {
@@ -464,7 +437,7 @@ LRESULT ListViewWindow::customDraw(NMLVCUSTOMDRAW& draw) {
     }
 }
 
-bool ListViewWindow::toggleAt(POINT client) {
+bool ListViewBinding::toggleAt(POINT client) {
     if (!list_ || !list_->checkBoxes())
         return false;
     LVHITTESTINFO hit{};
@@ -473,12 +446,18 @@ bool ListViewWindow::toggleAt(POINT client) {
     if (row < 0 || !(hit.flags & LVHT_ONITEMSTATEICON))
         return false;
     ListView* list = list_;
-    dispatch([list, row] { list->userToggleCheck(row); });
+    run([list, row] { list->userToggleCheck(row); });
     return true;
 }
 
-bool ListViewWindow::notify(const NMHDR& hdr, LRESULT& result) {
-    if (!list_ || hdr.hwndFrom != hwnd_)
+bool ListViewBinding::parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg == WM_NOTIFY && lp && notify(*reinterpret_cast<const NMHDR*>(lp), result))
+        return true;
+    return ControlBinding::parentMessage(msg, wp, lp, result);
+}
+
+bool ListViewBinding::notify(const NMHDR& hdr, LRESULT& result) {
+    if (!list_ || dying_ || hdr.hwndFrom != hwnd_)
         return false;
     ListView* list = list_;
     result = 0;
@@ -489,7 +468,7 @@ bool ListViewWindow::notify(const NMHDR& hdr, LRESULT& result) {
     case LVN_ODCACHEHINT: {
         const auto& hint = reinterpret_cast<const NMLVCACHEHINT&>(hdr);
         int from = hint.iFrom, to = hint.iTo;
-        dispatch([list, from, to] { list->hintRows(from, to); });
+        run([list, from, to] { list->hintRows(from, to); });
         return true;
     }
     case LVN_ODFINDITEMW:
@@ -514,16 +493,16 @@ bool ListViewWindow::notify(const NMHDR& hdr, LRESULT& result) {
     case LVN_COLUMNCLICK: {
         int column = reinterpret_cast<const NMLISTVIEW&>(hdr).iSubItem;
         takeSelectionIfPending();
-        dispatch([list, column] { list->userColumnClick(column); });
+        run([list, column] { list->userColumnClick(column); });
         return true;
     }
     case NM_CLICK:
         takeSelectionIfPending();
-        dispatch([list] { list->click(); });
+        run([list] { list->click(); });
         return true;
     case NM_DBLCLK:
         takeSelectionIfPending();
-        dispatch([list] { list->dblClick(); });
+        run([list] { list->dblClick(); });
         return true;
     case NM_CUSTOMDRAW:
         result = customDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&hdr)));
@@ -533,24 +512,25 @@ bool ListViewWindow::notify(const NMHDR& hdr, LRESULT& result) {
     }
 }
 
-LRESULT CALLBACK ListViewWindow::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                              DWORD_PTR self) {
-    auto* me = reinterpret_cast<ListViewWindow*>(self);
+bool ListViewBinding::ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (h != hwnd_)
+        return false;
     bool done = false;
-    LRESULT r = me->handle(msg, wp, lp, done);
+    result = handle(msg, wp, lp, done);
     if (done)
-        return r;
-    // A handler run inside the control's handling may close and destroy the window's form.
-    std::shared_ptr<bool> alive = me->alive_;
-    ++me->depth_;
-    r = DefSubclassProc(hwnd, msg, wp, lp);
-    if (*alive && --me->depth_ == 0)
-        me->takeSelectionIfPending();
-    return r;
+        return true;
+    // The control's own handling, after which the model hears once what the user changed.
+    // A handler run meanwhile may close and destroy the list's form.
+    std::shared_ptr<bool> alive = alive_;
+    ++depth_;
+    result = DefSubclassProc(h, msg, wp, lp);
+    if (*alive && --depth_ == 0)
+        takeSelectionIfPending();
+    return true;
 }
 
-LRESULT ListViewWindow::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
-    if (!list_)
+LRESULT ListViewBinding::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
+    if (!list_ || dying_)
         return 0;
     ListView* list = list_;
     switch (msg) {
@@ -602,7 +582,10 @@ LRESULT ListViewWindow::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
         int key = int(wp);
         if (list->onKeyDown) {
             bool taken = false;
-            dispatch([&] { taken = list->userKeyDown(key); });
+            if (!run([&] { taken = list->userKeyDown(key); })) {
+                done = true;
+                return 0;
+            }
             if (taken) {
                 done = true;
                 return 0;
@@ -611,7 +594,7 @@ LRESULT ListViewWindow::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
         if (key == VK_SPACE && list->checkBoxes()) {
             int f = int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
             if (f >= 0)
-                dispatch([list, f] { list->userToggleCheck(f); });
+                run([list, f] { list->userToggleCheck(f); });
             done = true;
         }
         return 0;
@@ -639,17 +622,24 @@ LRESULT ListViewWindow::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
         }
         PopupMenu* menu = list->popupMenu;
         Point where{at.x + list->popupOffset.x, at.y + list->popupOffset.y};
-        dispatch([menu, where] { menu->popup(where); });
+        run([menu, where] { menu->popup(where); });
         done = true;
         return 0;
     }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd_, &ListViewWindow::subclassProc, kSubclassId);
-        hwnd_ = nullptr;
-        return 0;
     default:
         return 0;
     }
 }
 
+} // namespace win32ui
+
+namespace win32ui {
+namespace {
+
+[[maybe_unused]] const bool registered = registerBinding(
+    ControlKind::ListView, [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
+        return std::make_unique<ListViewBinding>(static_cast<ListView&>(c), parent);
+    });
+
+} // namespace
 } // namespace win32ui

@@ -10,35 +10,18 @@
 #include <vector>
 
 #include "toolkit/list_view.h"
-
-// The toolkit's names of keys and answers come before the system's macros of the same names.
-#include "toolkit/toolkit.h"
-
-#include <windows.h>
+#include "win32ui/control_binding.h"
 
 #include <commctrl.h>
 
 namespace win32ui {
 
-class ListViewWindow {
+class ListViewBinding : public ControlBinding {
 public:
-    // Makes the control inside `parent` at the model's bounds.
-    ListViewWindow(toolkit::ListView& list, HWND parent);
-    ~ListViewWindow();
-    ListViewWindow(const ListViewWindow&) = delete;
-    ListViewWindow& operator=(const ListViewWindow&) = delete;
+    ListViewBinding(toolkit::ListView& list, HWND parent);
+    ~ListViewBinding() override;
 
-    HWND hwnd() const { return hwnd_; }
-    // A property of the model changed (the list's own ones; the frame moves and shows it).
-    void apply(toolkit::Property p);
-    // Brings the control up to the model's whole state.
-    void refresh();
-    // A notification the control sent its parent; true when it was handled, with `result`.
-    bool notify(const NMHDR& hdr, LRESULT& result);
-    // The model's list; nullptr once it went away.
-    toolkit::ListView* list() const { return list_; }
-    // The model is going away: the control shows nothing from now on.
-    void detach(bool listening);
+    bool parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
     // Rows added at the end are shown together on a short timer, as a scan adds them one
     // by one; any other change, and this call, shows them at once.
@@ -50,9 +33,12 @@ public:
     void fitColumns();
     static constexpr UINT kFitDelayMs = 60;
 
+protected:
+    void apply(toolkit::Property p) override;
+    bool ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
 private:
-    static LRESULT CALLBACK subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                         DWORD_PTR self);
+    bool notify(const NMHDR& hdr, LRESULT& result);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp, bool& done);
 
     void rowsChanged(toolkit::RowChange change, int first, int count);
@@ -75,8 +61,7 @@ private:
     void attachImages();
 
     toolkit::ListView* list_;
-    HWND hwnd_ = nullptr;
-    int rowListener_ = 0, listener_ = 0;
+    int rowListener_ = 0;
     int shownRows_ = 0; // the count the control has
     int appended_ = 0;  // rows added at the end since, not yet shown
     bool syncing_ = false;
@@ -88,7 +73,7 @@ private:
     toolkit::ListItem cached_;
     std::wstring cellText_;
     HFONT styledFont_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // false once destroyed
     std::vector<bool> userSized_; // per column: the user gave it its width
     bool sizing_ = false;         // this binding is sizing the columns
 };

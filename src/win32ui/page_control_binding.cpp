@@ -1,56 +1,34 @@
 #include "win32ui/page_control_binding.h"
 
-#include "platform/win32/wide_text.h"
-#include "toolkit/toolkit.h"
+#include "win32ui/drawn_controls.h"
+#include "win32ui/ui_gdi.h"
+#include "win32ui/ui_text.h"
 
 namespace win32ui {
 
 using namespace toolkit;
-using platform::win32::toWide;
 
-PageControlWindow::PageControlWindow(PageControl& pages, HWND parent) : pages_(&pages) {
-    const Rect& r = pages.bounds();
+PageControlBinding::PageControlBinding(PageControl& pages, HWND parent)
     // The pages inside paint themselves: the tab control leaves them alone.
-    DWORD style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | TCS_TABS;
-    if (pages.visible())
-        style |= WS_VISIBLE;
-    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"", style, r.left, r.top, r.width,
-                            r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd_)
-        return;
-    listener_ = pages.subscribe([this](Control&, Property p) { apply(p); });
-    rebuild();
+    : ControlBinding(pages, createChild(WC_TABCONTROLW, WS_TABSTOP | WS_CLIPCHILDREN | TCS_TABS,
+                                        WS_EX_CONTROLPARENT, parent)),
+      pages_(pages) {
+    subclass(hwnd_);
 }
 
-PageControlWindow::~PageControlWindow() {
-    detach(true);
-    if (hwnd_)
-        DestroyWindow(hwnd_);
-}
-
-void PageControlWindow::detach(bool listening) {
-    if (!pages_)
-        return;
-    if (listening)
-        pages_->unsubscribe(listener_);
-    pages_ = nullptr;
-}
-
-void PageControlWindow::apply(Property p) {
-    if (!pages_ || !hwnd_)
+void PageControlBinding::apply(Property p) {
+    if (!hwnd_ || dying_)
         return;
     if (p == Property::Page || p == Property::Caption)
         rebuild();
 }
 
-void PageControlWindow::rebuild() {
-    if (!pages_ || !hwnd_)
-        return;
+void PageControlBinding::rebuild() {
     rebuilding_ = true;
     SendMessageW(hwnd_, TCM_DELETEALLITEMS, 0, 0);
     tabPages_.clear();
-    for (int i = 0; i < pages_->pageCount(); ++i) {
-        TabSheet& s = pages_->page(i);
+    for (int i = 0; i < pages_.pageCount(); ++i) {
+        TabSheet& s = pages_.page(i);
         if (!s.tabVisible())
             continue;
         // The tab shows "&" as the mark of a letter, as the caption means it.
@@ -65,17 +43,20 @@ void PageControlWindow::rebuild() {
     showCurrent();
 }
 
-void PageControlWindow::showCurrent() {
+void PageControlBinding::showCurrent() {
     int tab = -1;
     for (std::size_t t = 0; t < tabPages_.size(); ++t)
-        if (tabPages_[t] == pages_->activePageIndex())
+        if (tabPages_[t] == pages_.activePageIndex())
             tab = int(t);
     if (int(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0)) != tab)
         SendMessageW(hwnd_, TCM_SETCURSEL, WPARAM(tab), 0);
 }
 
-bool PageControlWindow::notify(const NMHDR& hdr, LRESULT& result) {
-    if (!pages_ || hdr.hwndFrom != hwnd_)
+bool PageControlBinding::parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg != WM_NOTIFY || !lp || dying_)
+        return ControlBinding::parentMessage(msg, wp, lp, result);
+    const NMHDR& hdr = *reinterpret_cast<const NMHDR*>(lp);
+    if (hdr.hwndFrom != hwnd_)
         return false;
     result = 0;
     switch (hdr.code) {
@@ -88,18 +69,64 @@ bool PageControlWindow::notify(const NMHDR& hdr, LRESULT& result) {
         int tab = int(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0));
         if (tab >= 0 && tab < int(tabPages_.size())) {
             int page = tabPages_[std::size_t(tab)];
-            PageControl* pages = pages_;
-            if (page != pages->activePageIndex())
-                dispatch([pages, page] { pages->userSelect(page); });
+            if (page != pages_.activePageIndex() && !run([this, page] { pages_.userSelect(page); }))
+                return true;
         }
         // A refused change leaves the tab of the page still shown.
-        if (pages_)
-            showCurrent();
+        showCurrent();
         return true;
     }
     default:
         return false;
     }
 }
+
+bool PageControlBinding::ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    // The pages are the tab control's children: what their controls tell them, they tell
+    // their own bindings; what the tab control hears about them goes to theirs.
+    return h == hwnd_ && msg != WM_NOTIFY && routeToChild(h, msg, wp, lp, result);
+}
+
+namespace {
+
+// A page: a plain surface in the page control's colour, the parent of its controls.
+class TabSheetBinding : public ControlBinding {
+public:
+    TabSheetBinding(TabSheet& sheet, HWND parent)
+        : ControlBinding(sheet, createCustomChild(L"QuorCleanerTabSheet", WS_CLIPCHILDREN,
+                                                  WS_EX_CONTROLPARENT, parent)) {}
+
+protected:
+    bool ownMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT& result) override {
+        switch (msg) {
+        case WM_ERASEBKGND:
+            result = 1;
+            return true;
+        case WM_PAINT: {
+            BufferedPaint paint(hwnd_);
+            if (control_.color() != Color::None)
+                FillRect(paint.dc(), &paint.client(), solidBrush(control_.color()));
+            else
+                paintBeneath(hwnd_, paint.dc(), paint.client());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+[[maybe_unused]] const bool registered =
+    registerBinding(ControlKind::PageControl,
+                    [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
+                        return std::make_unique<PageControlBinding>(static_cast<PageControl&>(c),
+                                                                    parent);
+                    }) &&
+    registerBinding(ControlKind::TabSheet,
+                    [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
+                        return std::make_unique<TabSheetBinding>(static_cast<TabSheet&>(c), parent);
+                    });
+
+} // namespace
 
 } // namespace win32ui

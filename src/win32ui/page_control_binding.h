@@ -6,38 +6,29 @@
 #include <vector>
 
 #include "toolkit/page_control.h"
-
-// The toolkit's names of keys and answers come before the system's macros of the same names.
-#include "toolkit/toolkit.h"
-
-#include <windows.h>
+#include "win32ui/control_binding.h"
 
 #include <commctrl.h>
 
 namespace win32ui {
 
-class PageControlWindow {
+class PageControlBinding : public ControlBinding {
 public:
-    PageControlWindow(toolkit::PageControl& pages, HWND parent);
-    ~PageControlWindow();
-    PageControlWindow(const PageControlWindow&) = delete;
-    PageControlWindow& operator=(const PageControlWindow&) = delete;
+    PageControlBinding(toolkit::PageControl& pages, HWND parent);
 
-    HWND hwnd() const { return hwnd_; }
-    void apply(toolkit::Property p);
-    void refresh() { rebuild(); }
-    bool notify(const NMHDR& hdr, LRESULT& result);
-    void detach(bool listening);
+    bool parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     // The page of each tab shown, in tab order.
     const std::vector<int>& tabPages() const { return tabPages_; }
+
+protected:
+    void apply(toolkit::Property p) override;
+    bool ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
     void rebuild();
     void showCurrent();
 
-    toolkit::PageControl* pages_;
-    HWND hwnd_ = nullptr;
-    int listener_ = 0;
+    toolkit::PageControl& pages_;
     std::vector<int> tabPages_;
     bool rebuilding_ = false;
 };

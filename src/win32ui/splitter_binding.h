@@ -3,34 +3,24 @@
 // give the control docked beside it more or less room. The model sizes that control and
 // lays the form out again; the bar follows the pointer as far as the model lets it.
 #include "toolkit/splitter.h"
-
-// The toolkit's names of keys and answers come before the system's macros of the same names.
-#include "toolkit/toolkit.h"
-
-#include <windows.h>
+#include "win32ui/control_binding.h"
 
 namespace win32ui {
 
-class SplitterWindow {
+class SplitterBinding : public ControlBinding {
 public:
-    SplitterWindow(toolkit::Splitter& splitter, HWND parent);
-    ~SplitterWindow();
-    SplitterWindow(const SplitterWindow&) = delete;
-    SplitterWindow& operator=(const SplitterWindow&) = delete;
+    SplitterBinding(toolkit::Splitter& splitter, HWND parent);
 
-    HWND hwnd() const { return hwnd_; }
-    void apply(toolkit::Property) {}
-    void detach() { splitter_ = nullptr; }
+protected:
+    bool ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     // Where a point of the bar's client area lies along the bar's axis, on the screen.
     int along(LPARAM clientPoint) const;
-    int drag(int delta);
+    // Drags the bar by `delta` through the model; false when the binding went meanwhile.
+    bool drag(int delta, int& moved);
 
-    toolkit::Splitter* splitter_;
-    HWND hwnd_ = nullptr;
+    toolkit::Splitter& splitter_;
     bool dragging_ = false;
     int last_ = 0;
 };

@@ -3,34 +3,23 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/win32/wide_text.h"
-#include "toolkit/toolkit.h"
+#include "win32ui/ui_text.h"
 
 #include <windowsx.h>
 
 namespace win32ui {
 
 using namespace toolkit;
-using platform::win32::toWide;
 
-namespace {
-
-constexpr UINT_PTR kListId = 0x5347; // "SG"
-constexpr UINT_PTR kEditId = 0x5345;
-
-} // namespace
-
-SwitchGridWindow::SwitchGridWindow(SwitchGrid& grid, HWND parent) : grid_(&grid) {
-    const Rect& r = grid.bounds();
-    DWORD style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | LVS_OWNERDATA |
-                  LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
-    if (grid.visible())
-        style |= WS_VISIBLE;
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", style, r.left, r.top, r.width,
-                            r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+SwitchGridBinding::SwitchGridBinding(SwitchGrid& grid, HWND parent)
+    : ControlBinding(grid, createChild(WC_LISTVIEWW,
+                                       WS_TABSTOP | WS_CLIPCHILDREN | LVS_OWNERDATA | LVS_REPORT |
+                                           LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                                       WS_EX_CLIENTEDGE, parent)),
+      grid_(grid) {
     if (!hwnd_)
         return;
-    SetWindowSubclass(hwnd_, &SwitchGridWindow::listProc, kListId, DWORD_PTR(this));
+    subclass(hwnd_);
     SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     for (int i = 0; i < 2; ++i) {
@@ -40,37 +29,19 @@ SwitchGridWindow::SwitchGridWindow(SwitchGrid& grid, HWND parent) : grid_(&grid)
         c.iSubItem = i;
         SendMessageW(hwnd_, LVM_INSERTCOLUMNW, WPARAM(i), LPARAM(&c));
     }
-    listener_ = grid.subscribe([this](Control&, Property p) { apply(p); });
-    refresh();
 }
 
-SwitchGridWindow::~SwitchGridWindow() {
-    detach(true);
-    if (hwnd_) {
-        RemoveWindowSubclass(hwnd_, &SwitchGridWindow::listProc, kListId);
-        DestroyWindow(hwnd_);
-    }
+SwitchGridBinding::~SwitchGridBinding() {
+    // The field goes without being taken: the grid may be gone.
+    if (edit_ && IsWindow(edit_))
+        DestroyWindow(edit_);
+    if (spin_ && IsWindow(spin_))
+        DestroyWindow(spin_);
 }
 
-void SwitchGridWindow::detach(bool listening) {
-    if (!grid_)
-        return;
-    closeEditor(false);
-    if (listening)
-        grid_->unsubscribe(listener_);
-    grid_ = nullptr;
-    if (hwnd_)
-        SendMessageW(hwnd_, LVM_SETITEMCOUNT, 0, 0);
-}
-
-void SwitchGridWindow::refresh() {
-    applyTitles();
-    apply(Property::Rows);
-}
-
-void SwitchGridWindow::applyTitles() {
+void SwitchGridBinding::applyTitles() {
     for (int i = 0; i < 2; ++i) {
-        std::wstring t = toWide(i == 0 ? grid_->captionTitle() : grid_->valueTitle());
+        std::wstring t = toWide(i == 0 ? grid_.captionTitle() : grid_.valueTitle());
         LVCOLUMNW c{};
         c.mask = LVCF_TEXT;
         c.pszText = t.data();
@@ -79,7 +50,7 @@ void SwitchGridWindow::applyTitles() {
     fitColumns();
 }
 
-void SwitchGridWindow::fitColumns() {
+void SwitchGridBinding::fitColumns() {
     RECT rc;
     GetClientRect(hwnd_, &rc);
     int w = std::max<int>(80, rc.right - rc.left);
@@ -87,8 +58,8 @@ void SwitchGridWindow::fitColumns() {
     SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, 1, w - w / 2);
 }
 
-void SwitchGridWindow::apply(Property p) {
-    if (!grid_ || !hwnd_)
+void SwitchGridBinding::apply(Property p) {
+    if (!hwnd_ || dying_)
         return;
     switch (p) {
     case Property::Columns:
@@ -96,7 +67,7 @@ void SwitchGridWindow::apply(Property p) {
         break;
     case Property::Rows:
         closeEditor(false);
-        SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(grid_->count()), 0);
+        SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(grid_.count()), 0);
         InvalidateRect(hwnd_, nullptr, TRUE);
         break;
     case Property::Checked:
@@ -111,23 +82,22 @@ void SwitchGridWindow::apply(Property p) {
     }
 }
 
-void SwitchGridWindow::toggle(int row) {
-    if (!grid_ || row < 0 || row >= grid_->count())
+void SwitchGridBinding::toggle(int row) {
+    if (row < 0 || row >= grid_.count())
         return;
-    SwitchGrid* grid = grid_;
-    dispatch([grid, row] { grid->userToggle(row); });
+    run([this, row] { grid_.userToggle(row); });
 }
 
-bool SwitchGridWindow::editValue(int row) {
-    if (!grid_ || !grid_->enabled() || row < 0 || row >= grid_->count() ||
-        grid_->row(row).kind != SwitchKind::Integer)
+bool SwitchGridBinding::editValue(int row) {
+    if (dying_ || !grid_.enabled() || row < 0 || row >= grid_.count() ||
+        grid_.row(row).kind != SwitchKind::Integer)
         return false;
     closeEditor(false);
     RECT cell{};
     cell.top = 1;
     cell.left = LVIR_BOUNDS;
     SendMessageW(hwnd_, LVM_GETSUBITEMRECT, WPARAM(row), LPARAM(&cell));
-    const SwitchRow& r = grid_->row(row);
+    const SwitchRow& r = grid_.row(row);
     editRow_ = row;
     edit_ = CreateWindowExW(0, L"EDIT", std::to_wstring(r.value).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left, cell.top,
@@ -141,13 +111,13 @@ bool SwitchGridWindow::editValue(int row) {
     SendMessageW(spin_, UDM_SETBUDDY, WPARAM(edit_), 0);
     SendMessageW(spin_, UDM_SETRANGE32, WPARAM(r.min), LPARAM(r.max));
     SendMessageW(spin_, UDM_SETPOS32, 0, LPARAM(r.value));
-    SetWindowSubclass(edit_, &SwitchGridWindow::editProc, kEditId, DWORD_PTR(this));
+    subclass(edit_);
     SendMessageW(edit_, EM_SETSEL, 0, -1);
     SetFocus(edit_);
     return true;
 }
 
-void SwitchGridWindow::closeEditor(bool take) {
+void SwitchGridBinding::closeEditor(bool take) {
     if (!edit_)
         return;
     HWND edit = edit_, spin = spin_;
@@ -156,26 +126,24 @@ void SwitchGridWindow::closeEditor(bool take) {
     editRow_ = -1;
     wchar_t buf[32] = {};
     GetWindowTextW(edit, buf, 31);
-    RemoveWindowSubclass(edit, &SwitchGridWindow::editProc, kEditId);
     bool hadFocus = GetFocus() == edit;
     DestroyWindow(spin);
     DestroyWindow(edit);
     if (hadFocus && hwnd_)
         SetFocus(hwnd_);
-    if (!take || !grid_)
+    if (!take || dying_)
         return;
     wchar_t* end = nullptr;
     long v = std::wcstol(buf, &end, 10);
     // Text that is no number leaves the value as it was.
     if (end == buf)
         return;
-    SwitchGrid* grid = grid_;
     int value = int(std::clamp<long>(v, -2147483647L, 2147483647L));
-    dispatch([grid, row, value] { grid->userSetValue(row, value); });
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    if (run([this, row, value] { grid_.userSetValue(row, value); }))
+        InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-LRESULT SwitchGridWindow::customDraw(NMLVCUSTOMDRAW& draw) {
+LRESULT SwitchGridBinding::customDraw(NMLVCUSTOMDRAW& draw) {
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;
@@ -183,10 +151,10 @@ LRESULT SwitchGridWindow::customDraw(NMLVCUSTOMDRAW& draw) {
         return CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
         int row = int(draw.nmcd.dwItemSpec);
-        if (!grid_->enabled())
+        if (!grid_.enabled())
             draw.clrText = GetSysColor(COLOR_GRAYTEXT);
-        if (draw.iSubItem != 1 || row < 0 || row >= grid_->count() ||
-            grid_->row(row).kind != SwitchKind::Boolean)
+        if (draw.iSubItem != 1 || row < 0 || row >= grid_.count() ||
+            grid_.row(row).kind != SwitchKind::Boolean)
             return CDRF_NEWFONT;
         // A yes/no value is a box in its cell.
         RECT cell{};
@@ -202,9 +170,9 @@ LRESULT SwitchGridWindow::customDraw(NMLVCUSTOMDRAW& draw) {
         box.right = box.left + side;
         box.bottom = box.top + side;
         UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
-        if (grid_->checked(row))
+        if (grid_.checked(row))
             state |= DFCS_CHECKED;
-        if (!grid_->enabled())
+        if (!grid_.enabled())
             state |= DFCS_INACTIVE;
         DrawFrameControl(draw.nmcd.hdc, &box, DFC_BUTTON, state);
         return CDRF_SKIPDEFAULT;
@@ -214,8 +182,14 @@ LRESULT SwitchGridWindow::customDraw(NMLVCUSTOMDRAW& draw) {
     }
 }
 
-bool SwitchGridWindow::notify(const NMHDR& hdr, LRESULT& result) {
-    if (!grid_ || hdr.hwndFrom != hwnd_)
+bool SwitchGridBinding::parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg == WM_NOTIFY && lp && notify(*reinterpret_cast<const NMHDR*>(lp), result))
+        return true;
+    return ControlBinding::parentMessage(msg, wp, lp, result);
+}
+
+bool SwitchGridBinding::notify(const NMHDR& hdr, LRESULT& result) {
+    if (dying_ || hdr.hwndFrom != hwnd_)
         return false;
     result = 0;
     switch (hdr.code) {
@@ -224,9 +198,9 @@ bool SwitchGridWindow::notify(const NMHDR& hdr, LRESULT& result) {
         if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0)
             return true;
         item.pszText[0] = L'\0';
-        if (item.iItem < 0 || item.iItem >= grid_->count())
+        if (item.iItem < 0 || item.iItem >= grid_.count())
             return true;
-        const SwitchRow& r = grid_->row(item.iItem);
+        const SwitchRow& r = grid_.row(item.iItem);
         if (item.iSubItem == 0)
             text_ = toWide(r.caption);
         else
@@ -249,96 +223,104 @@ bool SwitchGridWindow::notify(const NMHDR& hdr, LRESULT& result) {
     }
 }
 
-LRESULT CALLBACK SwitchGridWindow::listProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                            DWORD_PTR self) {
-    auto* me = reinterpret_cast<SwitchGridWindow*>(self);
+bool SwitchGridBinding::ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (dying_)
+        return false;
+    if (h == hwnd_)
+        return listMessage(msg, wp, lp, result);
+    if (h == edit_)
+        return editMessage(h, msg, wp, lp, result);
+    return false;
+}
+
+bool SwitchGridBinding::listMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    HWND hwnd = hwnd_;
     switch (msg) {
     case WM_LBUTTONDOWN: {
-        if (!me->grid_)
-            break;
         LVHITTESTINFO hit{};
         hit.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         int row = int(SendMessageW(hwnd, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)));
-        if (row >= 0 && hit.iSubItem == 1 && row < me->grid_->count() &&
-            me->grid_->row(row).kind == SwitchKind::Boolean) {
-            LRESULT r = DefSubclassProc(hwnd, msg, wp, lp); // selects the row
-            me->toggle(row);
-            return r;
+        if (row >= 0 && hit.iSubItem == 1 && row < grid_.count() &&
+            grid_.row(row).kind == SwitchKind::Boolean) {
+            result = DefSubclassProc(hwnd, msg, wp, lp); // selects the row
+            toggle(row);
+            return true;
         }
         break;
     }
     case WM_GETDLGCODE:
-        return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+        result = DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+        return true;
     case WM_KEYDOWN: {
-        if (!me->grid_)
-            break;
         int row = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
-        if (row < 0 || row >= me->grid_->count())
+        if (row < 0 || row >= grid_.count())
             break;
-        bool boolean = me->grid_->row(row).kind == SwitchKind::Boolean;
+        bool boolean = grid_.row(row).kind == SwitchKind::Boolean;
         if (wp == VK_SPACE && boolean) {
-            me->toggle(row);
-            return 0;
+            toggle(row);
+            return true;
         }
         if ((wp == VK_RETURN || wp == VK_F2) && !boolean) {
-            me->editValue(row);
-            return 0;
+            editValue(row);
+            return true;
         }
         break;
     }
     case WM_CHAR:
         if (wp == L' ' || wp == L'\r')
-            return 0;
+            return true;
         break;
     case WM_VSCROLL:
     case WM_HSCROLL:
     case WM_MOUSEWHEEL:
         // The field belongs to a cell: it does not ride along when the rows move.
-        me->closeEditor(true);
+        closeEditor(true);
         break;
-    case WM_SIZE: {
-        LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-        me->fitColumns();
-        return r;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, &SwitchGridWindow::listProc, kListId);
-        me->hwnd_ = nullptr;
-        me->edit_ = me->spin_ = nullptr;
-        break;
+    case WM_SIZE:
+        result = DefSubclassProc(hwnd, msg, wp, lp);
+        fitColumns();
+        return true;
     default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return false;
 }
 
-LRESULT CALLBACK SwitchGridWindow::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                            DWORD_PTR self) {
-    auto* me = reinterpret_cast<SwitchGridWindow*>(self);
+bool SwitchGridBinding::editMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_GETDLGCODE:
-        return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+        result = DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+        return true;
     case WM_KEYDOWN:
         if (wp == VK_RETURN || wp == VK_ESCAPE) {
-            me->closeEditor(wp == VK_RETURN);
-            return 0;
+            closeEditor(wp == VK_RETURN);
+            return true;
         }
         break;
     case WM_CHAR:
         if (wp == L'\r' || wp == 27)
-            return 0;
+            return true;
         break;
     case WM_KILLFOCUS:
-        if (HWND(wp) != me->spin_) {
-            LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-            me->closeEditor(true);
-            return r;
+        if (HWND(wp) != spin_) {
+            result = DefSubclassProc(hwnd, msg, wp, lp);
+            closeEditor(true);
+            return true;
         }
         break;
     default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return false;
 }
+
+namespace {
+
+[[maybe_unused]] const bool registered = registerBinding(
+    ControlKind::SwitchGrid, [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
+        return std::make_unique<SwitchGridBinding>(static_cast<SwitchGrid&>(c), parent);
+    });
+
+} // namespace
 
 } // namespace win32ui

@@ -7,28 +7,18 @@
 #include <string>
 
 #include "toolkit/switch_grid.h"
-
-// The toolkit's names of keys and answers come before the system's macros of the same names.
-#include "toolkit/toolkit.h"
-
-#include <windows.h>
+#include "win32ui/control_binding.h"
 
 #include <commctrl.h>
 
 namespace win32ui {
 
-class SwitchGridWindow {
+class SwitchGridBinding : public ControlBinding {
 public:
-    SwitchGridWindow(toolkit::SwitchGrid& grid, HWND parent);
-    ~SwitchGridWindow();
-    SwitchGridWindow(const SwitchGridWindow&) = delete;
-    SwitchGridWindow& operator=(const SwitchGridWindow&) = delete;
+    SwitchGridBinding(toolkit::SwitchGrid& grid, HWND parent);
+    ~SwitchGridBinding() override;
 
-    HWND hwnd() const { return hwnd_; }
-    void apply(toolkit::Property p);
-    void refresh();
-    bool notify(const NMHDR& hdr, LRESULT& result);
-    void detach(bool listening);
+    bool parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
     // Opens the number field over row `row`'s value; false for a yes/no row.
     bool editValue(int row);
@@ -37,21 +27,22 @@ public:
     // Takes (or drops) what the field holds and closes it.
     void closeEditor(bool take);
 
+protected:
+    void apply(toolkit::Property p) override;
+    bool ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
 private:
-    static LRESULT CALLBACK listProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                     DWORD_PTR self);
-    static LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                     DWORD_PTR self);
+    bool notify(const NMHDR& hdr, LRESULT& result);
+    bool listMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    bool editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     void applyTitles();
     void fitColumns();
     void toggle(int row);
     LRESULT customDraw(NMLVCUSTOMDRAW& draw);
 
-    toolkit::SwitchGrid* grid_;
-    HWND hwnd_ = nullptr;
+    toolkit::SwitchGrid& grid_;
     HWND edit_ = nullptr, spin_ = nullptr;
     int editRow_ = -1;
-    int listener_ = 0;
     std::wstring text_;
 };
 

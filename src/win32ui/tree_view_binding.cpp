@@ -1,13 +1,11 @@
 #include "win32ui/tree_view_binding.h"
 
-#include "platform/win32/wide_text.h"
-#include "toolkit/toolkit.h"
 #include "win32ui/system_images.h"
+#include "win32ui/ui_text.h"
 
 namespace win32ui {
 
 using namespace toolkit;
-using platform::win32::toWide;
 
 namespace {
 
@@ -18,46 +16,29 @@ int treeImage(int index) {
 
 } // namespace
 
-TreeViewWindow::TreeViewWindow(TreeView& tree, HWND parent) : tree_(&tree) {
-    const Rect& r = tree.bounds();
-    DWORD style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | TVS_HASLINES | TVS_HASBUTTONS |
-                  TVS_LINESATROOT | TVS_SHOWSELALWAYS;
-    if (tree.visible())
-        style |= WS_VISIBLE;
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"", style, r.left, r.top, r.width,
-                            r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd_)
-        return;
-    SendMessageW(hwnd_, TVM_SETIMAGELIST, TVSIL_NORMAL, LPARAM(systemImages(false)));
-    listener_ = tree.subscribe([this](Control&, Property p) { apply(p); });
-    refresh();
-}
-
-TreeViewWindow::~TreeViewWindow() {
-    detach(true);
+TreeViewBinding::TreeViewBinding(TreeView& tree, HWND parent)
+    : ControlBinding(tree, createChild(WC_TREEVIEWW,
+                                       WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS |
+                                           TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                                       WS_EX_CLIENTEDGE, parent)),
+      tree_(tree) {
     if (hwnd_)
-        DestroyWindow(hwnd_);
+        SendMessageW(hwnd_, TVM_SETIMAGELIST, TVSIL_NORMAL, LPARAM(systemImages(false)));
 }
 
-void TreeViewWindow::detach(bool listening) {
-    if (!tree_)
-        return;
-    if (listening)
-        tree_->unsubscribe(listener_);
-    tree_ = nullptr;
+void TreeViewBinding::removeAll() {
     syncing_ = true;
-    if (hwnd_)
-        SendMessageW(hwnd_, TVM_DELETEITEM, 0, LPARAM(TVI_ROOT));
+    SendMessageW(hwnd_, TVM_DELETEITEM, 0, LPARAM(TVI_ROOT));
     items_.clear();
     syncing_ = false;
 }
 
-HTREEITEM TreeViewWindow::itemOf(const TreeNode* node) const {
+HTREEITEM TreeViewBinding::itemOf(const TreeNode* node) const {
     auto it = items_.find(node);
     return it == items_.end() ? nullptr : it->second;
 }
 
-TreeNode* TreeViewWindow::nodeOf(HTREEITEM item) const {
+TreeNode* TreeViewBinding::nodeOf(HTREEITEM item) const {
     if (!item || !hwnd_)
         return nullptr;
     TVITEMW tv{};
@@ -68,30 +49,21 @@ TreeNode* TreeViewWindow::nodeOf(HTREEITEM item) const {
     return reinterpret_cast<TreeNode*>(tv.lParam);
 }
 
-void TreeViewWindow::refresh() {
-    if (!tree_ || !hwnd_)
+void TreeViewBinding::apply(Property p) {
+    if (!hwnd_ || dying_)
         return;
-    syncing_ = true;
-    SendMessageW(hwnd_, TVM_DELETEITEM, 0, LPARAM(TVI_ROOT));
-    items_.clear();
-    syncing_ = false;
-    insertChildren(nullptr, true);
-    showExpansion(nullptr);
-    showSelection();
-}
-
-void TreeViewWindow::apply(Property p) {
-    if (!tree_ || !hwnd_)
+    if (applying_ && p == Property::Items && items_.empty()) {
+        // A refresh: the whole tree as the model has it now.
+        insertChildren(nullptr, true);
+        showExpansion(nullptr);
+        showSelection();
         return;
+    }
     switch (p) {
     case Property::Items: {
-        const TreeNode* node = tree_->changedNode();
-        if (!node && tree_->roots().empty()) {
-            // A clear: the model's nodes are gone, and so are ours.
-            syncing_ = true;
-            SendMessageW(hwnd_, TVM_DELETEITEM, 0, LPARAM(TVI_ROOT));
-            items_.clear();
-            syncing_ = false;
+        const TreeNode* node = tree_.changedNode();
+        if (!node && tree_.roots().empty()) {
+            removeAll(); // a clear: the model's nodes are gone, and so are ours
         } else if (!node || itemOf(node)) {
             insertChildren(node, false);
         }
@@ -108,8 +80,8 @@ void TreeViewWindow::apply(Property p) {
     }
 }
 
-void TreeViewWindow::insertChildren(const TreeNode* node, bool deep) {
-    const auto& kids = node ? node->children() : tree_->roots();
+void TreeViewBinding::insertChildren(const TreeNode* node, bool deep) {
+    const auto& kids = node ? node->children() : tree_.roots();
     HTREEITEM parent = node ? itemOf(node) : TVI_ROOT;
     syncing_ = true;
     for (const auto& k : kids) {
@@ -137,7 +109,7 @@ void TreeViewWindow::insertChildren(const TreeNode* node, bool deep) {
     syncing_ = false;
 }
 
-void TreeViewWindow::setExpander(const TreeNode& node) {
+void TreeViewBinding::setExpander(const TreeNode& node) {
     HTREEITEM h = itemOf(&node);
     if (!h)
         return;
@@ -148,8 +120,8 @@ void TreeViewWindow::setExpander(const TreeNode& node) {
     SendMessageW(hwnd_, TVM_SETITEMW, 0, LPARAM(&tv));
 }
 
-void TreeViewWindow::showExpansion(const TreeNode* node) {
-    const auto& kids = node ? node->children() : tree_->roots();
+void TreeViewBinding::showExpansion(const TreeNode* node) {
+    const auto& kids = node ? node->children() : tree_.roots();
     syncing_ = true;
     for (const auto& k : kids) {
         HTREEITEM h = itemOf(k.get());
@@ -168,8 +140,8 @@ void TreeViewWindow::showExpansion(const TreeNode* node) {
     syncing_ = false;
 }
 
-void TreeViewWindow::showSelection() {
-    HTREEITEM want = itemOf(tree_->selected());
+void TreeViewBinding::showSelection() {
+    HTREEITEM want = itemOf(tree_.selected());
     HTREEITEM now = HTREEITEM(SendMessageW(hwnd_, TVM_GETNEXTITEM, TVGN_CARET, 0));
     if (want == now)
         return;
@@ -180,11 +152,17 @@ void TreeViewWindow::showSelection() {
     syncing_ = false;
 }
 
-bool TreeViewWindow::notify(const NMHDR& hdr, LRESULT& result) {
-    if (!tree_ || hdr.hwndFrom != hwnd_)
+bool TreeViewBinding::parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg == WM_NOTIFY && lp && notify(*reinterpret_cast<const NMHDR*>(lp), result))
+        return true;
+    return ControlBinding::parentMessage(msg, wp, lp, result);
+}
+
+bool TreeViewBinding::notify(const NMHDR& hdr, LRESULT& result) {
+    if (dying_ || hdr.hwndFrom != hwnd_)
         return false;
     result = 0;
-    TreeView* tree = tree_;
+    TreeView* tree = &tree_;
     switch (hdr.code) {
     case TVN_ITEMEXPANDINGW: {
         const auto& nm = reinterpret_cast<const NMTREEVIEWW&>(hdr);
@@ -194,10 +172,13 @@ bool TreeViewWindow::notify(const NMHDR& hdr, LRESULT& result) {
         if (!node)
             return true;
         userToggling_ = node;
+        bool alive = true;
         if (nm.action & TVE_EXPAND)
-            dispatch([tree, node] { tree->expand(*node); });
+            alive = run([tree, node] { tree->expand(*node); });
         else if (nm.action & TVE_COLLAPSE)
-            dispatch([tree, node] { tree->collapse(*node); });
+            alive = run([tree, node] { tree->collapse(*node); });
+        if (!alive)
+            return true;
         userToggling_ = nullptr;
         // A node found to have no children shows no expander and does not open.
         result = node->hasChildren() ? FALSE : TRUE;
@@ -210,18 +191,29 @@ bool TreeViewWindow::notify(const NMHDR& hdr, LRESULT& result) {
             return true;
         TreeNode* node = nodeOf(reinterpret_cast<const NMTREEVIEWW&>(hdr).itemNew.hItem);
         if (node != tree->selected())
-            dispatch([tree, node] { tree->select(node); });
+            run([tree, node] { tree->select(node); });
         return true;
     }
     case NM_CLICK:
-        dispatch([tree] { tree->click(); });
+        run([tree] { tree->click(); });
         return true;
     case NM_DBLCLK:
-        dispatch([tree] { tree->dblClick(); });
+        run([tree] { tree->dblClick(); });
         return true;
     default:
         return false;
     }
 }
 
+} // namespace win32ui
+
+namespace win32ui {
+namespace {
+
+[[maybe_unused]] const bool registered = registerBinding(
+    ControlKind::TreeView, [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
+        return std::make_unique<TreeViewBinding>(static_cast<TreeView&>(c), parent);
+    });
+
+} // namespace
 } // namespace win32ui

@@ -5,43 +5,35 @@
 #include <unordered_map>
 
 #include "toolkit/tree_view.h"
-
-// The toolkit's names of keys and answers come before the system's macros of the same names.
-#include "toolkit/toolkit.h"
-
-#include <windows.h>
+#include "win32ui/control_binding.h"
 
 #include <commctrl.h>
 
 namespace win32ui {
 
-class TreeViewWindow {
+class TreeViewBinding : public ControlBinding {
 public:
-    TreeViewWindow(toolkit::TreeView& tree, HWND parent);
-    ~TreeViewWindow();
-    TreeViewWindow(const TreeViewWindow&) = delete;
-    TreeViewWindow& operator=(const TreeViewWindow&) = delete;
+    TreeViewBinding(toolkit::TreeView& tree, HWND parent);
 
-    HWND hwnd() const { return hwnd_; }
-    void apply(toolkit::Property p);
-    void refresh();
-    bool notify(const NMHDR& hdr, LRESULT& result);
-    void detach(bool listening);
-    // The control's item of a node (nullptr when not shown), for tests.
+    bool parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    // The control's item of a node (nullptr when not shown).
     HTREEITEM itemOf(const toolkit::TreeNode* node) const;
 
+protected:
+    void apply(toolkit::Property p) override;
+
 private:
+    bool notify(const NMHDR& hdr, LRESULT& result);
     // Inserts the children of `node` (nullptr: the top level) the control does not have yet,
     // and theirs when `deep`.
     void insertChildren(const toolkit::TreeNode* node, bool deep);
+    void removeAll();
     void setExpander(const toolkit::TreeNode& node);
     void showExpansion(const toolkit::TreeNode* node);
     void showSelection();
     toolkit::TreeNode* nodeOf(HTREEITEM item) const;
 
-    toolkit::TreeView* tree_;
-    HWND hwnd_ = nullptr;
-    int listener_ = 0;
+    toolkit::TreeView& tree_;
     bool syncing_ = false;
     const toolkit::TreeNode* userToggling_ = nullptr;
     std::unordered_map<const toolkit::TreeNode*, HTREEITEM> items_;

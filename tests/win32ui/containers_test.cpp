@@ -1,12 +1,11 @@
 // The tree view, check list, page control, splitter and switch grid on the system's
 // controls: what the user does reaches the model, and what code sets shows.
-#include <gtest/gtest.h>
+#include "frame_fixture.h"
+
 #include <string>
 #include <vector>
 
-#include "platform/win32/wide_text.h"
 #include "toolkit/check_list.h"
-#include "toolkit/form.h"
 #include "toolkit/page_control.h"
 #include "toolkit/splitter.h"
 #include "toolkit/switch_grid.h"
@@ -16,8 +15,7 @@
 #include "win32ui/splitter_binding.h"
 #include "win32ui/switch_grid_binding.h"
 #include "win32ui/tree_view_binding.h"
-
-#include "host_window.h"
+#include "win32ui/ui_text.h"
 
 using namespace toolkit;
 using namespace win32ui;
@@ -25,7 +23,7 @@ using namespace win32ui::testing;
 
 namespace {
 
-using TreeTest = BindingTest;
+using TreeTest = FrameTest;
 
 std::string itemText(HWND tree, HTREEITEM item) {
     wchar_t buf[128] = {};
@@ -35,7 +33,7 @@ std::string itemText(HWND tree, HTREEITEM item) {
     tv.pszText = buf;
     tv.cchTextMax = 128;
     SendMessageW(tree, TVM_GETITEMW, 0, LPARAM(&tv));
-    return platform::win32::toUtf8(buf);
+    return toUtf8(buf);
 }
 
 TEST_F(TreeTest, OpeningANodeReadsItsChildrenAndTheSelectionGoesBothWays) {
@@ -52,8 +50,8 @@ TEST_F(TreeTest, OpeningANodeReadsItsChildrenAndTheSelectionGoesBothWays) {
     tv.add(nullptr, "C:", 0).setHasChildren(true);
     TreeNode& d = tv.add(nullptr, "D:", 0);
     d.setHasChildren(true);
-    TreeViewWindow w(tv, host->hwnd());
-    route(w);
+    show();
+    auto& w = bindingOf<TreeViewBinding>(tv);
     HWND h = w.hwnd();
 
     HTREEITEM first = HTREEITEM(SendMessageW(h, TVM_GETNEXTITEM, TVGN_ROOT, 0));
@@ -89,7 +87,7 @@ TEST_F(TreeTest, OpeningANodeReadsItsChildrenAndTheSelectionGoesBothWays) {
     EXPECT_EQ(SendMessageW(h, TVM_GETCOUNT, 0, 0), 1);
 }
 
-using CheckListTest = BindingTest;
+using CheckListTest = FrameTest;
 
 TEST_F(CheckListTest, AClickOnABoxIsTheUsersToggleAndCodeChangesShowWithoutAnEvent) {
     CheckList cl(&form, "clCleanOption");
@@ -98,9 +96,8 @@ TEST_F(CheckListTest, AClickOnABoxIsTheUsersToggleAndCodeChangesShowWithoutAnEve
     cl.allowGrayed = true;
     std::vector<std::pair<int, CheckState>> changes;
     cl.onChange = [&](int i, CheckState s) { changes.emplace_back(i, s); };
-    CheckListWindow w(cl, host->hwnd());
-    route(w);
-    HWND h = w.hwnd();
+    show();
+    HWND h = bindingOf<CheckListBinding>(cl).hwnd();
     auto shown = [&](int row) {
         return int(SendMessageW(h, LVM_GETITEMSTATE, WPARAM(row), LVIS_STATEIMAGEMASK) >> 12);
     };
@@ -146,7 +143,7 @@ TEST_F(CheckListTest, AClickOnABoxIsTheUsersToggleAndCodeChangesShowWithoutAnEve
     EXPECT_EQ(cl.state(0), CheckState::Grayed);
 }
 
-using PageControlTest = BindingTest;
+using PageControlTest = FrameTest;
 
 TEST_F(PageControlTest, ATabClickShowsItsPageUnlessRefusedAndHiddenTabsAreLeftOut) {
     PageControl pc(&form, "Pc_Project");
@@ -162,8 +159,8 @@ TEST_F(PageControlTest, ATabClickShowsItsPageUnlessRefusedAndHiddenTabsAreLeftOu
     bool allow = true;
     pc.onChanging = [&](bool& ok) { ok = allow; };
     pc.onChange = [&] { ++changes; };
-    PageControlWindow w(pc, host->hwnd());
-    route(w);
+    show();
+    auto& w = bindingOf<PageControlBinding>(pc);
     HWND h = w.hwnd();
     auto clickTab = [&](int tab) {
         RECT r{};
@@ -194,7 +191,7 @@ TEST_F(PageControlTest, ATabClickShowsItsPageUnlessRefusedAndHiddenTabsAreLeftOu
     EXPECT_EQ(changes, 1);
 }
 
-using SplitterTest = BindingTest;
+using SplitterTest = FrameTest;
 
 TEST_F(SplitterTest, DraggingTheBarSizesTheControlBesideItWithinTheLimits) {
     Panel tree(&form, "tvFileType"), list(&form, "Lv_UninstallList");
@@ -205,11 +202,10 @@ TEST_F(SplitterTest, DraggingTheBarSizesTheControlBesideItWithinTheLimits) {
     bar.setAlign(Align::Left);
     bar.minSize = 80;
     list.setAlign(Align::Client);
-    form.setClientSize(600, 300);
     int moves = 0;
     bar.onMoved = [&] { ++moves; };
-    SplitterWindow w(bar, host->hwnd());
-    HWND h = w.hwnd();
+    show();
+    HWND h = bindingOf<SplitterBinding>(bar).hwnd();
     auto drag = [&](int from, int to) {
         SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, 10));
         SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, 10));
@@ -236,7 +232,7 @@ TEST_F(SplitterTest, DraggingTheBarSizesTheControlBesideItWithinTheLimits) {
     EXPECT_EQ(tree.bounds().width, before - 10) << "no drag without a press on the bar";
 }
 
-using SwitchGridTest = BindingTest;
+using SwitchGridTest = FrameTest;
 
 TEST_F(SwitchGridTest, BoxesToggleAndNumbersAreTypedWithinTheirRange) {
     SwitchGrid g(&form, "Inspect");
@@ -246,8 +242,8 @@ TEST_F(SwitchGridTest, BoxesToggleAndNumbersAreTypedWithinTheirRange) {
     g.addInteger("Slice percent", 10, 0, 100);
     std::vector<int> changes;
     g.onChange = [&](int i) { changes.push_back(i); };
-    SwitchGridWindow w(g, host->hwnd());
-    route(w);
+    show();
+    auto& w = bindingOf<SwitchGridBinding>(g);
     HWND h = w.hwnd();
     auto cellCentre = [&](int row) {
         RECT r{};

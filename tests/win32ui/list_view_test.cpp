@@ -6,28 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/form.h"
-#include "toolkit/headless_toolkit.h"
+#include "frame_fixture.h"
+
 #include "toolkit/list_view.h"
-#include "toolkit/menu.h"
 #include "win32ui/list_view_binding.h"
 
-#include "host_window.h"
-
 using namespace toolkit;
-using win32ui::ListViewWindow;
+using win32ui::ListViewBinding;
 using namespace win32ui::testing;
 
 namespace {
 
-class ListViewTest : public BindingTest {
+class ListViewTest : public FrameTest {
 protected:
-    // Binds the list to a control in the host, its notifications routed to the binding.
-    ListViewWindow& bind() {
-        lv.setBounds(0, 0, 600, 400);
-        view = std::make_unique<ListViewWindow>(lv, host->hwnd());
-        route(*view);
-        ShowWindow(view->hwnd(), SW_SHOW);
+    // Shows the form with the list filling it; the list's binding.
+    ListViewBinding& bind() {
+        lv.setAlign(Align::Client);
+        show(620, 440);
+        view = &bindingOf<ListViewBinding>(lv);
         UpdateWindow(view->hwnd());
         pump();
         return *view;
@@ -55,8 +51,8 @@ protected:
         return POINT{-1, -1};
     }
 
-    ListView lv{&form, "Lv"}; // outlives the view bound to it
-    std::unique_ptr<ListViewWindow> view;
+    ListView lv{&form, "Lv"};
+    ListViewBinding* view = nullptr;
 };
 
 // A virtual list over `rows` rows whose cells name their row; counts the rows asked for.
@@ -78,7 +74,7 @@ struct Virtual {
 
 TEST_F(ListViewTest, AHundredThousandRowsAreAskedForOnlyAsTheyComeIntoSight) {
     Virtual data(lv, 100000);
-    ListViewWindow& w = bind();
+    ListViewBinding& w = bind();
 
     EXPECT_EQ(SendMessageW(w.hwnd(), LVM_GETITEMCOUNT, 0, 0), 100000);
     EXPECT_EQ(cellText(w.hwnd(), 99999, 0), "row 99999");
@@ -105,7 +101,7 @@ TEST_F(ListViewTest, TheSelectionFollowsTheModelAndTheUsersKeysFollowBack) {
     Virtual data(lv, 50);
     std::vector<std::pair<int, bool>> events;
     lv.onSelectItem = [&](int i, bool on) { events.emplace_back(i, on); };
-    ListViewWindow& w = bind();
+    ListViewBinding& w = bind();
 
     lv.setItemIndex(7);
     EXPECT_EQ(selectedInView(), 7);
@@ -137,7 +133,7 @@ TEST_F(ListViewTest, ABoxClickOrTheSpaceBarIsTheUsersToggleAndCodeChangesShowQui
         lv.addItem({"file " + std::to_string(i), {}, false});
     std::vector<std::pair<int, bool>> toggles;
     lv.onItemChecked = [&](int i, bool on) { toggles.emplace_back(i, on); };
-    ListViewWindow& w = bind();
+    ListViewBinding& w = bind();
     auto shownChecked = [&](int row) {
         return SendMessageW(w.hwnd(), LVM_GETITEMSTATE, WPARAM(row), LVIS_STATEIMAGEMASK) ==
                INDEXTOSTATEIMAGEMASK(2);
@@ -177,7 +173,7 @@ TEST_F(ListViewTest, AHeaderClickReachesTheModelWhichSortsWhatTheControlShows) {
         lv.customSort();
         descending = !descending;
     };
-    ListViewWindow& w = bind();
+    ListViewBinding& w = bind();
     HWND header = HWND(SendMessageW(w.hwnd(), LVM_GETHEADER, 0, 0));
     ASSERT_TRUE(header);
     auto clickHeader = [&](int column) {
@@ -224,7 +220,7 @@ TEST_F(ListViewTest, TypingSearchesThroughTheModelsFindAndSelectsTheRowFound) {
         return -1;
     };
     lv.setItemCount(int(names.size()));
-    ListViewWindow& w = bind();
+    ListViewBinding& w = bind();
     SetFocus(w.hwnd());
 
     key(w.hwnd(), 'W', L'w');
@@ -253,7 +249,7 @@ TEST_F(ListViewTest, KeysDoubleClicksAndTheContextMenuReachTheModel) {
     PopupMenu menu(&form, "PM_Files");
     lv.popupMenu = &menu;
     lv.popupOffset = {5, 5};
-    ListViewWindow& w = bind();
+    ListViewBinding& w = bind();
     SetFocus(w.hwnd());
 
     for (UINT k : {VK_DELETE, VK_RETURN, VK_BACK})
@@ -268,15 +264,15 @@ TEST_F(ListViewTest, KeysDoubleClicksAndTheContextMenuReachTheModel) {
     EXPECT_EQ(selectedWhenOpened, 3) << "the row opened is the row the click chose";
 
     SendMessageW(w.hwnd(), WM_CONTEXTMENU, WPARAM(w.hwnd()), MAKELPARAM(200, 150));
-    ASSERT_EQ(tk.popups.size(), 1u);
-    EXPECT_EQ(tk.popups[0].first, &menu);
-    EXPECT_EQ(tk.popups[0].second, (Point{205, 155}));
+    ASSERT_EQ(tk->popups.size(), 1u);
+    EXPECT_EQ(tk->popups[0].first, &menu);
+    EXPECT_EQ(tk->popups[0].second, (Point{205, 155}));
 }
 
 TEST_F(ListViewTest, TheFourViewStylesAndTheLooksFollowTheModel) {
     Virtual data(lv, 10);
     lv.setGridLines(true);
-    ListViewWindow& w = bind();
+    ListViewBinding& w = bind();
     auto type = [&] { return GetWindowLongPtrW(w.hwnd(), GWL_STYLE) & LVS_TYPEMASK; };
     auto ex = [&] { return SendMessageW(w.hwnd(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0); };
 
@@ -316,7 +312,7 @@ TEST_F(ListViewTest, ColumnsGrowToTheTextsInSightAndNeverBelowTheFormsWidths) {
         it.subItems = {"2026-12-13 06:30:00", "short"};
     };
     lv.setItemCount(200);
-    ListViewWindow& w = bind();
+    ListViewBinding& w = bind();
     w.fitColumns();
     auto width = [&](int c) { return int(SendMessageW(w.hwnd(), LVM_GETCOLUMNWIDTH, c, 0)); };
     auto textWidth = [&](const wchar_t* t) {
