@@ -56,6 +56,15 @@ void copyText(const std::wstring& text, wchar_t* to, int room) {
     to[n] = L'\0';
 }
 
+} // namespace
+
+bool wantsReturn(LPARAM dialogCodeMessage) {
+    const auto* m = reinterpret_cast<const MSG*>(dialogCodeMessage);
+    return m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN;
+}
+
+namespace {
+
 DWORD styleOf(const ListView& list) {
     DWORD style = WS_TABSTOP | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
                   LVS_AUTOARRANGE | viewBits(list.viewStyle());
@@ -264,6 +273,7 @@ void ListViewBinding::flushRows() {
     KillTimer(hwnd_, kAppendTimer);
     if (appended_ <= 0)
         return;
+    fitSoon();
     appended_ = 0;
     shownRows_ = list_ ? list_->count() : 0;
     SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(shownRows_),
@@ -568,9 +578,9 @@ LRESULT ListViewBinding::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
         }
         return 0;
     case WM_GETDLGCODE:
-        // Enter and the keys the list's handler takes belong to the list, not to the
-        // window's default button.
-        if (list->onKeyDown) {
+        // Enter goes to a list whose handler takes keys, not to the window's default button;
+        // Tab still goes round the controls.
+        if (list->onKeyDown && wantsReturn(lp)) {
             done = true;
             return DefSubclassProc(hwnd_, msg, wp, lp) | DLGC_WANTALLKEYS;
         }

@@ -16,6 +16,9 @@
 
 namespace win32ui {
 
+// Whether the message a WM_GETDLGCODE asks about (its lParam) is a press of Enter.
+bool wantsReturn(LPARAM dialogCodeMessage);
+
 class ListViewBinding : public ControlBinding {
 public:
     ListViewBinding(toolkit::ListView& list, HWND parent);

@@ -108,6 +108,9 @@ protected:
                 FillRect(paint.dc(), &paint.client(), solidBrush(control_.color()));
             else
                 paintBeneath(hwnd_, paint.dc(), paint.client());
+            // The page's edge, below its tab, as the tab control draws it around its body.
+            RECT edge = paint.client();
+            DrawEdge(paint.dc(), &edge, EDGE_RAISED, BF_LEFT | BF_RIGHT | BF_BOTTOM);
             return true;
         }
         default:

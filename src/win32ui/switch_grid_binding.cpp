@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "win32ui/list_view_binding.h"
 #include "win32ui/ui_text.h"
 
 #include <windowsx.h>
@@ -249,7 +250,8 @@ bool SwitchGridBinding::listMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
         break;
     }
     case WM_GETDLGCODE:
-        result = DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+        // Enter opens the number field; Tab still goes round the controls.
+        result = DefSubclassProc(hwnd, msg, wp, lp) | (wantsReturn(lp) ? DLGC_WANTALLKEYS : 0);
         return true;
     case WM_KEYDOWN: {
         int row = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
@@ -288,9 +290,14 @@ bool SwitchGridBinding::listMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
 
 bool SwitchGridBinding::editMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
-    case WM_GETDLGCODE:
-        result = DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+    case WM_GETDLGCODE: {
+        // Enter takes the number and Esc leaves it: neither reaches the window's buttons.
+        const auto* m = reinterpret_cast<const MSG*>(lp);
+        bool ours = m && m->message == WM_KEYDOWN &&
+                    (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+        result = DefSubclassProc(hwnd, msg, wp, lp) | (ours ? DLGC_WANTALLKEYS : 0);
         return true;
+    }
     case WM_KEYDOWN:
         if (wp == VK_RETURN || wp == VK_ESCAPE) {
             closeEditor(wp == VK_RETURN);

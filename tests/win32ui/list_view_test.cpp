@@ -255,6 +255,13 @@ TEST_F(ListViewTest, KeysDoubleClicksAndTheContextMenuReachTheModel) {
     for (UINT k : {VK_DELETE, VK_RETURN, VK_BACK})
         key(w.hwnd(), k);
     EXPECT_EQ(keys, (std::vector<int>{VK_DELETE, VK_RETURN, VK_BACK}));
+    // Enter is the list's, not the default button's; Tab still leaves the list.
+    auto wanted = [&](UINT k) {
+        MSG m{w.hwnd(), WM_KEYDOWN, k, 0, 0, {0, 0}};
+        return SendMessageW(w.hwnd(), WM_GETDLGCODE, k, LPARAM(&m)) & DLGC_WANTALLKEYS;
+    };
+    EXPECT_TRUE(wanted(VK_RETURN));
+    EXPECT_FALSE(wanted(VK_TAB));
 
     RECT r{};
     r.left = LVIR_LABEL;
