@@ -52,11 +52,11 @@ HIMAGELIST checkBoxImages() {
 }
 
 CheckListBinding::CheckListBinding(CheckList& list, HWND parent)
-    : ControlBinding(list, createChild(WC_LISTVIEWW,
-                                       WS_TABSTOP | LVS_OWNERDATA | LVS_REPORT |
-                                           LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                                           LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
-                                       WS_EX_CLIENTEDGE, parent)),
+    : ControlBinding(list,
+                     createChild(WC_LISTVIEWW,
+                                 WS_TABSTOP | LVS_OWNERDATA | LVS_REPORT | LVS_NOCOLUMNHEADER |
+                                     LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+                                 WS_EX_CLIENTEDGE, parent)),
       list_(list) {
     if (!hwnd_)
         return;
@@ -127,7 +127,8 @@ bool CheckListBinding::notify(const NMHDR& hdr, LRESULT& result) {
             item.pszText[n] = L'\0';
         }
         if (item.mask & LVIF_STATE) {
-            item.state = (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(imageOf(it.state));
+            item.state =
+                (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(imageOf(it.state));
             item.stateMask |= LVIS_STATEIMAGEMASK;
         }
         return true;

@@ -164,9 +164,9 @@ void ListViewBinding::fitColumns() {
     std::vector<int> wanted(cols.size());
     for (std::size_t i = 0; i < cols.size(); ++i) {
         std::wstring title = toWide(cols[i].caption);
-        wanted[i] = std::max(cols[i].width,
-                             int(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, LPARAM(title.c_str()))) +
-                                 kCellPadding);
+        wanted[i] = std::max(
+            cols[i].width,
+            int(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, LPARAM(title.c_str()))) + kCellPadding);
     }
     int top = int(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
     int last = std::min(shownRows_ - 1, top + int(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0)));
@@ -180,9 +180,9 @@ void ListViewBinding::fitColumns() {
         for (std::size_t i = 0; i < cols.size(); ++i) {
             if (userSized_[i])
                 continue;
-            const std::string* text = i == 0 ? &it->caption
+            const std::string* text = i == 0                        ? &it->caption
                                       : i - 1 < it->subItems.size() ? &it->subItems[i - 1]
-                                                                   : nullptr;
+                                                                    : nullptr;
             if (!text || text->empty())
                 continue;
             std::wstring w = toWide(*text);
@@ -374,8 +374,8 @@ void ListViewBinding::fillCell(NMLVDISPINFOW& info) {
             attachImages();
     }
     if ((item.mask & LVIF_STATE) && list_->checkBoxes()) {
-        item.state = (item.state & ~LVIS_STATEIMAGEMASK) |
-                     INDEXTOSTATEIMAGEMASK(it->checked ? 2 : 1);
+        item.state =
+            (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(it->checked ? 2 : 1);
         item.stateMask |= LVIS_STATEIMAGEMASK;
     }
 }
@@ -391,9 +391,8 @@ int ListViewBinding::find(const NMLVFINDITEMW& request) {
         kind = FindKind::Position;
     else if (f.flags & (LVFI_PARTIAL))
         kind = FindKind::Partial;
-    std::string text = (f.flags & (LVFI_STRING | LVFI_PARTIAL)) && f.psz
-                           ? toUtf8(f.psz)
-                           : std::string();
+    std::string text =
+        (f.flags & (LVFI_STRING | LVFI_PARTIAL)) && f.psz ? toUtf8(f.psz) : std::string();
     int start = std::clamp(request.iStart, 0, std::max(0, list_->count() - 1));
     int found = -1;
     ListView* list = list_;
@@ -422,8 +421,8 @@ LRESULT ListViewBinding::customDraw(NMLVCUSTOMDRAW& draw) {
         } catch (const std::exception&) {
             return CDRF_DODEFAULT;
         }
-        draw.clrText = s.textColor == Color::None ? GetSysColor(COLOR_WINDOWTEXT)
-                                                  : colorRef(s.textColor);
+        draw.clrText =
+            s.textColor == Color::None ? GetSysColor(COLOR_WINDOWTEXT) : colorRef(s.textColor);
         draw.clrTextBk = s.background == Color::None ? CLR_DEFAULT : colorRef(s.background);
         HFONT base = HFONT(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
         if (!s.strikeOut && !s.bold) {

@@ -162,10 +162,11 @@ LRESULT SwitchGridBinding::customDraw(NMLVCUSTOMDRAW& draw) {
         cell.top = 1;
         cell.left = LVIR_BOUNDS;
         SendMessageW(hwnd_, LVM_GETSUBITEMRECT, WPARAM(row), LPARAM(&cell));
-        bool selected =
-            (SendMessageW(hwnd_, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
-        FillRect(draw.nmcd.hdc, &cell,
-                 GetSysColorBrush(selected && GetFocus() == hwnd_ ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        bool selected = (SendMessageW(hwnd_, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED) &
+                         LVIS_SELECTED) != 0;
+        FillRect(
+            draw.nmcd.hdc, &cell,
+            GetSysColorBrush(selected && GetFocus() == hwnd_ ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         int side = std::min<int>(cell.bottom - cell.top - 2, GetSystemMetrics(SM_CXSMICON));
         RECT box{cell.left + 4, cell.top + (cell.bottom - cell.top - side) / 2, 0, 0};
         box.right = box.left + side;
@@ -293,8 +294,8 @@ bool SwitchGridBinding::editMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, L
     case WM_GETDLGCODE: {
         // Enter takes the number and Esc leaves it: neither reaches the window's buttons.
         const auto* m = reinterpret_cast<const MSG*>(lp);
-        bool ours = m && m->message == WM_KEYDOWN &&
-                    (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+        bool ours =
+            m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
         result = DefSubclassProc(hwnd, msg, wp, lp) | (ours ? DLGC_WANTALLKEYS : 0);
         return true;
     }

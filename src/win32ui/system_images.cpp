@@ -13,7 +13,8 @@ constexpr int kPictures[] = {0, 2, 3, 4, 7, 8, 9, 11, 12, 15, 34};
 
 HIMAGELIST makeList(bool large) {
     int side = GetSystemMetrics(large ? SM_CXICON : SM_CXSMICON);
-    HIMAGELIST list = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, int(std::size(kPictures)), 0);
+    HIMAGELIST list =
+        ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, int(std::size(kPictures)), 0);
     for (int index : kPictures) {
         HICON big = nullptr, small = nullptr;
         // By resource number (the picture number plus one), which the system's and Wine's

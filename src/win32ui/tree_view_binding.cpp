@@ -90,13 +90,13 @@ void TreeViewBinding::insertChildren(const TreeNode* node, bool deep) {
             TVINSERTSTRUCTW ins{};
             ins.hParent = parent;
             ins.hInsertAfter = TVI_LAST;
-            ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE |
-                            TVIF_SELECTEDIMAGE;
+            ins.item.mask =
+                TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
             ins.item.pszText = text.data();
             ins.item.lParam = LPARAM(k.get());
             ins.item.cChildren = k->hasChildren() ? 1 : 0;
-            ins.item.iImage = ins.item.iSelectedImage = k->imageIndex >= 0 ? treeImage(k->imageIndex)
-                                                                          : I_IMAGENONE;
+            ins.item.iImage = ins.item.iSelectedImage =
+                k->imageIndex >= 0 ? treeImage(k->imageIndex) : I_IMAGENONE;
             HTREEITEM h = HTREEITEM(SendMessageW(hwnd_, TVM_INSERTITEMW, 0, LPARAM(&ins)));
             if (h)
                 items_[k.get()] = h;
@@ -127,8 +127,8 @@ void TreeViewBinding::showExpansion(const TreeNode* node) {
         HTREEITEM h = itemOf(k.get());
         if (!h)
             continue;
-        bool open = (SendMessageW(hwnd_, TVM_GETITEMSTATE, WPARAM(h), TVIS_EXPANDED) &
-                     TVIS_EXPANDED) != 0;
+        bool open =
+            (SendMessageW(hwnd_, TVM_GETITEMSTATE, WPARAM(h), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
         // The node the user is opening or closing: the control does that itself.
         if (open != k->expanded() && k.get() != userToggling_) {
             setExpander(*k);

@@ -121,16 +121,15 @@ TEST_F(CheckListTest, AClickOnABoxIsTheUsersToggleAndCodeChangesShowWithoutAnEve
     click(h, boxOf(1));
     click(h, boxOf(1));
     EXPECT_EQ(changes, (std::vector<std::pair<int, CheckState>>{{1, CheckState::Grayed},
-                                                                  {1, CheckState::Checked}}));
+                                                                {1, CheckState::Checked}}));
     EXPECT_EQ(shown(1), 2);
 
     SetFocus(h);
-    SendMessageW(h, LVM_SETITEMSTATE, 2,
-                 [] {
-                     static LVITEMW f{};
-                     f.stateMask = f.state = LVIS_FOCUSED | LVIS_SELECTED;
-                     return LPARAM(&f);
-                 }());
+    SendMessageW(h, LVM_SETITEMSTATE, 2, [] {
+        static LVITEMW f{};
+        f.stateMask = f.state = LVIS_FOCUSED | LVIS_SELECTED;
+        return LPARAM(&f);
+    }());
     key(h, VK_SPACE, L' ');
     EXPECT_EQ(changes.back(), std::make_pair(2, CheckState::Grayed));
 
