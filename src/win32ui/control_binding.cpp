@@ -164,7 +164,7 @@ void ControlBinding::applyCommon(Property p) {
         ShowWindow(hwnd_, control_.visible() ? SW_SHOWNA : SW_HIDE);
         break;
     case Property::Bounds: {
-        RECT r = windowRect(control_.bounds());
+        RECT r = toDevice(windowRect(control_.bounds()));
         SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         break;

@@ -61,7 +61,8 @@ protected:
     // applied by the base.
     virtual void apply(toolkit::Property) {}
     void applyCommon(toolkit::Property p);
-    // The window rectangle for the model's bounds (a combo box keeps room for its list).
+    // The window rectangle for the model's bounds (a combo box keeps room for its list), in
+    // layout pixels.
     virtual RECT windowRect(const toolkit::Rect& r) const;
     // The colours of the control's text and background when its parent asks (`msg` is the
     // WM_CTLCOLOR* message): the model's font colour and colour; nullptr leaves the system's.
