@@ -150,14 +150,17 @@ void ListViewBinding::applyColumns() {
 }
 
 void ListViewBinding::fitSoon() {
-    if (hwnd_)
-        SetTimer(hwnd_, kFitTimer, kFitDelayMs, nullptr);
+    // A timer already set keeps its time: changes that come faster than it must not put it
+    // off for as long as they come.
+    if (hwnd_ && !fitPending_)
+        fitPending_ = SetTimer(hwnd_, kFitTimer, kFitDelayMs, nullptr) != 0;
 }
 
 void ListViewBinding::fitColumns() {
     if (!hwnd_)
         return;
     KillTimer(hwnd_, kFitTimer);
+    fitPending_ = false;
     if (!list_ || list_->viewStyle() != ViewStyle::Report || list_->columns().empty())
         return;
     const auto& cols = list_->columns();
@@ -246,8 +249,11 @@ void ListViewBinding::rowsChanged(RowChange c, int first, int n) {
     const int now = list_->count();
     if (c == RowChange::Inserted && n > 0 && first == shownRows_ + appended_ &&
         shownRows_ + appended_ + n == now) {
+        // The first row of a batch sets the timer; the rows after it come with that batch
+        // (a scan adds them faster than the timer's interval, for as long as it runs).
+        if (appended_ == 0)
+            SetTimer(hwnd_, kAppendTimer, kAppendDelayMs, nullptr);
         appended_ += n;
-        SetTimer(hwnd_, kAppendTimer, kAppendDelayMs, nullptr);
         return;
     }
     fitSoon();

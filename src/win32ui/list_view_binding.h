@@ -79,6 +79,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // false once destroyed
     std::vector<bool> userSized_; // per column: the user gave it its width
     bool sizing_ = false;         // this binding is sizing the columns
+    bool fitPending_ = false;     // the timer that fits the columns is set
 };
 
 } // namespace win32ui

@@ -126,6 +126,23 @@ TEST_F(ListViewTest, TheSelectionFollowsTheModelAndTheUsersKeysFollowBack) {
     EXPECT_EQ(selectedInView(), -1);
 }
 
+TEST_F(ListViewTest, RowsAddedFasterThanTheBatchIntervalStillShowWhileTheyCome) {
+    Virtual data(lv, 0);
+    ListViewBinding& w = bind();
+    // A scan adds a row every few milliseconds, for longer than one batch interval.
+    DWORD start = GetTickCount();
+    int shown = 0;
+    for (int i = 1; i <= 400 && shown == 0; ++i) {
+        lv.setItemCount(i);
+        Sleep(5);
+        pump();
+        shown = int(SendMessageW(w.hwnd(), LVM_GETITEMCOUNT, 0, 0));
+        if (GetTickCount() - start > 1000)
+            break;
+    }
+    EXPECT_GT(shown, 0) << "the rows showed only once they stopped coming";
+}
+
 TEST_F(ListViewTest, ABoxClickOrTheSpaceBarIsTheUsersToggleAndCodeChangesShowQuietly) {
     lv.setColumns({{"File", 300}});
     lv.setCheckBoxes(true);
