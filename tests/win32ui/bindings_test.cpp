@@ -175,6 +175,18 @@ TEST_F(Bound, ModelChangesReachTheWindowsAndUserActionsReachTheModels) {
     type(f, f.eName, L"x文y");
     EXPECT_EQ(f.eName.text(), "X文Y");
     EXPECT_EQ(textOf(hwnd(f, f.eName)), "X文Y");
+    // A key-down handler sees the keys first and may swallow one.
+    std::vector<int> keys;
+    f.eName.onKeyDown = [&](int& k) {
+        keys.push_back(k);
+        if (k == VK_DELETE)
+            k = 0;
+    };
+    SendMessageW(hwnd(f, f.eName), EM_SETSEL, 0, 0);
+    SendMessageW(hwnd(f, f.eName), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(f.eName.text(), "X文Y");
+    SendMessageW(hwnd(f, f.eName), WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(keys, (std::vector<int>{VK_DELETE, VK_END}));
     f.eName.setReadOnly(true);
     EXPECT_TRUE(GetWindowLongPtrW(hwnd(f, f.eName), GWL_STYLE) & ES_READONLY);
 
