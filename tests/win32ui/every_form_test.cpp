@@ -57,10 +57,7 @@ const std::vector<std::pair<const char*, Make>>& programForms() {
 // Kinds whose bindings live in files of their own that are still to come: take a kind off
 // when its file registers it.
 const std::set<toolkit::ControlKind> kindsStillToCome = {
-    toolkit::ControlKind::ListView,  toolkit::ControlKind::TreeView,
-    toolkit::ControlKind::CheckList, toolkit::ControlKind::PageControl,
-    toolkit::ControlKind::TabSheet,  toolkit::ControlKind::SwitchGrid,
-    toolkit::ControlKind::Splitter,  toolkit::ControlKind::Custom,
+    toolkit::ControlKind::Custom,
 };
 
 } // namespace
