@@ -2,6 +2,7 @@
 // Worker threads that walk trees in parallel while the calling (user-interface) thread
 // waits and keeps its window alive: sizing walks, and listings ahead of an ordered walk
 // (TreeListing). Internal to the size engine.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -22,8 +23,14 @@
 struct TreeListing::Node {
     enum class State { Queued, Listing, Done };
 
-    Node(std::string p, std::string o) : path(std::move(p)), order(std::move(o)) {}
+    Node(std::string p, std::uint32_t at, std::uint32_t length, Node* up, std::string o)
+        : path(std::move(p)), nameAt(at), nameLength(length), parent(up), order(std::move(o)) {}
     std::string path;
+    std::uint32_t nameAt, nameLength; // its name in `parent`, within `path`
+    Node* parent;                     // nullptr for the root
+    // Open while subfolders are yet to be opened through it: `unopened` of them.
+    std::unique_ptr<platform::OpenFolder> open;
+    std::atomic<std::size_t> unopened{0};
     // Where the walk reaches it: the indexes of the subfolders down to it, four bytes each,
     // most significant first, so that an earlier folder compares less.
     std::string order;

@@ -77,37 +77,103 @@ void fill(DirEntry& e, const struct statx& st, int dirfd, const char* rel, dev_t
 
 namespace {
 
-// The listing's order: ASCII letters folded, a tie broken by plain byte order.
+// The listing's order: ASCII letters folded, a tie broken by plain byte order. Bytes that
+// are equal are equal folded too, so only where they differ is a letter folded.
 bool lessFolded(std::string_view a, std::string_view b) {
-    int folded = CompareText(a, b);
-    return folded != 0 ? folded < 0 : a < b; // names equal when folded: keep a stable order
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+        const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b; // names equal when folded: keep a stable order
 }
 
-} // namespace
+// Whether a drive path spells the name otherwise (a backslash, or a mark that stands for
+// one: those begin with byte 0xEF): one pass over its bytes.
+bool spelledOtherwise(std::string_view name) {
+    for (char c : name)
+        if (c == '\\' || c == '\xEF')
+            return true;
+    return false;
+}
 
-Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions& options,
-                                    const std::function<bool(const DirEntry&)>& onEntry) {
-    std::string path = native(folder);
-    if (path.empty())
-        return failed(folder, Failure::Kind::InOut, ENOENT);
-    // Only the descriptor stays open while the caller's callback runs; it closes also
-    // when the callback throws.
-    Descriptor folderFd = openFolder(AT_FDCWD, path.c_str(), true);
-    if (!folderFd)
-        return failed(folder);
-    const int fd = folderFd.get();
-    struct stat self;
-    dev_t folderDev = (::fstat(fd, &self) == 0) ? self.st_dev : 0;
+// The first eight bytes of a name folded, the first most significant (and 0 past its
+// end, which no name holds): where two keys differ, so do the names, the same way.
+std::uint64_t nameKey(std::string_view name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8) | (i < name.size() ? static_cast<unsigned char>(AsciiUpper(name[i])) : 0u);
+    return key;
+}
 
+// Puts a folder's names in the listing's order. Most names differ in their first bytes:
+// compared by their keys, only names that share those are compared byte by byte.
+void sortByName(FolderReader& reader) {
+    struct Keyed {
+        std::uint64_t key;
+        FolderReader::Name name;
+    };
+    thread_local std::vector<Keyed> keyed; // not re-entered: no callback runs meanwhile
+    auto& names = reader.names();
+    keyed.clear();
+    keyed.reserve(names.size());
+    for (const FolderReader::Name& n : names)
+        keyed.push_back({nameKey(reader.text(n)), n});
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return lessFolded(reader.text(a.name), reader.text(b.name));
+    });
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = keyed[i].name;
+    if (keyed.capacity() > 4096) // a huge folder's room is not kept
+        keyed = {};
+}
+
+// A folder this file system opened: its descriptor and the device it lies on.
+class PosixOpenFolder : public OpenFolder {
+public:
+    PosixOpenFolder(const std::string& path, Descriptor fd, dev_t dev)
+        : OpenFolder(path), fd(std::move(fd)), dev(dev) {}
+    Descriptor fd;
+    dev_t dev;
+    bool listed = false; // read once: the next listing begins at the start again
+};
+
+// The device of an open folder, and whether another mount begins at it below `parentDev`.
+bool deviceOf(int fd, dev_t& dev, const dev_t* parentDev) {
+    struct statx st;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) != 0)
+        return false;
+    dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+    if (parentDev && isMountRoot(st, *parentDev)) {
+        errno = EXDEV;
+        return false;
+    }
+    return true;
+}
+
+// Lists the open folder `fd` (on `folderDev`); `folder` is its path as the caller gave it.
+Outcome listOpen(int fd, dev_t folderDev, const std::string& folder, const ListOptions& options,
+                 const std::function<bool(const DirEntry&)>& onEntry) {
     ThreadReader reader;
     if (!reader->read(fd))
         return failed(folder);
     auto& raw = reader->names();
     if (options.byName)
-        std::sort(raw.begin(), raw.end(),
-                  [&](const FolderReader::Name& a, const FolderReader::Name& b) {
-                      return lessFolded(reader->text(a), reader->text(b));
-                  });
+        sortByName(*reader);
+    if (options.expect) {
+        std::size_t bytes = 0;
+        for (const FolderReader::Name& r : raw)
+            bytes += r.length;
+        options.expect(raw.size(), bytes);
+    }
 
     const ListDetail detail = options.detail;
     // Names come as the folder was asked for: spelt for a drive path, or native.
@@ -115,14 +181,15 @@ Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions
     DirEntry e;
     auto emit = [&](std::string_view name, const char* cName, unsigned char type,
                     bool dots) -> bool {
-        if (drivePath && name.find_first_of("\\\xEF") != std::string_view::npos)
+        if (drivePath && spelledOtherwise(name))
             e.name = DriveMap::nameToDrivePath(name);
         else
             e.name.assign(name); // the same either way: keeps the buffer of the last name
         const bool full =
             detail == ListDetail::Full || (!dots && options.pick && options.pick(e.name));
         const bool sizes = detail == ListDetail::Sizes;
-        if (full || type == DT_UNKNOWN || (type == DT_DIR && !dots) || (sizes && type == DT_REG)) {
+        if (full || type == DT_UNKNOWN || (type == DT_DIR && !dots && options.mounts) ||
+            (sizes && type == DT_REG)) {
             struct statx st;
             unsigned mask = full    ? (STATX_BASIC_STATS | STATX_BTIME)
                             : sizes ? unsigned(STATX_TYPE | STATX_SIZE)
@@ -141,7 +208,7 @@ Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions
         } else {
             // Names (and sizes of files, above): the entry type comes with the name; only
             // links need a look at their target, and folders one statx each to see
-            // whether they are mounts.
+            // whether they are mounts (unless the caller finds that out as it opens them).
             e.size = 0;
             e.creationTime = e.lastAccessTime = e.lastWriteTime = 0;
             e.attributes = type == DT_DIR ? std::uint32_t(FA_DIRECTORY) : 0u;
@@ -160,6 +227,67 @@ Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions
                 break;
     }
     return {};
+}
+
+} // namespace
+
+Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions& options,
+                                    const std::function<bool(const DirEntry&)>& onEntry) {
+    std::string path = native(folder);
+    if (path.empty())
+        return failed(folder, Failure::Kind::InOut, ENOENT);
+    // Only the descriptor stays open while the caller's callback runs; it closes also
+    // when the callback throws.
+    Descriptor folderFd = posix::openFolder(AT_FDCWD, path.c_str(), true);
+    dev_t dev = 0;
+    if (!folderFd || !deviceOf(folderFd.get(), dev, nullptr))
+        return failed(folder);
+    return listOpen(folderFd.get(), dev, folder, options, onEntry);
+}
+
+Result<std::unique_ptr<OpenFolder>> PosixFileSystem::openFolder(const std::string& folder) {
+    std::string path = native(folder);
+    if (path.empty())
+        return failed(folder, Failure::Kind::InOut, ENOENT);
+    Descriptor fd = posix::openFolder(AT_FDCWD, path.c_str(), true);
+    dev_t dev = 0;
+    if (!fd || !deviceOf(fd.get(), dev, nullptr))
+        return failed(folder);
+    return std::unique_ptr<OpenFolder>(
+        std::make_unique<PosixOpenFolder>(folder, std::move(fd), dev));
+}
+
+Result<std::unique_ptr<OpenFolder>>
+PosixFileSystem::openFolder(OpenFolder& parent, std::string_view name, const std::string& path) {
+    auto* in = dynamic_cast<PosixOpenFolder*>(&parent);
+    if (!in) // not one of ours
+        return FileSystem::openFolder(parent, name, path);
+    // One name, relative to the folder it was listed in: a link is never followed (a
+    // folder swapped for one since fails here), and a mount is not gone into.
+    thread_local std::string nativeName;
+    if (DriveMap::isDrivePath(in->path) && name.find('\xEF') != std::string_view::npos)
+        nativeName = DriveMap::nameToNative(name);
+    else
+        nativeName.assign(name);
+    if (nativeName.empty() || nativeName.find('/') != std::string::npos || nativeName == "." ||
+        nativeName == "..")
+        return failed(path, Failure::Kind::InOut, ENOENT);
+    Descriptor fd = posix::openFolder(in->fd.get(), nativeName.c_str(), false);
+    dev_t dev = 0;
+    if (!fd || !deviceOf(fd.get(), dev, &in->dev))
+        return failed(path);
+    return std::unique_ptr<OpenFolder>(std::make_unique<PosixOpenFolder>(path, std::move(fd), dev));
+}
+
+Outcome PosixFileSystem::listFolder(OpenFolder& folder, const ListOptions& options,
+                                    const std::function<bool(const DirEntry&)>& onEntry) {
+    auto* open = dynamic_cast<PosixOpenFolder*>(&folder);
+    if (!open)
+        return FileSystem::listFolder(folder, options, onEntry);
+    if (open->listed && ::lseek(open->fd.get(), 0, SEEK_SET) != 0)
+        return failed(folder.path);
+    open->listed = true;
+    return listOpen(open->fd.get(), open->dev, folder.path, options, onEntry);
 }
 
 bool PosixFileSystem::findEntry(const std::string& path, DirEntry& entry) {
