@@ -210,8 +210,10 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
         platform::JunkAreas& areas = platform::junkAreas();
         const bool patterns = !plan.keys.empty();
         // The folder's own verdict serves all its files; else each name that matches asks.
-        const bool folderInArea = patterns && areas.inJunkArea(Bare(d));
-        std::string upper, path;
+        std::string upper, path = d; // the buffer paths are made in
+        if (path.size() > 3 && path.back() == '\\')
+            path.pop_back(); // as Bare gives it
+        const bool folderInArea = patterns && areas.inJunkArea(path);
         auto junkName = [&](std::string_view name) {
             if (!PatternName(plan, *keys, name, upper))
                 return false;
@@ -235,48 +237,48 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
             if (patterns)
                 options.pick = [&](std::string_view name) { return picked = junkName(name); };
         }
-        const platform::Outcome listed =
-            platform::files().listFolder(open, options, [&](const platform::DirEntry& e) {
-                if (e.isDots())
-                    return true;
-                JunkFolder::Item item;
-                item.at = std::uint32_t(folder->names.size());
-                item.length = std::uint32_t(e.name.size());
-                item.directory = e.isDirectory();
-                item.link = e.isReparsePoint();
-                if (!item.directory && !item.link) {
-                    if (patterns)
-                        item.junk = options.pick ? picked : junkName(e.name);
-                    item.zero = plan.zeroFiles && e.size == 0 && !MeaningfulEmptyFile(e.name);
-                    if (item.junk || item.zero) {
-                        path.assign(d).append(e.name);
-                        item.junk = item.junk && Listable(path, true);
-                        item.zero = item.zero && Listable(path, false);
-                    }
-                } else if (item.directory && !item.link) {
-                    path.assign(d).append(e.name);
-                    item.sealed = VersionControlFolder(e.name) || !areas.walks(path);
-                    // A link or a mount point leads out of the tree (or round in a loop).
-                    if (descend && !item.sealed) {
-                        std::string sub;
-                        sub.reserve(path.size() + 1);
-                        sub.append(path).push_back('\\');
-                        subfolders.emplace_back(std::move(sub), d.size(), e.name.size());
-                    }
-                }
-                // What a row of it would show: a file listed, or a folder that may be empty.
-                if (item.junk || item.zero ||
-                    (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
-                    folder->facts.push_back(
-                        {e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
-                    item.facts = std::uint32_t(folder->facts.size());
-                }
-                picked = false;
-                folder->names += e.name;
-                folder->items.push_back(item);
+        auto onEntry = [&](const platform::DirEntry& e) {
+            if (e.isDots())
                 return true;
-            });
-        if (!listed)
+            JunkFolder::Item item;
+            item.at = std::uint32_t(folder->names.size());
+            item.length = std::uint32_t(e.name.size());
+            item.directory = e.isDirectory();
+            item.link = e.isReparsePoint();
+            if (!item.directory && !item.link) {
+                if (patterns)
+                    item.junk = options.pick ? picked : junkName(e.name);
+                item.zero = plan.zeroFiles && e.size == 0 && !MeaningfulEmptyFile(e.name);
+                if (item.junk || item.zero) {
+                    path.assign(d).append(e.name);
+                    item.junk = item.junk && Listable(path, true);
+                    item.zero = item.zero && Listable(path, false);
+                }
+            } else if (item.directory && !item.link) {
+                path.assign(d).append(e.name);
+                item.sealed = VersionControlFolder(e.name) || !areas.walks(path);
+                // A link or a mount point leads out of the tree (or round in a loop).
+                if (descend && !item.sealed) {
+                    std::string sub;
+                    sub.reserve(path.size() + 1);
+                    sub.append(path).push_back('\\');
+                    subfolders.emplace_back(std::move(sub), d.size(), e.name.size());
+                }
+            }
+            // What a row of it would show: a file listed, or a folder that may be empty.
+            if (item.junk || item.zero ||
+                (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
+                folder->facts.push_back(
+                    {e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
+                item.facts = std::uint32_t(folder->facts.size());
+            }
+            picked = false;
+            folder->names += e.name;
+            folder->items.push_back(item);
+            return true;
+        };
+        // By reference: the callback is not copied into a function object of its own.
+        if (!platform::files().listFolder(open, options, std::cref(onEntry)))
             return nullptr;
         folder->weight = folder->items.size();
         return folder;

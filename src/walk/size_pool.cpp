@@ -81,13 +81,10 @@ void listNode(TreeListing::Node& node, const TreeListing::Lister& lister) {
                 subfolders.clear();
         }
         node.children.reserve(subfolders.size());
-        std::string order = node.order + std::string(4, '\0');
         for (std::size_t k = 0; k < subfolders.size(); ++k) {
-            for (std::size_t b = 0; b < 4; ++b)
-                order[order.size() - 1 - b] = char((k >> (8 * b)) & 0xFF);
             TreeListing::Subfolder& s = subfolders[k];
             node.children.push_back(std::make_unique<TreeListing::Node>(
-                std::move(s.path), s.nameAt, s.nameLength, &node, order));
+                std::move(s.path), s.nameAt, s.nameLength, &node, std::uint32_t(k)));
         }
         // Kept open for the subfolders to be opened through it; none: closed now.
         if (!node.children.empty()) {
@@ -179,11 +176,12 @@ void SizePool::run(ListTask& task, std::unique_lock<std::mutex>& lock, bool byWo
         // by others go below these, unless the walk reaches them first. Else the listing
         // ahead runs off into folders the walk wants late while the ones it wants next wait.
         if (!node.children.empty()) {
-            const std::string& first = node.children.front()->order;
+            const TreeListing::Node* first = node.children.front().get();
             std::size_t at = tasks_.size();
             for (; at > 0; --at) {
                 const auto* above = std::get_if<ListTask>(&tasks_[at - 1]);
-                if (!above || above->walk != &walk || !(above->node->order < first))
+                if (!above || above->walk != &walk ||
+                    !TreeListing::Node::earlier(above->node, first))
                     break;
             }
             for (const auto& c : node.children)
@@ -424,7 +422,7 @@ struct TreeListing::State {
 
 TreeListing::TreeListing(const std::string& root, Lister lister, std::size_t aheadEntries)
     : state_(std::make_unique<State>(std::move(lister), std::max<std::size_t>(aheadEntries, 1))) {
-    state_->root = std::make_unique<Node>(root, 0, 0, nullptr, std::string());
+    state_->root = std::make_unique<Node>(root, 0, 0, nullptr, 0);
     state_->pool = SizePoolForWalk();
     if (state_->pool) {
         try {

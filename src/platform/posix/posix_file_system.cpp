@@ -2,12 +2,15 @@
 
 #include <dirent.h> // DT_* entry types
 #include <fcntl.h>
+#include <linux/openat2.h> // RESOLVE_*
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -136,32 +139,73 @@ void sortByName(FolderReader& reader) {
         keyed = {};
 }
 
-// A folder this file system opened: its descriptor and the device it lies on.
+// The device of a folder, looked up when a listing first needs it (to tell mounts among
+// its subfolders), and at most once.
+struct FolderDevice {
+    dev_t dev = 0;
+    bool known = false;
+};
+
+// A folder this file system opened: its descriptor and, once known, its device.
 class PosixOpenFolder : public OpenFolder {
 public:
-    PosixOpenFolder(const std::string& path, Descriptor fd, dev_t dev)
-        : OpenFolder(path), fd(std::move(fd)), dev(dev) {}
+    PosixOpenFolder(const std::string& path, Descriptor fd) : OpenFolder(path), fd(std::move(fd)) {}
     Descriptor fd;
-    dev_t dev;
+    FolderDevice device; // written by its listing alone
     bool listed = false; // read once: the next listing begins at the start again
 };
 
-// The device of an open folder, and whether another mount begins at it below `parentDev`.
-bool deviceOf(int fd, dev_t& dev, const dev_t* parentDev) {
-    struct statx st;
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) != 0)
-        return false;
-    dev = makedev(st.stx_dev_major, st.stx_dev_minor);
-    if (parentDev && isMountRoot(st, *parentDev)) {
+// True when the open folder `fd` is where another mount begins below the open folder
+// `parentFd` (errno set on failure).
+bool mountBelow(int parentFd, int fd) {
+    struct statx parent, st;
+    if (::statx(parentFd, "", AT_EMPTY_PATH, STATX_TYPE, &parent) != 0 ||
+        ::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) != 0)
+        return true;
+    if (isMountRoot(st, makedev(parent.stx_dev_major, parent.stx_dev_minor))) {
         errno = EXDEV;
-        return false;
+        return true;
     }
-    return true;
+    return false;
 }
 
-// Lists the open folder `fd` (on `folderDev`); `folder` is its path as the caller gave it.
-Outcome listOpen(int fd, dev_t folderDev, const std::string& folder, const ListOptions& options,
-                 const std::function<bool(const DirEntry&)>& onEntry) {
+// Opens the subfolder `name` (one name) of the open folder `parentFd`: never through a
+// link, and never where another mount begins (EXDEV).
+Descriptor openSubfolder(int parentFd, const char* name) {
+    // Both rules kept by the kernel as it resolves the name: no look at the folder after.
+    static std::atomic<bool> withoutOpenat2{false};
+    if (!withoutOpenat2.load(std::memory_order_relaxed)) {
+        struct open_how how {};
+        how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS;
+        const long fd = ::syscall(SYS_openat2, parentFd, name, &how, sizeof how);
+        if (fd >= 0)
+            return Descriptor(int(fd));
+        const int err = errno;
+        // A kernel before 5.6 has no openat2; a sandbox may refuse it as not allowed.
+        if (err != ENOSYS && err != EPERM)
+            return Descriptor();
+        if (err == ENOSYS)
+            withoutOpenat2.store(true, std::memory_order_relaxed);
+    }
+    Descriptor fd = posix::openFolder(parentFd, name, false);
+    if (fd && mountBelow(parentFd, fd.get()))
+        return Descriptor();
+    return fd;
+}
+
+// Lists the open folder `fd`; `folder` is its path as the caller gave it.
+Outcome listOpen(int fd, FolderDevice& device, const std::string& folder,
+                 const ListOptions& options, const std::function<bool(const DirEntry&)>& onEntry) {
+    // What the subfolders' devices are compared with to tell mounts.
+    auto folderDev = [&]() -> dev_t {
+        struct statx st;
+        if (!device.known && ::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) == 0) {
+            device.dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+            device.known = true;
+        }
+        return device.dev;
+    };
     ThreadReader reader;
     if (!reader->read(fd))
         return failed(folder);
@@ -198,12 +242,17 @@ Outcome listOpen(int fd, dev_t folderDev, const std::string& folder, const ListO
                 // Vanished between readdir and stat: skip it.
                 return true;
             }
+            if (dots && cName[1] == 0) { // "." itself: the folder's device comes with it
+                device.dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+                device.known = true;
+            }
+            const dev_t parentDev = S_ISDIR(st.stx_mode) && !dots ? folderDev() : 0;
             if (full) {
-                fill(e, st, fd, cName, folderDev, dots);
+                fill(e, st, fd, cName, parentDev, dots);
             } else {
                 e.size = (sizes && S_ISREG(st.stx_mode)) ? st.stx_size : 0;
                 e.creationTime = e.lastAccessTime = e.lastWriteTime = 0;
-                e.attributes = typeBits(st, fd, cName, folderDev, dots);
+                e.attributes = typeBits(st, fd, cName, parentDev, dots);
             }
         } else {
             // Names (and sizes of files, above): the entry type comes with the name; only
@@ -239,10 +288,10 @@ Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions
     // Only the descriptor stays open while the caller's callback runs; it closes also
     // when the callback throws.
     Descriptor folderFd = posix::openFolder(AT_FDCWD, path.c_str(), true);
-    dev_t dev = 0;
-    if (!folderFd || !deviceOf(folderFd.get(), dev, nullptr))
+    if (!folderFd)
         return failed(folder);
-    return listOpen(folderFd.get(), dev, folder, options, onEntry);
+    FolderDevice device;
+    return listOpen(folderFd.get(), device, folder, options, onEntry);
 }
 
 Result<std::unique_ptr<OpenFolder>> PosixFileSystem::openFolder(const std::string& folder) {
@@ -250,11 +299,9 @@ Result<std::unique_ptr<OpenFolder>> PosixFileSystem::openFolder(const std::strin
     if (path.empty())
         return failed(folder, Failure::Kind::InOut, ENOENT);
     Descriptor fd = posix::openFolder(AT_FDCWD, path.c_str(), true);
-    dev_t dev = 0;
-    if (!fd || !deviceOf(fd.get(), dev, nullptr))
+    if (!fd)
         return failed(folder);
-    return std::unique_ptr<OpenFolder>(
-        std::make_unique<PosixOpenFolder>(folder, std::move(fd), dev));
+    return std::unique_ptr<OpenFolder>(std::make_unique<PosixOpenFolder>(folder, std::move(fd)));
 }
 
 Result<std::unique_ptr<OpenFolder>>
@@ -272,11 +319,10 @@ PosixFileSystem::openFolder(OpenFolder& parent, std::string_view name, const std
     if (nativeName.empty() || nativeName.find('/') != std::string::npos || nativeName == "." ||
         nativeName == "..")
         return failed(path, Failure::Kind::InOut, ENOENT);
-    Descriptor fd = posix::openFolder(in->fd.get(), nativeName.c_str(), false);
-    dev_t dev = 0;
-    if (!fd || !deviceOf(fd.get(), dev, &in->dev))
+    Descriptor fd = openSubfolder(in->fd.get(), nativeName.c_str());
+    if (!fd)
         return failed(path);
-    return std::unique_ptr<OpenFolder>(std::make_unique<PosixOpenFolder>(path, std::move(fd), dev));
+    return std::unique_ptr<OpenFolder>(std::make_unique<PosixOpenFolder>(path, std::move(fd)));
 }
 
 Outcome PosixFileSystem::listFolder(OpenFolder& folder, const ListOptions& options,
@@ -287,7 +333,7 @@ Outcome PosixFileSystem::listFolder(OpenFolder& folder, const ListOptions& optio
     if (open->listed && ::lseek(open->fd.get(), 0, SEEK_SET) != 0)
         return failed(folder.path);
     open->listed = true;
-    return listOpen(open->fd.get(), open->dev, folder.path, options, onEntry);
+    return listOpen(open->fd.get(), open->device, folder.path, options, onEntry);
 }
 
 bool PosixFileSystem::findEntry(const std::string& path, DirEntry& entry) {
