@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -49,11 +50,11 @@ struct LinuxDirent {
 
 // Room enough for a few records: a small folder is read in its first piece, and the call
 // that finds its end goes into the same piece.
-constexpr std::size_t kLeastRoom = 4096;
+constexpr std::size_t kLeastRoom = 2048;
 // A reader keeps no more for the next folder: a few pieces serve nearly every folder, and
 // each thread that lists keeps one, so what a rare huge folder needed goes with it.
 constexpr std::size_t kKeptPieces = 1;
-constexpr std::size_t kKeptNames = 4096;
+constexpr std::size_t kKeptNames = 1024;
 constexpr std::size_t kKeptReaders = 8;
 
 } // namespace
@@ -67,7 +68,7 @@ bool FolderReader::read(int dirfd) {
             used = 0;
         }
         if (piece == pieces_.size())
-            pieces_.emplace_back(new char[kPiece]); // aligned for any record; not cleared
+            pieces_.push_back(newPiece());
         char* base = pieces_[piece].get();
         long n = ::syscall(SYS_getdents64, dirfd, base + used, kPiece - used);
         if (n < 0) {
@@ -83,12 +84,24 @@ bool FolderReader::read(int dirfd) {
             if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) {
                 std::size_t offset = piece * kPiece + std::size_t(name - base);
                 names_.push_back(
-                    {std::uint32_t(offset), std::uint16_t(std::strlen(name)), d->type});
+                    {0, std::uint32_t(offset), std::uint16_t(std::strlen(name)), d->type});
             }
             at += d->length;
         }
         used += std::size_t(n);
     }
+}
+
+FolderReader::Piece FolderReader::newPiece() {
+    // Page-aligned, so aligned for any record.
+    void* p = ::mmap(nullptr, kPiece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return Piece(static_cast<char*>(p));
+}
+
+void FolderReader::Unmap::operator()(char* piece) const {
+    ::munmap(piece, kPiece);
 }
 
 void FolderReader::trim(std::size_t pieces, std::size_t names) {

@@ -67,11 +67,12 @@ bool readFolderNames(int dirfd, std::vector<FolderName>& names);
 class FolderReader {
 public:
     struct Name {
+        std::uint64_t key;    // for the caller's order (the reader leaves it 0)
         std::uint32_t at;     // where its text (ended by a NUL) begins: piece, then offset
         std::uint16_t length; // without the NUL
         unsigned char type;   // DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN...
     };
-    static constexpr std::size_t kPiece = 32768; // one getdents64 call at most
+    static constexpr std::size_t kPiece = 16384; // one getdents64 call at most
 
     // Every name of the open folder but "." and "..", read from the descriptor's position
     // (the start for a folder just opened). False when it cannot be read.
@@ -83,7 +84,15 @@ public:
     void trim(std::size_t pieces, std::size_t names);
 
 private:
-    std::vector<std::unique_ptr<char[]>> pieces_;
+    // A piece straight from the system's pages, not the heap: what a huge folder needed
+    // goes back to the system once trimmed, instead of leaving a hole in the heap of the
+    // thread that listed it.
+    struct Unmap {
+        void operator()(char* piece) const;
+    };
+    using Piece = std::unique_ptr<char[], Unmap>;
+    static Piece newPiece();
+    std::vector<Piece> pieces_;
     std::vector<Name> names_;
 };
 

@@ -118,25 +118,15 @@ std::uint64_t nameKey(std::string_view name) {
 // Puts a folder's names in the listing's order. Most names differ in their first bytes:
 // compared by their keys, only names that share those are compared byte by byte.
 void sortByName(FolderReader& reader) {
-    struct Keyed {
-        std::uint64_t key;
-        FolderReader::Name name;
-    };
-    thread_local std::vector<Keyed> keyed; // not re-entered: no callback runs meanwhile
     auto& names = reader.names();
-    keyed.clear();
-    keyed.reserve(names.size());
-    for (const FolderReader::Name& n : names)
-        keyed.push_back({nameKey(reader.text(n)), n});
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return lessFolded(reader.text(a.name), reader.text(b.name));
-    });
-    for (std::size_t i = 0; i < names.size(); ++i)
-        names[i] = keyed[i].name;
-    if (keyed.capacity() > 4096) // a huge folder's room is not kept
-        keyed = {};
+    for (FolderReader::Name& n : names)
+        n.key = nameKey(reader.text(n));
+    std::sort(names.begin(), names.end(),
+              [&](const FolderReader::Name& a, const FolderReader::Name& b) {
+                  if (a.key != b.key)
+                      return a.key < b.key;
+                  return lessFolded(reader.text(a), reader.text(b));
+              });
 }
 
 // The device of a folder, looked up when a listing first needs it (to tell mounts among
