@@ -209,8 +209,11 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
         auto folder = std::make_unique<JunkFolder>();
         platform::JunkAreas& areas = platform::junkAreas();
         const bool patterns = !plan.keys.empty();
+        // The buffers names and paths are made in, kept by the thread for its next folder
+        // (a lister is never re-entered on its thread: it calls nothing of the walk's).
+        thread_local std::string upper, path;
         // The folder's own verdict serves all its files; else each name that matches asks.
-        std::string upper, path = d; // the buffer paths are made in
+        path = d;
         if (path.size() > 3 && path.back() == '\\')
             path.pop_back(); // as Bare gives it
         const bool folderInArea = patterns && areas.inJunkArea(path);
