@@ -143,9 +143,12 @@ public:
     // root of another mount, as a walk never goes into one.
     [[nodiscard]] virtual Result<std::unique_ptr<OpenFolder>>
     openFolder(OpenFolder& /*parent*/, std::string_view /*name*/, const std::string& path) {
-        // Here by its path, looked at just before.
+        // Here by its path (without a closing separator), looked at just before.
+        std::string entry = path;
+        if (entry.size() > 3 && (entry.back() == '\\' || entry.back() == '/'))
+            entry.pop_back();
         DirEntry e;
-        if (!findEntry(path, e) || !e.isDirectory() || e.isReparsePoint())
+        if (!findEntry(entry, e) || !e.isDirectory() || e.isReparsePoint())
             return Failure{Failure::Kind::InOut, path, "Not a folder of this tree"};
         return std::make_unique<OpenFolder>(path);
     }

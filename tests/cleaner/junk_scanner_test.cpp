@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cleaner/junk_scanner.h"
+#include "support/forwarding_file_system.h"
 #include "support/mount_stand_in.h"
 #include "support/temp_machine.h"
 #include "walk/size_engine.h"
@@ -166,6 +167,29 @@ TEST(JunkScanner, FindsOnTheWorkersWhatItFindsOnOneThreadRowByRow) {
             EXPECT_EQ(pooled.scanned, one.scanned) << where;
             EXPECT_EQ(pooled.junk, one.junk) << where;
             EXPECT_EQ(pooled.size, one.size) << where;
+        }
+    }
+    SetSizeWorkers(workersBefore);
+}
+
+// A file system that reaches folders by their paths alone (the defaults of the listing
+// contract, as the Windows layer has them) gives the same scan as this one's own.
+TEST(JunkScanner, FindsTheSameThroughAFileSystemOfPathsAlone) {
+    testsupport::TempMachine m;
+    makeTree(m);
+    const int workersBefore = SizeWorkers();
+    TJunkScanner::Plan plan;
+    plan.keys = {".TMP", "~"};
+    for (bool zero : {false, true}) {
+        plan.zeroFiles = plan.emptyFolders = zero;
+        const Result own = scanWith(2, plan, 16384);
+        ASSERT_GT(own.rows.size(), 50u);
+        testsupport::ForwardingFileSystem byPaths;
+        for (int workers : {1, 2}) {
+            const Result paths = scanWith(workers, plan, 16384);
+            EXPECT_EQ(captions(paths.rows), captions(own.rows)) << zero << ", " << workers;
+            EXPECT_EQ(paths.folders, own.folders) << zero << ", " << workers;
+            EXPECT_EQ(paths.scanned, own.scanned) << zero << ", " << workers;
         }
     }
     SetSizeWorkers(workersBefore);
