@@ -78,42 +78,105 @@ struct JunkFolder : TreeListing::Folder {
     Facts factsOf(const Item& i) const { return i.facts ? facts[i.facts - 1] : Facts{}; }
 };
 
-// The keys of the active patterns by their first byte: a name is gone through once, and
-// at each of its bytes only the keys that begin with that byte are tried, however many
-// patterns are active.
+// The keys of the active patterns as one automaton over upper-cased bytes: a name is gone
+// through once, a step per byte, however many patterns are active and however many of
+// their keys begin alike (most begin with ".").
 class KeyTest {
 public:
     explicit KeyTest(const std::vector<std::string>& keys) {
+        // The bytes keys hold, each a class of its own; every other byte is class 0. A name
+        // is read upper-cased, so a byte counts as its upper case (and a lower-case letter
+        // of a key never matches: keys are compared as stored).
+        std::array<std::uint16_t, 256> ofKey{};
+        for (const std::string& key : keys)
+            for (char c : key)
+                if (!ofKey[static_cast<unsigned char>(c)])
+                    ofKey[static_cast<unsigned char>(c)] = std::uint16_t(++classes_);
+        ++classes_;
+        for (unsigned b = 0; b < 256; ++b)
+            classOf_[b] = ofKey[static_cast<unsigned char>(AsciiUpper(char(b)))];
+        // The keys' tree of prefixes, state 0 the empty one.
+        std::vector<std::vector<int>> next(1, std::vector<int>(classes_, -1));
+        std::vector<bool> holds(1, false);
         for (const std::string& key : keys) {
-            if (key.empty())
+            if (key.empty()) {
                 everything_ = true; // held by every name
-            else
-                byFirst_[static_cast<unsigned char>(key[0])].push_back(key);
+                continue;
+            }
+            std::size_t state = 0;
+            for (char c : key) {
+                int& to = next[state][ofKey[static_cast<unsigned char>(c)]];
+                if (to < 0) {
+                    to = int(next.size());
+                    next.emplace_back(classes_, -1);
+                    holds.push_back(false);
+                }
+                state = std::size_t(to);
+            }
+            holds[state] = true;
         }
+        // Breadth first, each state's fallback (its longest proper suffix that is a prefix
+        // of a key) is known before the state: the missing steps go where the fallback's do.
+        std::vector<std::size_t> fallback(next.size(), 0), queue;
+        for (std::size_t c = 0; c < classes_; ++c) {
+            if (next[0][c] < 0)
+                next[0][c] = 0;
+            else
+                queue.push_back(std::size_t(next[0][c]));
+        }
+        for (std::size_t at = 0; at < queue.size(); ++at) {
+            const std::size_t state = queue[at];
+            holds[state] = holds[state] || holds[fallback[state]];
+            for (std::size_t c = 0; c < classes_; ++c) {
+                int& to = next[state][c];
+                if (to < 0) {
+                    to = next[fallback[state]][c];
+                } else {
+                    fallback[std::size_t(to)] = std::size_t(next[fallback[state]][c]);
+                    queue.push_back(std::size_t(to));
+                }
+            }
+        }
+        step_.reserve(next.size() * classes_);
+        for (const auto& row : next)
+            for (int to : row)
+                step_.push_back(std::uint32_t(to));
+        holds_.assign(holds.begin(), holds.end());
     }
-    bool held(std::string_view upper) const {
+
+    // Whether `name`, upper-cased, holds a key.
+    bool held(std::string_view name) const {
         if (everything_)
             return true;
-        for (std::size_t i = 0; i < upper.size(); ++i)
-            for (const std::string& key : byFirst_[static_cast<unsigned char>(upper[i])])
-                if (upper.size() - i >= key.size() && upper.compare(i, key.size(), key) == 0)
-                    return true;
+        std::size_t state = 0;
+        for (char c : name) {
+            state = step_[state * classes_ + classOf_[static_cast<unsigned char>(c)]];
+            if (holds_[state])
+                return true;
+        }
         return false;
     }
 
 private:
-    std::array<std::vector<std::string>, 256> byFirst_;
+    std::size_t classes_ = 0;
+    std::array<std::uint16_t, 256> classOf_{};
+    std::vector<std::uint32_t> step_; // by state and class
+    std::vector<std::uint8_t> holds_; // by state: a key ends here
     bool everything_ = false;
 };
 
-// The name test of the patterns: upper-cased into `upper`, holding the key of an active
-// pattern, and not on the ignore list.
+// The name test of the patterns: holding the key of an active pattern when upper-cased,
+// and not on the ignore list (`upper` is the buffer for that look-up).
 bool PatternName(const TJunkScanner::Plan& plan, const KeyTest& keys, std::string_view name,
                  std::string& upper) {
+    if (!keys.held(name))
+        return false;
+    if (plan.ignored.empty())
+        return true;
     upper.assign(name);
     for (char& c : upper)
         c = AsciiUpper(c);
-    return keys.held(upper) && !plan.ignored.count(upper);
+    return !plan.ignored.count(upper);
 }
 
 // `folder` and `name` joined, with no room to spare: a row keeps its path for long.
@@ -139,15 +202,21 @@ bool Listable(const std::string& path, bool byName) {
 // the scanner.
 TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
     auto keys = std::make_shared<const KeyTest>(plan.keys);
-    return [&plan, keys,
-            descend](const std::string& d,
-                     std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
+    return [&plan, keys, descend](platform::OpenFolder& open,
+                                  std::vector<TreeListing::Subfolder>& subfolders)
+               -> std::unique_ptr<TreeListing::Folder> {
+        const std::string& d = open.path;
         auto folder = std::make_unique<JunkFolder>();
         platform::JunkAreas& areas = platform::junkAreas();
         const bool patterns = !plan.keys.empty();
+        // The buffers names and paths are made in, kept by the thread for its next folder
+        // (a lister is never re-entered on its thread: it calls nothing of the walk's).
+        thread_local std::string upper, path;
         // The folder's own verdict serves all its files; else each name that matches asks.
-        const bool folderInArea = patterns && areas.inJunkArea(Bare(d));
-        std::string upper, path;
+        path = d;
+        if (path.size() > 3 && path.back() == '\\')
+            path.pop_back(); // as Bare gives it
+        const bool folderInArea = patterns && areas.inJunkArea(path);
         auto junkName = [&](std::string_view name) {
             if (!PatternName(plan, *keys, name, upper))
                 return false;
@@ -157,6 +226,12 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
         // Sizes and dates are needed for every file only when zero-byte files are asked
         // for; otherwise names do, but for the files whose names pass the pattern test.
         platform::ListOptions options;
+        // The scan goes into a subfolder only through this folder, which refuses mounts.
+        options.mounts = !descend;
+        options.expect = [&](std::size_t entries, std::size_t nameBytes) {
+            folder->items.reserve(entries);
+            folder->names.reserve(nameBytes);
+        };
         bool picked = false;
         if (plan.zeroFiles) {
             options.detail = platform::ListDetail::Full;
@@ -165,44 +240,48 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
             if (patterns)
                 options.pick = [&](std::string_view name) { return picked = junkName(name); };
         }
-        const platform::Outcome listed =
-            platform::files().listFolder(d, options, [&](const platform::DirEntry& e) {
-                if (e.isDots())
-                    return true;
-                JunkFolder::Item item;
-                item.at = std::uint32_t(folder->names.size());
-                item.length = std::uint32_t(e.name.size());
-                item.directory = e.isDirectory();
-                item.link = e.isReparsePoint();
-                if (!item.directory && !item.link) {
-                    if (patterns)
-                        item.junk = options.pick ? picked : junkName(e.name);
-                    item.zero = plan.zeroFiles && e.size == 0 && !MeaningfulEmptyFile(e.name);
-                    if (item.junk || item.zero) {
-                        path.assign(d).append(e.name);
-                        item.junk = item.junk && Listable(path, true);
-                        item.zero = item.zero && Listable(path, false);
-                    }
-                } else if (item.directory && !item.link) {
-                    path.assign(d).append(e.name);
-                    item.sealed = VersionControlFolder(e.name) || !areas.walks(path);
-                    // A link or a mount point leads out of the tree (or round in a loop).
-                    if (descend && !item.sealed)
-                        subfolders.push_back(path + '\\');
-                }
-                // What a row of it would show: a file listed, or a folder that may be empty.
-                if (item.junk || item.zero ||
-                    (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
-                    folder->facts.push_back(
-                        {e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
-                    item.facts = std::uint32_t(folder->facts.size());
-                }
-                picked = false;
-                folder->names += e.name;
-                folder->items.push_back(item);
+        auto onEntry = [&](const platform::DirEntry& e) {
+            if (e.isDots())
                 return true;
-            });
-        if (!listed)
+            JunkFolder::Item item;
+            item.at = std::uint32_t(folder->names.size());
+            item.length = std::uint32_t(e.name.size());
+            item.directory = e.isDirectory();
+            item.link = e.isReparsePoint();
+            if (!item.directory && !item.link) {
+                if (patterns)
+                    item.junk = options.pick ? picked : junkName(e.name);
+                item.zero = plan.zeroFiles && e.size == 0 && !MeaningfulEmptyFile(e.name);
+                if (item.junk || item.zero) {
+                    path.assign(d).append(e.name);
+                    item.junk = item.junk && Listable(path, true);
+                    item.zero = item.zero && Listable(path, false);
+                }
+            } else if (item.directory && !item.link) {
+                path.assign(d).append(e.name);
+                item.sealed = VersionControlFolder(e.name) || !areas.walks(path);
+                // A link or a mount point leads out of the tree (or round in a loop).
+                if (descend && !item.sealed) {
+                    std::string sub;
+                    sub.reserve(path.size() + 1);
+                    sub.append(path).push_back('\\');
+                    subfolders.emplace_back(std::move(sub), d.size(), e.name.size());
+                }
+            }
+            // What a row of it would show: a file listed, or a folder that may be empty.
+            if (item.junk || item.zero ||
+                (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
+                folder->facts.push_back(
+                    {e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
+                item.facts = std::uint32_t(folder->facts.size());
+            }
+            picked = false;
+            folder->names += e.name;
+            folder->items.push_back(item);
+            return true;
+        };
+        // By reference: the callback is not copied into a function object of its own.
+        if (!platform::files().listFolder(open, options, std::cref(onEntry)))
             return nullptr;
         folder->weight = folder->items.size();
         return folder;

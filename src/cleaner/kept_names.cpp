@@ -6,7 +6,7 @@ enum class Kept { EmptyFile, FolderContents };
 
 // Names are compared as they are (names differ by case here); "*x" is any name ending in x.
 struct KeptName {
-    const char* name;
+    std::string_view name; // measured once, not at every name a scan tests
     Kept what;
 };
 

@@ -62,6 +62,25 @@ struct ListOptions {
     // False: "." and ".." first, then the entries in the order the folder keeps them
     // (cheaper, for a walk that only adds up).
     bool byName = true;
+    // False: at Names and Sizes detail a subfolder where another mount begins comes as a
+    // plain folder (no look at each subfolder), for a walk that goes into subfolders only
+    // through FileSystem::openFolder(parent, ...), which refuses one.
+    bool mounts = true;
+    // When set, told once before the first entry how many entries but "." and ".." follow
+    // and how many bytes their names take together, for a caller that keeps them.
+    std::function<void(std::size_t entries, std::size_t nameBytes)> expect;
+};
+
+// A folder held open to be listed and to open its subfolders through it: a walk that
+// goes down that way reaches each folder by one name from the folder it was listed in,
+// so a subfolder swapped for a link meanwhile is never followed. Closed when destroyed.
+class OpenFolder {
+public:
+    explicit OpenFolder(std::string p) : path(std::move(p)) {}
+    virtual ~OpenFolder() = default;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    const std::string path; // as the caller gave it
 };
 
 // While one lives, deletions in a row may share what the system knows of the files that
@@ -111,6 +130,33 @@ public:
                 options.pick(e.name);
             return onEntry(e);
         });
+    }
+    // A folder opened to be listed; a link as its last part is followed (the folder the
+    // user named). Fails when it is no folder or cannot be opened.
+    // (Here by its path alone: the listing finds out.)
+    [[nodiscard]] virtual Result<std::unique_ptr<OpenFolder>>
+    openFolder(const std::string& folder) {
+        return std::make_unique<OpenFolder>(folder);
+    }
+    // The subfolder `name` (as `parent`'s listing gave it) of an open folder; `path` is
+    // its path. Never through a link: fails when the name is a link now, no folder, or the
+    // root of another mount, as a walk never goes into one.
+    [[nodiscard]] virtual Result<std::unique_ptr<OpenFolder>>
+    openFolder(OpenFolder& /*parent*/, std::string_view /*name*/, const std::string& path) {
+        // Here by its path (without a closing separator), looked at just before.
+        std::string entry = path;
+        if (entry.size() > 3 && (entry.back() == '\\' || entry.back() == '/'))
+            entry.pop_back();
+        DirEntry e;
+        if (!findEntry(entry, e) || !e.isDirectory() || e.isReparsePoint())
+            return Failure{Failure::Kind::InOut, path, "Not a folder of this tree"};
+        return std::make_unique<OpenFolder>(path);
+    }
+    // Lists an open folder as listFolder(path, ...) does; safe to call from several
+    // threads at once for different folders.
+    virtual Outcome listFolder(OpenFolder& folder, const ListOptions& options,
+                               const std::function<bool(const DirEntry&)>& onEntry) {
+        return listFolder(folder.path, options, onEntry);
     }
     // One entry looked up by its path (name is the last component).
     virtual bool findEntry(const std::string& path, DirEntry& entry) = 0;

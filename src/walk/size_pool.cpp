@@ -44,20 +44,52 @@ struct SizePool::Ahead : Walk {
 
 namespace {
 
+// Opens a folder of an ordered walk: the root by its path, any other through the folder
+// it was listed in, which closes once its last subfolder is opened.
+platform::Result<std::unique_ptr<platform::OpenFolder>> openNode(TreeListing::Node& node) {
+    TreeListing::Node* parent = node.parent;
+    if (!parent)
+        return platform::files().openFolder(node.path);
+    struct Opened { // the parent's count goes down however the opening ends
+        TreeListing::Node& parent;
+        ~Opened() {
+            if (parent.unopened.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                parent.open.reset();
+        }
+    } opened{*parent};
+    if (!parent->open)
+        return platform::Failure{platform::Failure::Kind::InOut, node.path, "Not open"};
+    return platform::files().openFolder(
+        *parent->open, std::string_view(node.path).substr(node.nameAt, node.nameLength), node.path);
+}
+
+// The subfolders a thread's listings hand over, kept for its next folder.
+thread_local std::vector<TreeListing::Subfolder> t_subfolders;
+
 // Lists one folder of an ordered walk into its node (and the nodes of its subfolders),
 // outside the mutex. Out of memory, or any other throw of the lister, leaves it a folder
 // that cannot be listed.
 void listNode(TreeListing::Node& node, const TreeListing::Lister& lister) {
-    std::vector<std::string> subfolders;
+    // Taken, not shared: a walk begun by a message handler lists on this thread too.
+    std::vector<TreeListing::Subfolder> subfolders = std::move(t_subfolders);
+    subfolders.clear();
     try {
-        node.folder = lister(node.path, subfolders);
+        auto open = openNode(node);
+        if (open) {
+            node.folder = lister(*open.value(), subfolders);
+            if (!node.folder)
+                subfolders.clear();
+        }
         node.children.reserve(subfolders.size());
-        std::string order = node.order + std::string(4, '\0');
         for (std::size_t k = 0; k < subfolders.size(); ++k) {
-            for (std::size_t b = 0; b < 4; ++b)
-                order[order.size() - 1 - b] = char((k >> (8 * b)) & 0xFF);
-            node.children.push_back(
-                std::make_unique<TreeListing::Node>(std::move(subfolders[k]), order));
+            TreeListing::Subfolder& s = subfolders[k];
+            node.children.push_back(std::make_unique<TreeListing::Node>(
+                std::move(s.path), s.nameAt, s.nameLength, &node, std::uint32_t(k)));
+        }
+        // Kept open for the subfolders to be opened through it; none: closed now.
+        if (!node.children.empty()) {
+            node.unopened.store(node.children.size(), std::memory_order_relaxed);
+            node.open = std::move(open.value());
         }
     } catch (...) {
         // Anything: the lister is the walk owner's code, and this may run on a worker,
@@ -65,7 +97,10 @@ void listNode(TreeListing::Node& node, const TreeListing::Lister& lister) {
         // throw means a folder that cannot be listed.
         node.folder.reset();
         node.children.clear();
+        node.open.reset();
     }
+    subfolders.clear();
+    t_subfolders = std::move(subfolders);
 }
 
 // True when nothing of the subtree is queued or being listed.
@@ -141,11 +176,12 @@ void SizePool::run(ListTask& task, std::unique_lock<std::mutex>& lock, bool byWo
         // by others go below these, unless the walk reaches them first. Else the listing
         // ahead runs off into folders the walk wants late while the ones it wants next wait.
         if (!node.children.empty()) {
-            const std::string& first = node.children.front()->order;
+            const TreeListing::Node* first = node.children.front().get();
             std::size_t at = tasks_.size();
             for (; at > 0; --at) {
                 const auto* above = std::get_if<ListTask>(&tasks_[at - 1]);
-                if (!above || above->walk != &walk || !(above->node->order < first))
+                if (!above || above->walk != &walk ||
+                    !TreeListing::Node::earlier(above->node, first))
                     break;
             }
             for (const auto& c : node.children)
@@ -386,7 +422,7 @@ struct TreeListing::State {
 
 TreeListing::TreeListing(const std::string& root, Lister lister, std::size_t aheadEntries)
     : state_(std::make_unique<State>(std::move(lister), std::max<std::size_t>(aheadEntries, 1))) {
-    state_->root = std::make_unique<Node>(root, std::string());
+    state_->root = std::make_unique<Node>(root, 0, 0, nullptr, 0);
     state_->pool = SizePoolForWalk();
     if (state_->pool) {
         try {

@@ -2,6 +2,7 @@
 // Worker threads that walk trees in parallel while the calling (user-interface) thread
 // waits and keeps its window alive: sizing walks, and listings ahead of an ordered walk
 // (TreeListing). Internal to the size engine.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -22,16 +23,40 @@
 struct TreeListing::Node {
     enum class State { Queued, Listing, Done };
 
-    Node(std::string p, std::string o) : path(std::move(p)), order(std::move(o)) {}
+    Node(std::string p, std::uint32_t at, std::uint32_t length, Node* up, std::uint32_t k)
+        : path(std::move(p)), nameAt(at), nameLength(length), parent(up), index(k),
+          depth(up ? up->depth + 1 : 0) {}
     std::string path;
-    // Where the walk reaches it: the indexes of the subfolders down to it, four bytes each,
-    // most significant first, so that an earlier folder compares less.
-    std::string order;
+    std::uint32_t nameAt, nameLength; // its name in `parent`, within `path`
+    Node* parent;                     // nullptr for the root
+    // Where the walk reaches it: the `index`-th subfolder of its parent, `depth` below the
+    // root (see earlier()).
+    std::uint32_t index, depth;
+    // Open while subfolders are yet to be opened through it: `unopened` of them.
+    std::unique_ptr<platform::OpenFolder> open;
+    std::atomic<std::size_t> unopened{0};
     State state = State::Queued;
     bool waited = false;   // the walk sleeps until it is done
     std::size_t ahead = 0; // its entries while it counts as listed ahead of the walk
     std::unique_ptr<Folder> folder;
     std::vector<std::unique_ptr<Node>> children;
+
+    // Whether the walk reaches `a` before `b`: a folder before everything below it, and
+    // of two subfolders of one folder the one it lists first with all that lies below it.
+    static bool earlier(const Node* a, const Node* b) {
+        const std::uint32_t da = a->depth, db = b->depth;
+        while (a->depth > db)
+            a = a->parent;
+        while (b->depth > da)
+            b = b->parent;
+        if (a == b)
+            return da < db;
+        while (a->parent != b->parent) {
+            a = a->parent;
+            b = b->parent;
+        }
+        return a->index < b->index;
+    }
 };
 
 class SizePool;

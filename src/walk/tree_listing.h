@@ -2,10 +2,15 @@
 // The ordered walk over a folder tree that the junk scan and the wipe share, with the
 // size workers listing ahead of it.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace platform {
+class OpenFolder;
+}
 
 // A walk over a folder tree in the order one thread takes it (depth first, each folder's
 // entries before anything below them) whose folders the size workers list ahead of it,
@@ -20,13 +25,26 @@ public:
         virtual ~Folder() = default;
         std::size_t weight = 0; // its entries, for the bound on what is listed ahead
     };
-    // Lists `path` and appends the paths of the subfolders the walk goes into, in the
-    // order it goes into them; nullptr for a folder that cannot be listed. Runs on the
-    // workers, several folders at once, and on the calling thread: it touches nothing
-    // but what it is given and what it makes. A throw counts as a folder that cannot be
-    // listed.
-    using Lister = std::function<std::unique_ptr<Folder>(const std::string& path,
-                                                         std::vector<std::string>& subfolders)>;
+    // A subfolder the walk goes into: its path, and where in it the name it has in the
+    // folder listed stands.
+    struct Subfolder {
+        Subfolder(std::string p, std::size_t at, std::size_t length)
+            : path(std::move(p)), nameAt(std::uint32_t(at)), nameLength(std::uint32_t(length)) {}
+        std::string path;
+        std::uint32_t nameAt, nameLength;
+    };
+    // Lists the open folder (platform::files().listFolder(folder, ...); its path is
+    // folder.path) and appends the subfolders the walk goes into, in the order it goes
+    // into them; nullptr for a folder that cannot be listed. Runs on the workers, several
+    // folders at once, and on the calling thread: it touches nothing but what it is given
+    // and what it makes. A throw counts as a folder that cannot be listed.
+    //
+    // The walk opens the root by its path and every other folder by its name through the
+    // folder it was listed in, held open until its last subfolder is opened: a subfolder
+    // that became a link since, or where another mount begins, cannot be listed (so a
+    // lister may leave mounts for the opening to find: ListOptions::mounts).
+    using Lister = std::function<std::unique_ptr<Folder>(platform::OpenFolder& folder,
+                                                         std::vector<Subfolder>& subfolders)>;
     struct Node; // one folder of the walk
 
     TreeListing(const std::string& root, Lister lister, std::size_t aheadEntries);

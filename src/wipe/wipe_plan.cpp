@@ -38,38 +38,43 @@ struct ListedFolder : TreeListing::Folder {
 // Lists folders for the walk. At the top of the emptied folder, entries the rules pass
 // over (another user's, a name the system keeps) are marked and not entered.
 TreeListing::Lister WipeLister(const std::string& top, const platform::Trace& rules) {
-    return
-        [top, rules](const std::string& d,
-                     std::vector<std::string>& subfolders) -> std::unique_ptr<TreeListing::Folder> {
-            auto folder = std::make_unique<ListedFolder>();
-            const bool atTop = d == top;
-            const platform::Outcome listed = platform::files().listFolder(
-                d, platform::ListDetail::Full, [&](const platform::DirEntry& e) {
-                    if (e.isDots())
-                        return true;
-                    ListedFolder::Item item;
-                    item.name = e.name;
-                    item.directory = e.isDirectory();
-                    item.link = e.isReparsePoint();
-                    item.readOnly = e.attributes & platform::FA_READONLY;
-                    item.size = e.size;
-                    item.written = e.lastWriteTime;
-                    if (atTop) {
-                        for (const std::string& p : rules.keepNames)
-                            item.skipped = item.skipped || WildcardMatch(p, e.name);
-                        if (!item.skipped && rules.ownEntriesOnly)
-                            item.skipped = !platform::files().ownedByUser(JoinPath(d, e.name));
-                    }
-                    if (item.directory && !item.link && !item.skipped)
-                        subfolders.push_back(JoinPath(d, e.name));
-                    folder->items.push_back(std::move(item));
+    return [top, rules](platform::OpenFolder& open, std::vector<TreeListing::Subfolder>& subfolders)
+               -> std::unique_ptr<TreeListing::Folder> {
+        const std::string& d = open.path;
+        auto folder = std::make_unique<ListedFolder>();
+        const bool atTop = d == top;
+        platform::ListOptions options;
+        options.detail = platform::ListDetail::Full;
+        const platform::Outcome listed =
+            platform::files().listFolder(open, options, [&](const platform::DirEntry& e) {
+                if (e.isDots())
                     return true;
-                });
-            if (!listed)
-                return nullptr;
-            folder->weight = folder->items.size();
-            return folder;
-        };
+                ListedFolder::Item item;
+                item.name = e.name;
+                item.directory = e.isDirectory();
+                item.link = e.isReparsePoint();
+                item.readOnly = e.attributes & platform::FA_READONLY;
+                item.size = e.size;
+                item.written = e.lastWriteTime;
+                if (atTop) {
+                    for (const std::string& p : rules.keepNames)
+                        item.skipped = item.skipped || WildcardMatch(p, e.name);
+                    if (!item.skipped && rules.ownEntriesOnly)
+                        item.skipped = !platform::files().ownedByUser(JoinPath(d, e.name));
+                }
+                if (item.directory && !item.link && !item.skipped) {
+                    std::string sub = JoinPath(d, e.name);
+                    const std::size_t at = sub.size() - e.name.size();
+                    subfolders.emplace_back(std::move(sub), at, e.name.size());
+                }
+                folder->items.push_back(std::move(item));
+                return true;
+            });
+        if (!listed)
+            return nullptr;
+        folder->weight = folder->items.size();
+        return folder;
+    };
 }
 
 // What lies below a listed folder.

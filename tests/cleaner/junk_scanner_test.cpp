@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cleaner/junk_scanner.h"
+#include "support/forwarding_file_system.h"
+#include "support/mount_stand_in.h"
 #include "support/temp_machine.h"
 #include "walk/size_engine.h"
 
@@ -170,6 +172,29 @@ TEST(JunkScanner, FindsOnTheWorkersWhatItFindsOnOneThreadRowByRow) {
     SetSizeWorkers(workersBefore);
 }
 
+// A file system that reaches folders by their paths alone (the defaults of the listing
+// contract, as the Windows layer has them) gives the same scan as this one's own.
+TEST(JunkScanner, FindsTheSameThroughAFileSystemOfPathsAlone) {
+    testsupport::TempMachine m;
+    makeTree(m);
+    const int workersBefore = SizeWorkers();
+    TJunkScanner::Plan plan;
+    plan.keys = {".TMP", "~"};
+    for (bool zero : {false, true}) {
+        plan.zeroFiles = plan.emptyFolders = zero;
+        const Result own = scanWith(2, plan, 16384);
+        ASSERT_GT(own.rows.size(), 50u);
+        testsupport::ForwardingFileSystem byPaths;
+        for (int workers : {1, 2}) {
+            const Result paths = scanWith(workers, plan, 16384);
+            EXPECT_EQ(captions(paths.rows), captions(own.rows)) << zero << ", " << workers;
+            EXPECT_EQ(paths.folders, own.folders) << zero << ", " << workers;
+            EXPECT_EQ(paths.scanned, own.scanned) << zero << ", " << workers;
+        }
+    }
+    SetSizeWorkers(workersBefore);
+}
+
 // A message handler that throws in the middle of a pooled scan: the exception reaches the
 // caller once no worker lists anything of the scan any more, and the next scan on the
 // same pool finds everything again.
@@ -197,6 +222,69 @@ TEST(JunkScanner, AThrowFromThePumpEndsAPooledScanSoundly) {
             << workers << " workers";
     }
     SetSizeWorkers(workersBefore);
+}
+
+// A folder listed as one and swapped for a link before the scan goes into it: the scan
+// does not follow the link to what lies outside the tree, nor report the folder's old
+// contents; the rest of the walk goes on.
+TEST(JunkScanner, AFolderSwappedForALinkAfterItsListingIsNotFollowed) {
+    testsupport::TempMachine m;
+    m.writeFile("C:\\WINDOWS\\Temp\\a.tmp", "a");
+    m.writeFile("C:\\WINDOWS\\Zed\\z.tmp", "z");
+    m.writeFile("C:\\SETTINGS\\outside.tmp", "outside");
+    const int workersBefore = SizeWorkers();
+    SetSizeWorkers(1); // each folder listed as the scan comes to it
+    TJunkScanner::Plan plan;
+    plan.keys = {".TMP"};
+    plan.zeroFiles = plan.emptyFolders = true;
+    RecordingSink sink;
+    TJunkScanner scanner(sink);
+    scanner.Running = true;
+    bool swapped = false;
+    sink.onPump = [&] {
+        if (swapped || sink.folders.size() != 1)
+            return; // the top folder is listed, Temp not yet
+        swapped = true;
+        std::filesystem::rename(m.native("C:\\WINDOWS\\Temp"), m.native("C:\\Moved"));
+        std::filesystem::create_directory_symlink(m.native("C:\\SETTINGS"),
+                                                  m.native("C:\\WINDOWS\\Temp"));
+    };
+    scanner.Scan("C:\\WINDOWS", plan, true);
+    SetSizeWorkers(workersBefore);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(captions(sink.rows), std::vector<std::string>{"C:\\WINDOWS\\Zed\\z.tmp"});
+    EXPECT_EQ(sink.folders, (std::vector<std::string>{"C:\\WINDOWS\\", "C:\\WINDOWS\\Zed\\"}));
+    EXPECT_EQ(scanner.ScanCount, 3); // Temp (as listed), Zed, z.tmp
+}
+
+// Another mount inside the tree leads out of it: never entered, and never an empty folder
+// (its emptiness is another file system's), whether the scan goes down or not.
+TEST(JunkScanner, AMountInsideTheTreeIsNeitherEnteredNorListed) {
+    testsupport::TempMachine m;
+    const std::filesystem::path mnt = m.makeDir("C:\\WINDOWS\\mnt");
+    const std::filesystem::path loop = m.makeDir("C:\\WINDOWS\\loop");
+    m.makeDir("C:\\WINDOWS\\empty");
+    auto tmpfs = testsupport::MountStandIn::tmpfs(mnt.string());
+    if (!tmpfs.ok())
+        GTEST_SKIP() << testsupport::MountStandIn::lastFailure();
+    m.writeFile("C:\\WINDOWS\\mnt\\inside.tmp", "i"); // listed only if the walk went in
+    // The same file system again, below itself.
+    auto bind =
+        testsupport::MountStandIn::bind(m.native("C:\\WINDOWS\\empty").string(), loop.string());
+    ASSERT_TRUE(bind.ok()) << testsupport::MountStandIn::lastFailure();
+    TJunkScanner::Plan plan;
+    plan.keys = {".TMP"};
+    plan.zeroFiles = plan.emptyFolders = true;
+    for (bool descend : {true, false}) {
+        SCOPED_TRACE(descend ? "going down" : "the top folder alone");
+        RecordingSink sink;
+        TJunkScanner scanner(sink);
+        scanner.Running = true;
+        scanner.Scan("C:\\WINDOWS", plan, descend);
+        EXPECT_EQ(captions(sink.rows), std::vector<std::string>{"C:\\WINDOWS\\empty<Dir>"});
+        EXPECT_EQ(sink.folders.size(), descend ? 2u : 1u); // the top, and empty
+        EXPECT_EQ(scanner.ScanCount, 3);                   // empty, loop, mnt
+    }
 }
 
 // A name is junk when, upper-cased, it holds the key of an active pattern anywhere: at its

@@ -197,3 +197,87 @@ TEST(ListFolder, ACallbackThatThrowsLeavesNoFolderOpen) {
     }
     EXPECT_EQ(openDescriptors(), before);
 }
+
+namespace {
+
+// The names an open folder lists, "." and ".." left out.
+std::vector<std::string> namesIn(OpenFolder& folder, const ListOptions& options = {}) {
+    std::vector<std::string> names;
+    EXPECT_TRUE(files().listFolder(folder, options, [&](const DirEntry& e) {
+        if (!e.isDots())
+            names.push_back(e.name);
+        return true;
+    }));
+    return names;
+}
+
+} // namespace
+
+TEST(ListFolder, AnOpenFolderOpensItsSubfoldersByNameNeverThroughALink) {
+    testsupport::TempMachine m;
+    m.writeFile("C:\\t\\sub\\a.txt", "a");
+    m.writeFile("C:\\t\\other\\b.txt", "b");
+    m.writeFile("C:\\t\\file.txt", "f");
+    fs::create_directory_symlink(m.native("C:\\t\\other"), m.native("C:\\t\\link"));
+    auto t = files().openFolder("C:\\t");
+    ASSERT_TRUE(t) << t.reason();
+    EXPECT_EQ(t.value()->path, "C:\\t");
+    EXPECT_EQ(namesIn(*t.value()), (std::vector<std::string>{"file.txt", "link", "other", "sub"}));
+    // Listed again from its start.
+    EXPECT_EQ(namesIn(*t.value()).size(), 4u);
+
+    // Listed as a folder, swapped for a link to another before the walk goes in.
+    fs::rename(m.native("C:\\t\\sub"), m.native("C:\\t\\sub.gone"));
+    fs::create_directory_symlink(m.native("C:\\t\\other"), m.native("C:\\t\\sub"));
+    struct Case {
+        const char* label;
+        const char* name;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a folder", "other", true},
+        {"a folder swapped for a link", "sub", false},
+        {"a link to a folder", "link", false},
+        {"a file", "file.txt", false},
+        {"a name that is gone", "missing", false},
+        {"the parent", "..", false},
+        {"a path, not a name", "other/../sub", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto sub = files().openFolder(*t.value(), c.name, std::string("C:\\t\\") + c.name);
+        ASSERT_EQ(bool(sub), c.opens) << sub.reason();
+        if (c.opens)
+            EXPECT_EQ(namesIn(*sub.value()), std::vector<std::string>{"b.txt"});
+        else
+            EXPECT_FALSE(sub.reason().empty());
+    }
+}
+
+TEST(ListFolder, AnOpenFolderDoesNotOpenWhereAnotherMountBegins) {
+    testsupport::TempMachine m;
+    fs::path other = m.makeDir("C:\\t\\other");
+    fs::path loop = m.makeDir("C:\\t\\loop");
+    m.makeDir("C:\\t\\plain");
+    auto tmpfs = testsupport::MountStandIn::tmpfs(other.string());
+    if (!tmpfs.ok())
+        GTEST_SKIP() << testsupport::MountStandIn::lastFailure();
+    auto bind = testsupport::MountStandIn::bind(m.native("C:\\t").string(), loop.string());
+    ASSERT_TRUE(bind.ok()) << testsupport::MountStandIn::lastFailure();
+    auto t = files().openFolder("C:\\t");
+    ASSERT_TRUE(t) << t.reason();
+    // A walk that finds mounts as it opens subfolders asks for no look at each.
+    ListOptions options;
+    options.detail = ListDetail::Names;
+    options.mounts = false;
+    std::map<std::string, std::uint32_t> attributes;
+    ASSERT_TRUE(files().listFolder(*t.value(), options, [&](const DirEntry& e) {
+        attributes[e.name] = e.attributes;
+        return true;
+    }));
+    EXPECT_EQ(attributes["other"], std::uint32_t(FA_DIRECTORY));
+    EXPECT_EQ(attributes["loop"], std::uint32_t(FA_DIRECTORY));
+    EXPECT_FALSE(files().openFolder(*t.value(), "other", "C:\\t\\other"));
+    EXPECT_FALSE(files().openFolder(*t.value(), "loop", "C:\\t\\loop"));
+    EXPECT_TRUE(files().openFolder(*t.value(), "plain", "C:\\t\\plain"));
+}

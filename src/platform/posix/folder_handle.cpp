@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -47,27 +48,29 @@ struct LinuxDirent {
     char name[1];
 };
 
-constexpr std::size_t kReadPiece = 32768; // one getdents64 call
+// Room enough for a few records: a small folder is read in its first piece, and the call
+// that finds its end goes into the same piece.
+constexpr std::size_t kLeastRoom = 2048;
 // A reader keeps no more for the next folder: a few pieces serve nearly every folder, and
-// each thread that lists keeps one, so the buffer of a rare huge folder goes with it.
-constexpr std::size_t kKeptBuffer = 4 * kReadPiece;
+// each thread that lists keeps one, so what a rare huge folder needed goes with it.
+constexpr std::size_t kKeptPieces = 1;
+constexpr std::size_t kKeptNames = 1024;
 constexpr std::size_t kKeptReaders = 8;
 
 } // namespace
 
 bool FolderReader::read(int dirfd) {
     names_.clear();
-    std::size_t used = 0;
+    std::size_t piece = 0, used = 0; // the piece being filled, and how far
     for (;;) {
-        if (capacity_ - used < kReadPiece) {
-            std::size_t grown = std::max(capacity_ * 2, used + kReadPiece);
-            std::unique_ptr<char[]> bigger(new char[grown]); // aligned for any record
-            if (used)
-                std::memcpy(bigger.get(), buffer_.get(), used);
-            buffer_ = std::move(bigger);
-            capacity_ = grown;
+        if (kPiece - used < kLeastRoom) {
+            ++piece;
+            used = 0;
         }
-        long n = ::syscall(SYS_getdents64, dirfd, buffer_.get() + used, capacity_ - used);
+        if (piece == pieces_.size())
+            pieces_.push_back(newPiece());
+        char* base = pieces_[piece].get();
+        long n = ::syscall(SYS_getdents64, dirfd, base + used, kPiece - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -76,16 +79,37 @@ bool FolderReader::read(int dirfd) {
         if (n == 0)
             return true;
         for (std::size_t at = used, end = used + std::size_t(n); at < end;) {
-            auto* d = reinterpret_cast<const LinuxDirent*>(buffer_.get() + at);
+            auto* d = reinterpret_cast<const LinuxDirent*>(base + at);
             const char* name = d->name;
             if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) {
-                std::size_t offset = std::size_t(name - buffer_.get());
+                std::size_t offset = piece * kPiece + std::size_t(name - base);
                 names_.push_back(
-                    {std::uint32_t(offset), std::uint16_t(std::strlen(name)), d->type});
+                    {0, std::uint32_t(offset), std::uint16_t(std::strlen(name)), d->type});
             }
             at += d->length;
         }
         used += std::size_t(n);
+    }
+}
+
+FolderReader::Piece FolderReader::newPiece() {
+    // Page-aligned, so aligned for any record.
+    void* p = ::mmap(nullptr, kPiece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return Piece(static_cast<char*>(p));
+}
+
+void FolderReader::Unmap::operator()(char* piece) const {
+    ::munmap(piece, kPiece);
+}
+
+void FolderReader::trim(std::size_t pieces, std::size_t names) {
+    if (pieces_.size() > pieces)
+        pieces_.resize(pieces);
+    if (names_.capacity() > names) {
+        names_ = {};
+        names_.reserve(names);
     }
 }
 
@@ -106,8 +130,9 @@ ThreadReader::ThreadReader() {
 }
 
 ThreadReader::~ThreadReader() {
-    // A huge folder's buffer is not kept: the memory of a walk stays flat.
-    if (reader_->capacity() <= kKeptBuffer && t_idleReaders.size() < kKeptReaders) {
+    // What a huge folder needed is not kept: the memory of a walk stays flat.
+    if (t_idleReaders.size() < kKeptReaders) {
+        reader_->trim(kKeptPieces, kKeptNames);
         try {
             t_idleReaders.push_back(std::move(reader_));
         } catch (const std::bad_alloc&) {

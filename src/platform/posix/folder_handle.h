@@ -60,29 +60,39 @@ struct FolderName {
 // The folder stays open and is read from its start. False when it cannot be read.
 bool readFolderNames(int dirfd, std::vector<FolderName>& names);
 
-// The names of an open folder as the system hands them over, kept in the reader's one
-// buffer: a listing allocates nothing per name, and a reader used again for the next
-// folder allocates nothing at all.
+// The names of an open folder as the system hands them over, kept in the reader's
+// buffers: a listing allocates nothing per name, and a reader used again for the next
+// folder allocates nothing at all. The buffers are pieces of one size, so a huge folder
+// needs no one huge block (nor a copy of what was read each time the buffer grows).
 class FolderReader {
 public:
     struct Name {
-        std::uint32_t at;     // where its text (ended by a NUL) begins in the buffer
+        std::uint64_t key;    // for the caller's order (the reader leaves it 0)
+        std::uint32_t at;     // where its text (ended by a NUL) begins: piece, then offset
         std::uint16_t length; // without the NUL
         unsigned char type;   // DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN...
     };
+    static constexpr std::size_t kPiece = 16384; // one getdents64 call at most
 
     // Every name of the open folder but "." and "..", read from the descriptor's position
     // (the start for a folder just opened). False when it cannot be read.
     bool read(int dirfd);
     std::vector<Name>& names() { return names_; }
-    std::string_view text(const Name& n) const { return {buffer_.get() + n.at, n.length}; }
-    const char* cText(const Name& n) const { return buffer_.get() + n.at; }
-    // The buffer it keeps for the next folder.
-    std::size_t capacity() const { return capacity_; }
+    std::string_view text(const Name& n) const { return {cText(n), n.length}; }
+    const char* cText(const Name& n) const { return pieces_[n.at / kPiece].get() + n.at % kPiece; }
+    // Lets go of what a large folder needed beyond `pieces` pieces and `names` names.
+    void trim(std::size_t pieces, std::size_t names);
 
 private:
-    std::unique_ptr<char[]> buffer_;
-    std::size_t capacity_ = 0;
+    // A piece straight from the system's pages, not the heap: what a huge folder needed
+    // goes back to the system once trimmed, instead of leaving a hole in the heap of the
+    // thread that listed it.
+    struct Unmap {
+        void operator()(char* piece) const;
+    };
+    using Piece = std::unique_ptr<char[], Unmap>;
+    static Piece newPiece();
+    std::vector<Piece> pieces_;
     std::vector<Name> names_;
 };
 

@@ -2,12 +2,15 @@
 
 #include <dirent.h> // DT_* entry types
 #include <fcntl.h>
+#include <linux/openat2.h> // RESOLVE_*
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -77,37 +80,134 @@ void fill(DirEntry& e, const struct statx& st, int dirfd, const char* rel, dev_t
 
 namespace {
 
-// The listing's order: ASCII letters folded, a tie broken by plain byte order.
+// The listing's order: ASCII letters folded, a tie broken by plain byte order. Bytes that
+// are equal are equal folded too, so only where they differ is a letter folded.
 bool lessFolded(std::string_view a, std::string_view b) {
-    int folded = CompareText(a, b);
-    return folded != 0 ? folded < 0 : a < b; // names equal when folded: keep a stable order
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+        const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b; // names equal when folded: keep a stable order
 }
 
-} // namespace
+// Whether a drive path spells the name otherwise (a backslash, or a mark that stands for
+// one: those begin with byte 0xEF): one pass over its bytes.
+bool spelledOtherwise(std::string_view name) {
+    for (char c : name)
+        if (c == '\\' || c == '\xEF')
+            return true;
+    return false;
+}
 
-Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions& options,
-                                    const std::function<bool(const DirEntry&)>& onEntry) {
-    std::string path = native(folder);
-    if (path.empty())
-        return failed(folder, Failure::Kind::InOut, ENOENT);
-    // Only the descriptor stays open while the caller's callback runs; it closes also
-    // when the callback throws.
-    Descriptor folderFd = openFolder(AT_FDCWD, path.c_str(), true);
-    if (!folderFd)
-        return failed(folder);
-    const int fd = folderFd.get();
-    struct stat self;
-    dev_t folderDev = (::fstat(fd, &self) == 0) ? self.st_dev : 0;
+// The first eight bytes of a name folded, the first most significant (and 0 past its
+// end, which no name holds): where two keys differ, so do the names, the same way.
+std::uint64_t nameKey(std::string_view name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8) | (i < name.size() ? static_cast<unsigned char>(AsciiUpper(name[i])) : 0u);
+    return key;
+}
 
+// Puts a folder's names in the listing's order. Most names differ in their first bytes:
+// compared by their keys, only names that share those are compared byte by byte.
+void sortByName(FolderReader& reader) {
+    auto& names = reader.names();
+    for (FolderReader::Name& n : names)
+        n.key = nameKey(reader.text(n));
+    std::sort(names.begin(), names.end(),
+              [&](const FolderReader::Name& a, const FolderReader::Name& b) {
+                  if (a.key != b.key)
+                      return a.key < b.key;
+                  return lessFolded(reader.text(a), reader.text(b));
+              });
+}
+
+// The device of a folder, looked up when a listing first needs it (to tell mounts among
+// its subfolders), and at most once.
+struct FolderDevice {
+    dev_t dev = 0;
+    bool known = false;
+};
+
+// A folder this file system opened: its descriptor and, once known, its device.
+class PosixOpenFolder : public OpenFolder {
+public:
+    PosixOpenFolder(const std::string& path, Descriptor fd) : OpenFolder(path), fd(std::move(fd)) {}
+    Descriptor fd;
+    FolderDevice device; // written by its listing alone
+    bool listed = false; // read once: the next listing begins at the start again
+};
+
+// True when the open folder `fd` is where another mount begins below the open folder
+// `parentFd` (errno set on failure).
+bool mountBelow(int parentFd, int fd) {
+    struct statx parent, st;
+    if (::statx(parentFd, "", AT_EMPTY_PATH, STATX_TYPE, &parent) != 0 ||
+        ::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) != 0)
+        return true;
+    if (isMountRoot(st, makedev(parent.stx_dev_major, parent.stx_dev_minor))) {
+        errno = EXDEV;
+        return true;
+    }
+    return false;
+}
+
+// Opens the subfolder `name` (one name) of the open folder `parentFd`: never through a
+// link, and never where another mount begins (EXDEV).
+Descriptor openSubfolder(int parentFd, const char* name) {
+    // Both rules kept by the kernel as it resolves the name: no look at the folder after.
+    static std::atomic<bool> withoutOpenat2{false};
+    if (!withoutOpenat2.load(std::memory_order_relaxed)) {
+        struct open_how how {};
+        how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS;
+        const long fd = ::syscall(SYS_openat2, parentFd, name, &how, sizeof how);
+        if (fd >= 0)
+            return Descriptor(int(fd));
+        const int err = errno;
+        // A kernel before 5.6 has no openat2; a sandbox may refuse it as not allowed.
+        if (err != ENOSYS && err != EPERM)
+            return Descriptor();
+        if (err == ENOSYS)
+            withoutOpenat2.store(true, std::memory_order_relaxed);
+    }
+    Descriptor fd = posix::openFolder(parentFd, name, false);
+    if (fd && mountBelow(parentFd, fd.get()))
+        return Descriptor();
+    return fd;
+}
+
+// Lists the open folder `fd`; `folder` is its path as the caller gave it.
+Outcome listOpen(int fd, FolderDevice& device, const std::string& folder,
+                 const ListOptions& options, const std::function<bool(const DirEntry&)>& onEntry) {
+    // What the subfolders' devices are compared with to tell mounts.
+    auto folderDev = [&]() -> dev_t {
+        struct statx st;
+        if (!device.known && ::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &st) == 0) {
+            device.dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+            device.known = true;
+        }
+        return device.dev;
+    };
     ThreadReader reader;
     if (!reader->read(fd))
         return failed(folder);
     auto& raw = reader->names();
     if (options.byName)
-        std::sort(raw.begin(), raw.end(),
-                  [&](const FolderReader::Name& a, const FolderReader::Name& b) {
-                      return lessFolded(reader->text(a), reader->text(b));
-                  });
+        sortByName(*reader);
+    if (options.expect) {
+        std::size_t bytes = 0;
+        for (const FolderReader::Name& r : raw)
+            bytes += r.length;
+        options.expect(raw.size(), bytes);
+    }
 
     const ListDetail detail = options.detail;
     // Names come as the folder was asked for: spelt for a drive path, or native.
@@ -115,14 +215,15 @@ Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions
     DirEntry e;
     auto emit = [&](std::string_view name, const char* cName, unsigned char type,
                     bool dots) -> bool {
-        if (drivePath && name.find_first_of("\\\xEF") != std::string_view::npos)
+        if (drivePath && spelledOtherwise(name))
             e.name = DriveMap::nameToDrivePath(name);
         else
             e.name.assign(name); // the same either way: keeps the buffer of the last name
         const bool full =
             detail == ListDetail::Full || (!dots && options.pick && options.pick(e.name));
         const bool sizes = detail == ListDetail::Sizes;
-        if (full || type == DT_UNKNOWN || (type == DT_DIR && !dots) || (sizes && type == DT_REG)) {
+        if (full || type == DT_UNKNOWN || (type == DT_DIR && !dots && options.mounts) ||
+            (sizes && type == DT_REG)) {
             struct statx st;
             unsigned mask = full    ? (STATX_BASIC_STATS | STATX_BTIME)
                             : sizes ? unsigned(STATX_TYPE | STATX_SIZE)
@@ -131,17 +232,22 @@ Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions
                 // Vanished between readdir and stat: skip it.
                 return true;
             }
+            if (dots && cName[1] == 0) { // "." itself: the folder's device comes with it
+                device.dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+                device.known = true;
+            }
+            const dev_t parentDev = S_ISDIR(st.stx_mode) && !dots ? folderDev() : 0;
             if (full) {
-                fill(e, st, fd, cName, folderDev, dots);
+                fill(e, st, fd, cName, parentDev, dots);
             } else {
                 e.size = (sizes && S_ISREG(st.stx_mode)) ? st.stx_size : 0;
                 e.creationTime = e.lastAccessTime = e.lastWriteTime = 0;
-                e.attributes = typeBits(st, fd, cName, folderDev, dots);
+                e.attributes = typeBits(st, fd, cName, parentDev, dots);
             }
         } else {
             // Names (and sizes of files, above): the entry type comes with the name; only
             // links need a look at their target, and folders one statx each to see
-            // whether they are mounts.
+            // whether they are mounts (unless the caller finds that out as it opens them).
             e.size = 0;
             e.creationTime = e.lastAccessTime = e.lastWriteTime = 0;
             e.attributes = type == DT_DIR ? std::uint32_t(FA_DIRECTORY) : 0u;
@@ -160,6 +266,64 @@ Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions
                 break;
     }
     return {};
+}
+
+} // namespace
+
+Outcome PosixFileSystem::listFolder(const std::string& folder, const ListOptions& options,
+                                    const std::function<bool(const DirEntry&)>& onEntry) {
+    std::string path = native(folder);
+    if (path.empty())
+        return failed(folder, Failure::Kind::InOut, ENOENT);
+    // Only the descriptor stays open while the caller's callback runs; it closes also
+    // when the callback throws.
+    Descriptor folderFd = posix::openFolder(AT_FDCWD, path.c_str(), true);
+    if (!folderFd)
+        return failed(folder);
+    FolderDevice device;
+    return listOpen(folderFd.get(), device, folder, options, onEntry);
+}
+
+Result<std::unique_ptr<OpenFolder>> PosixFileSystem::openFolder(const std::string& folder) {
+    std::string path = native(folder);
+    if (path.empty())
+        return failed(folder, Failure::Kind::InOut, ENOENT);
+    Descriptor fd = posix::openFolder(AT_FDCWD, path.c_str(), true);
+    if (!fd)
+        return failed(folder);
+    return std::unique_ptr<OpenFolder>(std::make_unique<PosixOpenFolder>(folder, std::move(fd)));
+}
+
+Result<std::unique_ptr<OpenFolder>>
+PosixFileSystem::openFolder(OpenFolder& parent, std::string_view name, const std::string& path) {
+    auto* in = dynamic_cast<PosixOpenFolder*>(&parent);
+    if (!in) // not one of ours
+        return FileSystem::openFolder(parent, name, path);
+    // One name, relative to the folder it was listed in: a link is never followed (a
+    // folder swapped for one since fails here), and a mount is not gone into.
+    thread_local std::string nativeName;
+    if (DriveMap::isDrivePath(in->path) && name.find('\xEF') != std::string_view::npos)
+        nativeName = DriveMap::nameToNative(name);
+    else
+        nativeName.assign(name);
+    if (nativeName.empty() || nativeName.find('/') != std::string::npos || nativeName == "." ||
+        nativeName == "..")
+        return failed(path, Failure::Kind::InOut, ENOENT);
+    Descriptor fd = openSubfolder(in->fd.get(), nativeName.c_str());
+    if (!fd)
+        return failed(path);
+    return std::unique_ptr<OpenFolder>(std::make_unique<PosixOpenFolder>(path, std::move(fd)));
+}
+
+Outcome PosixFileSystem::listFolder(OpenFolder& folder, const ListOptions& options,
+                                    const std::function<bool(const DirEntry&)>& onEntry) {
+    auto* open = dynamic_cast<PosixOpenFolder*>(&folder);
+    if (!open)
+        return FileSystem::listFolder(folder, options, onEntry);
+    if (open->listed && ::lseek(open->fd.get(), 0, SEEK_SET) != 0)
+        return failed(folder.path);
+    open->listed = true;
+    return listOpen(open->fd.get(), open->device, folder.path, options, onEntry);
 }
 
 bool PosixFileSystem::findEntry(const std::string& path, DirEntry& entry) {

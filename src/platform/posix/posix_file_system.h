@@ -16,6 +16,11 @@ public:
     }
     Outcome listFolder(const std::string& folder, const ListOptions& options,
                        const std::function<bool(const DirEntry&)>& onEntry) override;
+    Result<std::unique_ptr<OpenFolder>> openFolder(const std::string& folder) override;
+    Result<std::unique_ptr<OpenFolder>> openFolder(OpenFolder& parent, std::string_view name,
+                                                   const std::string& path) override;
+    Outcome listFolder(OpenFolder& folder, const ListOptions& options,
+                       const std::function<bool(const DirEntry&)>& onEntry) override;
     bool findEntry(const std::string& path, DirEntry& entry) override;
     bool exists(const std::string& path) override;
     bool isDirectory(const std::string& path) override;
