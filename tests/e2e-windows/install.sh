@@ -4,6 +4,7 @@
 # key the program manager lists; the uninstaller takes all of that away again. Settings the
 # program wrote stay, and a new installation over them keeps the user's pattern file.
 # Usage: install.sh SETUP.EXE [SCREENSHOT_FOLDER]
+# (Wine speaks English here, and so does the setup; a Chinese system gets it in Chinese.)
 source "$(dirname "$0")/wine_lib.bash"
 
 SETUP="$(readlink -f "$1")"
@@ -52,6 +53,15 @@ uninstall_from() {
 }
 
 DATA="$(dirname "$0")/../../data"
+
+# Its first page, looked at and left.
+start_wine "$SETUP"
+wait_for_window "QuorCleaner Setup " 30 >/dev/null || fail "the installer shows no window"
+sleep 1
+shot installer
+kill_started "$STARTED_PID"
+settle
+[ ! -e "$(drive_c)/Program Files/QuorCleaner" ] || fail "the installer left a folder when it was ended on its first page"
 
 # The default folder, nothing of the user's in it: everything goes, the folder too.
 default="$(drive_c)/Program Files/QuorCleaner"

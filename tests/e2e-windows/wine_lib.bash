@@ -100,6 +100,12 @@ start_wine() {
     STARTED+=("$STARTED_PID")
 }
 
+# Ends a started program at once; the prefix's server cleans up after it.
+kill_started() {
+    kill -KILL "$1" 2>/dev/null || true
+    { wait "$1"; } 2>/dev/null || true
+}
+
 # A value of a registry key, exported by the prefix's `reg` (whose own printing loses what
 # the console's code page cannot show); empty when the key or the value is missing.
 reg_value() {
