@@ -7,9 +7,14 @@
 # (Wine speaks English here, and so does the setup; a Chinese system gets it in Chinese.)
 source "$(dirname "$0")/wine_lib.bash"
 
-SETUP="$(readlink -f "$1")"
-[ -f "$SETUP" ] || fail "no installer at $1"
+[ -f "$1" ] || fail "no installer at $1"
+DATA="$(cd "$(dirname "$0")/../../data" && pwd)"
 make_prefix
+# Where a download would be: on the prefix's drive C:, which is its only drive from the
+# check of a running program on.
+mkdir -p "$(drive_c)/users/Public/Downloads"
+SETUP="$(drive_c)/users/Public/Downloads/$(basename "$1")"
+cp "$1" "$SETUP"
 
 KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorCleaner'
 MENU="$(drive_c)/ProgramData/Microsoft/Windows/Start Menu/Programs/QuorCleaner"
@@ -19,8 +24,8 @@ SHIPPED=(quorcleaner.exe Tips.CFG kind.ini quorCleaner.cfg.Garbage uninstall.exe
 install_into() {
     local args=(/S)
     [ -z "$2" ] || args+=("/D=$2")
+    # The setup does its work in its own process: done when it returns.
     run_wine "$SETUP" "${args[@]}"
-    settle
     [ "$RAN_STATUS" -eq 0 ] || fail "the installer ended with status $RAN_STATUS"
     for f in "${SHIPPED[@]}"; do
         [ -f "$1/$f" ] || fail "the installer did not put $f in the program's folder"
@@ -35,11 +40,12 @@ assert b"quorcleaner.exe" in data or "quorcleaner.exe".encode("utf-16-le") in da
 PY
     local win
     win="$(windows_path "$1")"
-    [ "$(reg_value "$KEY" DisplayName)" = "QuorCleaner" ] || fail "the Uninstall key has no DisplayName"
-    [ "$(reg_value "$KEY" UninstallString)" = "\"$win\\uninstall.exe\"" ] ||
-        fail "the Uninstall key's UninstallString is \"$(reg_value "$KEY" UninstallString)\", not \"$win\\uninstall.exe\" in quotes"
-    [ "$(reg_value "$KEY" InstallLocation)" = "$win" ] || fail "the Uninstall key's InstallLocation is wrong"
-    [ -n "$(reg_value "$KEY" DisplayVersion)" ] || fail "the Uninstall key has no DisplayVersion"
+    reg_export "$KEY" || fail "no Uninstall key"
+    [ "$(reg_value DisplayName)" = "QuorCleaner" ] || fail "the Uninstall key has no DisplayName"
+    [ "$(reg_value UninstallString)" = "\"$win\\uninstall.exe\"" ] ||
+        fail "the Uninstall key's UninstallString is \"$(reg_value UninstallString)\", not \"$win\\uninstall.exe\" in quotes"
+    [ "$(reg_value InstallLocation)" = "$win" ] || fail "the Uninstall key's InstallLocation is wrong"
+    [ -n "$(reg_value DisplayVersion)" ] || fail "the Uninstall key has no DisplayVersion"
 }
 
 uninstall_from() {
@@ -52,7 +58,6 @@ uninstall_from() {
     [ ! -e "$MENU" ] || fail "the start-menu entry stayed"
 }
 
-DATA="$(dirname "$0")/../../data"
 
 # Its first page, looked at and left.
 start_wine "$SETUP"
@@ -68,6 +73,34 @@ default="$(drive_c)/Program Files/QuorCleaner"
 install_into "$default" ""
 uninstall_from "$default"
 [ ! -e "$default" ] || fail "the program's folder stayed: $(ls -A "$default" | tr '\n' ' ')"
+
+# Installed again and started from its start-menu entry, as the machine's own program (no
+# machine root, and no drive of this side's files in the prefix): while it runs, neither the
+# setup nor the uninstaller touches its folder. Closed, it leaves its settings there, and the
+# uninstaller leaves them too.
+install_into "$default" ""
+rm -f "$WINEPREFIX/dosdevices/z:"
+cd "$(drive_c)"
+start_wine start "$(windows_path "$MENU/QuorCleaner.lnk")"
+win="$(wait_for_window "$START_TITLE" 60)" || fail "the start-menu entry started no program"
+sleep 1
+shot installed-program
+rm "$default/Tips.CFG"
+run_wine "$SETUP" /S
+[ "$RAN_STATUS" -ne 0 ] || fail "the setup reported success while the program ran"
+[ ! -e "$default/Tips.CFG" ] || fail "the setup wrote into the folder of the running program"
+run_wine "$default/uninstall.exe" /S
+sleep 3
+[ -f "$default/quorcleaner.exe" ] && reg_key_exists "$KEY" ||
+    fail "the uninstaller removed the program while it ran"
+close_window "$win"
+wait_for_no_window "$START_TITLE" 30 || fail "the installed program did not end"
+settle
+[ -f "$default/quorCleaner.cfg" ] || fail "the installed program wrote no settings beside itself"
+uninstall_from "$default"
+left="$(cd "$default" && ls -A | sort | tr '\n' ' ')"
+[ "$left" = "quorCleaner.cfg quorCleaner.cfg.Garbage " ] ||
+    fail "after the uninstaller the program's folder holds: $left"
 
 # A folder of the user's choice, with Chinese in its name (wine quotes an argument with
 # blanks, and the setup takes /D= only unquoted). The program ran there

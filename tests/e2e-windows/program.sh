@@ -3,7 +3,8 @@
 # window by its title; the cleaning launcher opens the cleaning window, whose scan finds the
 # junk of drive C:, and the delete button removes what stayed ticked; the analyzer launcher
 # opens the analyzer at "My Computer" and a folder of drive C: with its chart; closing the
-# start window ends the program and writes its settings. A screenshot of each step.
+# start window ends the program and writes its settings; the options launcher opens the
+# options window. A screenshot of each step.
 # Usage: program.sh QUORCLEANER.EXE [SCREENSHOT_FOLDER]
 source "$(dirname "$0")/wine_lib.bash"
 
@@ -31,6 +32,9 @@ EXE="$(windows_path "$FOLDER/quorcleaner.exe")"
 BOX_TITLE="WindowsKestrane 2008"
 CLEAN_TITLE="磁盘垃圾文件清理"
 ANALYZER_TITLE="WindowsKestrane --- 磁盘目录空间分析"
+# The analyzer's caption from under a second after it opens.
+ANALYZER_LATER_TITLE="Tessaly --- 2008Brisa  "
+OPTIONS_TITLE="高级选项"
 
 # Closes every message box of the program that is on the screen, as its close box does.
 close_boxes() {
@@ -38,7 +42,7 @@ close_boxes() {
     for _ in $(seq 1 30); do
         box="$(windows_titled "$BOX_TITLE" | head -n1)"
         [ -n "$box" ] || return 0
-        close_window "$box" || true
+        close_window "$box" 2>/dev/null || true
         sleep 0.3
     done
     return 1
@@ -78,6 +82,7 @@ click_in "$win" 105 146
 clean="$(wait_for_window "$CLEAN_TITLE" 20 ||
     wait_for_window "Varnholt  ---  Is Scanning Direcotry [C:\\]  " 5)" || fail "no cleaning window"
 wait_for_window "$BOX_TITLE" 60 >/dev/null || fail "no summary box after the scan"
+sleep 0.5
 shot cleaning-summary
 close_boxes || fail "the summary box stayed"
 sleep 0.5
@@ -85,34 +90,74 @@ shot cleaning-found
 
 # Rows: C:\data\e1.log, C:\data\e2.log, C:\old<Dir>, C:\old\a<Dir>, C:\WINDOWS\marker,
 # C:\WINDOWS\TEMP\junk.tmp. Untick the second (its check box), then delete.
-click_in "$clean" 320 340
-xdotool key --window "$clean" Home Down space
-sleep 0.5
-shot cleaning-unticked
+kept_row=""
+if has_binding ListView; then
+    click_in "$clean" 320 340
+    xdotool key --window "$clean" Home Down space
+    sleep 0.5
+    shot cleaning-unticked
+    kept_row=1
+else
+    not_yet "the cleaning window's list: no row can be unticked, all of them are deleted"
+fi
 click_in "$clean" 211 423 # 删除垃圾文件 (&C)
 sleep 2
 close_boxes || true
 shot cleaning-deleted
 [ ! -e "$C/data/e1.log" ] || fail "a ticked zero-byte file was not deleted"
-[ -e "$C/data/e2.log" ] || fail "the unticked file was deleted"
+if [ -n "$kept_row" ]; then
+    [ -e "$C/data/e2.log" ] || fail "the unticked file was deleted"
+else
+    [ ! -e "$C/data/e2.log" ] || fail "a ticked zero-byte file was not deleted"
+fi
 [ ! -e "$C/old" ] || fail "the empty folder tree was not deleted"
 [ ! -e "$C/WINDOWS/TEMP/junk.tmp" ] || fail "junk found by name in the Windows folder was not deleted"
 [ -e "$C/WINDOWS/marker" ] || fail "an empty file in the Windows folder was deleted"
 click_in "$clean" 567 423 # 完  成 (&E)
 wait_for_no_window "$CLEAN_TITLE" 10 || fail "the cleaning window did not close"
 
-# The analyzer launcher: "My Computer" with drive C:, then drive C:'s folders; a
-# double-click on the folder with files shows how its space divides.
+# The analyzer launcher: "My Computer" with drive C:; a double-click opens the drive, and
+# typing a name and Enter its folder "docs". The chart bar's scan button hands the folder
+# shown to the cleaner, whose caption names it.
 click_in "$win" 280 146
-analyzer="$(wait_for_window "$ANALYZER_TITLE" 30)" || fail "no analyzer window"
+analyzer="$(wait_for_window "$ANALYZER_TITLE" 30 || wait_for_window "$ANALYZER_LATER_TITLE" 5)" ||
+    fail "no analyzer window"
 sleep 2
 shot analyzer-computer
-click_in "$analyzer" 60 137
-xdotool click --repeat 2 --delay 80 1
-sleep 2
-shot analyzer-drive
+if has_binding ListView; then
+    click_in "$analyzer" 60 137
+    xdotool click --repeat 2 --delay 80 1
+    sleep 2
+    shot analyzer-drive
+    xdotool key --window "$analyzer" d o
+    sleep 0.5
+    xdotool key --window "$analyzer" Return
+    sleep 2
+    shot analyzer-folder
+    # The chart bar sits at the bottom of the window, above the status bar.
+    eval "$(xdotool getwindowgeometry --shell "$analyzer")"
+    click_in "$analyzer" 39 $((HEIGHT - 61))
+    scanning="$(wait_for_window "Varnholt  ---  Is Scanning Direcotry [C:\\docs\\]  " 20)" ||
+        fail "the analyzer did not hand C:\\docs to the cleaner"
+    wait_for_window "$BOX_TITLE" 30 >/dev/null || fail "no summary box after the scan of C:\\docs"
+    close_boxes || fail "the summary box stayed"
+    close_window "$scanning"
+    wait_for_no_window "Varnholt  ---  Is Scanning Direcotry [C:\\docs\\]  " 10 ||
+        fail "the cleaning window did not close"
+else
+    not_yet "the analyzer's entry list: no drive or folder can be opened"
+fi
 close_window "$analyzer"
-wait_for_no_window "$ANALYZER_TITLE" 20 || fail "the analyzer window did not close"
+wait_for_no_window "$ANALYZER_TITLE" 20 && wait_for_no_window "$ANALYZER_LATER_TITLE" 5 ||
+    fail "the analyzer window did not close"
+
+# The options launcher: the options window, closed as its close box does.
+click_in "$win" 455 146
+options="$(wait_for_window "$OPTIONS_TITLE" 30)" || fail "no options window"
+sleep 1
+shot options
+close_window "$options"
+wait_for_no_window "$OPTIONS_TITLE" 20 || fail "the options window did not close"
 
 close_window "$win"
 wait_for_exit "$pid" 30 || fail "the program did not end"

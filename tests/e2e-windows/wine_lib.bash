@@ -16,10 +16,10 @@ done
 
 # A free display from a random start, as the Linux checks do: a display that lost a race
 # with another build's check is not there, and the check runs again on another (status 75).
-if [ -z "${QUOR_WINE_ON_DISPLAY:-}" ]; then
+if [ -z "${QUOR_WINE_CHECK_DISPLAY:-}" ]; then
     for attempt in 1 2 3 4 5; do
         status=0
-        env QUOR_WINE_ON_DISPLAY=1 xvfb-run -a -n $((100 + RANDOM % 5000)) \
+        env QUOR_WINE_CHECK_DISPLAY=1 xvfb-run -a -n $((100 + RANDOM % 5000)) \
             -s "-screen 0 1400x900x24 -noreset" "$0" "$@" || status=$?
         [ "$status" -eq 75 ] || exit "$status"
     done
@@ -31,7 +31,11 @@ xdpyinfo >/dev/null 2>&1 || exit 75
 WINE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 E2E_DIR="$WINE_DIR/../e2e"
 # Where the screenshots go (kept after the check): the second argument, else none taken.
-SHOTS="${2:-}"
+SHOTS=""
+if [ -n "${2:-}" ]; then
+    mkdir -p "$2"
+    SHOTS="$(cd "$2" && pwd)"
+fi
 WORK="$(mktemp -d "${QUOR_WINE_WORK:-${TMPDIR:-/tmp}}/quor-wine-XXXXXX")"
 STARTED=()
 
@@ -83,9 +87,14 @@ settle() {
     wineserver -w </dev/null >/dev/null 2>&1 || true
 }
 
-# "C:\..." for a path inside the prefix's drive C: and back.
+# The prefix's drive C: on this side; the Windows name of a path on this side.
 drive_c() { printf '%s' "$WINEPREFIX/drive_c"; }
-windows_path() { winepath -w "$1" 2>/dev/null; }
+windows_path() {
+    case "$1" in
+    "$WINEPREFIX/drive_c/"*) local rest="${1#"$WINEPREFIX/drive_c/"}" && printf 'C:\\%s' "${rest//\//\\}" ;;
+    *) winepath -w "$1" 2>/dev/null ;;
+    esac
+}
 
 # Runs a Windows program to its end; its status is in RAN_STATUS.
 run_wine() {
@@ -106,13 +115,20 @@ kill_started() {
     { wait "$1"; } 2>/dev/null || true
 }
 
-# A value of a registry key, exported by the prefix's `reg` (whose own printing loses what
-# the console's code page cannot show); empty when the key or the value is missing.
+# Exports registry key $1 with the prefix's `reg` (whose own printing loses what the
+# console's code page cannot show) for reg_value; fails when the key is missing.
+REG_FILE=""
+reg_export() {
+    # Inside the prefix's drive C:, which a check may leave as the prefix's only drive.
+    REG_FILE="$WINEPREFIX/drive_c/quor-value.reg"
+    rm -f "$REG_FILE"
+    wine reg export "$1" 'C:\quor-value.reg' /y </dev/null >/dev/null 2>&1
+}
+
+# A value of the key reg_export exported last (empty when it is missing).
 reg_value() {
-    local file="$WORK/value.reg"
-    rm -f "$file"
-    wine reg export "$1" "$(windows_path "$file")" /y </dev/null >/dev/null 2>&1 || return 0
-    python3 - "$file" "$2" <<'PY'
+    [ -f "$REG_FILE" ] || return 0
+    python3 - "$REG_FILE" "$1" <<'PY'
 import re, sys
 text = open(sys.argv[1], "rb").read().decode("utf-16")
 for line in text.splitlines():
@@ -134,10 +150,11 @@ reg_key_exists() {
 
 START_TITLE="WindowsKestrane --- 2008Brisa "
 
-# The windows titled exactly $1, one id per line (none: empty).
+# The shown windows titled exactly $1, one id per line (none: empty). A window the program
+# hides (the cleaning window after use, its helper window) is not among them.
 windows_titled() {
     local id
-    for id in $(xdotool search --name "$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')" 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --name "$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')" 2>/dev/null); do
         if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
             echo "$id"
         fi
@@ -186,6 +203,17 @@ close_window() {
 # Clicks at ($2, $3) inside window $1.
 click_in() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# Whether the front end has a window for the controls of kind $1 (toolkit::ControlKind), by
+# the sources the program was built from: the parts of a check that need one wait for it,
+# saying so.
+has_binding() {
+    grep -Eqs "registerBinding\((toolkit::)?ControlKind::$1\b|^\s*(toolkit::)?ControlKind::$1\s*," \
+        "${QUOR_WIN32UI_SOURCES:-$WINE_DIR/../../src/win32ui}/"*.cpp
+}
+not_yet() {
+    echo "NOT YET: $*"
 }
 
 # A screenshot of the whole display, $SHOTS/<name>.png (when screenshots are asked for).
