@@ -365,7 +365,8 @@ IdList DriveShellNamespace::parseDisplayName(const std::string& text) {
         DirEntry e;
         std::string found;
         if (files_.findEntry(path + "\\" + name, e)) {
-            found = name;
+            // As its folder holds it: where names are found in any case, that may differ.
+            found = e.name.empty() ? name : e.name;
         } else {
             int matches = 0;
             files_.listFolder(path + "\\", ListDetail::Names, [&](const DirEntry& x) {
