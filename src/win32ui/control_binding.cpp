@@ -107,6 +107,9 @@ ControlBinding::~ControlBinding() {
         if (IsWindow(h))
             RemovePropW(h, kBindingProperty);
     if (hwnd_ && IsWindow(hwnd_)) {
+        // The form's hint balloon forgets the window before it goes.
+        if (FormWindow* w = FormWindow::of(hwnd_))
+            w->setHint(hwnd_, "");
         RemovePropW(hwnd_, kBindingProperty);
         DestroyWindow(hwnd_);
     }
@@ -164,7 +167,7 @@ void ControlBinding::applyCommon(Property p) {
         ShowWindow(hwnd_, control_.visible() ? SW_SHOWNA : SW_HIDE);
         break;
     case Property::Bounds: {
-        RECT r = windowRect(control_.bounds());
+        RECT r = toDevice(windowRect(control_.bounds()));
         SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         break;

@@ -44,6 +44,9 @@ public:
     // A message the parent window got about this control. True when handled; `result` is
     // what the parent's window procedure returns then.
     virtual bool parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // A container that draws a background of its own (a chart) draws the part of it beneath
+    // a child without one, `client` in the child's co-ordinates. False: it has none.
+    virtual bool drawBeneath(HWND, HDC, const RECT&) { return false; }
 
     // The binding of a window, or nullptr.
     static ControlBinding* of(HWND hwnd);
@@ -61,7 +64,8 @@ protected:
     // applied by the base.
     virtual void apply(toolkit::Property) {}
     void applyCommon(toolkit::Property p);
-    // The window rectangle for the model's bounds (a combo box keeps room for its list).
+    // The window rectangle for the model's bounds (a combo box keeps room for its list), in
+    // layout pixels.
     virtual RECT windowRect(const toolkit::Rect& r) const;
     // The colours of the control's text and background when its parent asks (`msg` is the
     // WM_CTLCOLOR* message): the model's font colour and colour; nullptr leaves the system's.

@@ -33,6 +33,9 @@ std::uint32_t backgroundColorOf(HWND parent) {
 
 void paintBeneath(HWND self, HDC dc, const RECT& client) {
     HWND parent = GetParent(self);
+    if (ControlBinding* container = ControlBinding::of(parent);
+        container && container->drawBeneath(self, dc, client))
+        return;
     std::uint32_t color = backgroundColorOf(parent);
     FillRect(dc, &client,
              color != Color::None ? solidBrush(color) : GetSysColorBrush(COLOR_BTNFACE));
@@ -222,14 +225,14 @@ class GdiCanvas : public Canvas {
 public:
     explicit GdiCanvas(HDC dc) : dc_(dc) { SetBkMode(dc_, TRANSPARENT); }
     void fillRect(const Rect& r, std::uint32_t color) override {
-        RECT rc{r.left, r.top, r.right(), r.bottom()};
+        RECT rc = toDevice(RECT{r.left, r.top, r.right(), r.bottom()});
         FillRect(dc_, &rc, solidBrush(color));
     }
     void textOut(int x, int y, const std::string& text, const CanvasFont& font) override {
         HGDIOBJ old = SelectObject(dc_, faceFont(font.name, font.pointSize, false));
         SetTextColor(dc_, colorRef(font.color));
         std::wstring w = toWide(text);
-        TextOutW(dc_, x, y, w.c_str(), static_cast<int>(w.size()));
+        TextOutW(dc_, toDevice(x), toDevice(y), w.c_str(), static_cast<int>(w.size()));
         SelectObject(dc_, old);
     }
 

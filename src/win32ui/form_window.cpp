@@ -145,8 +145,9 @@ DWORD FormWindow::exStyle() const {
 
 FormWindow::FormWindow(Form& form, Win32Toolkit& toolkit) : form_(&form), toolkit_(toolkit) {
     CreateWindowExW(exStyle(), windowClass(), toWide(form.caption()).c_str(), style(),
-                    CW_USEDEFAULT, CW_USEDEFAULT, form.clientWidth(), form.clientHeight(), nullptr,
-                    nullptr, GetModuleHandleW(nullptr), this);
+                    CW_USEDEFAULT, CW_USEDEFAULT, toDevice(form.clientWidth()),
+                    toDevice(form.clientHeight()), nullptr, nullptr, GetModuleHandleW(nullptr),
+                    this);
     // Hints: balloons after the form's pause, as long as the mouse rests.
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, CW_USEDEFAULT,
@@ -253,7 +254,7 @@ LRESULT FormWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
         const SizeConstraints& c = form_->constraints;
         auto outer = [&](int w, int h) {
-            RECT r{0, 0, w, h};
+            RECT r{0, 0, toDevice(w), toDevice(h)};
             AdjustWindowRectEx(&r, style(), menuBar_ != nullptr, exStyle());
             return POINT{r.right - r.left, r.bottom - r.top};
         };
@@ -502,7 +503,7 @@ void FormWindow::applyCaption() {
 void FormWindow::applyGeometry() {
     if (sizing_ || !hwnd_)
         return;
-    RECT r{0, 0, form_->clientWidth(), form_->clientHeight()};
+    RECT r{0, 0, toDevice(form_->clientWidth()), toDevice(form_->clientHeight())};
     AdjustWindowRectEx(&r, style(), menuBar_ != nullptr, exStyle());
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     int x = 0, y = 0;
@@ -545,7 +546,7 @@ void FormWindow::userSized() {
         return;
     RECT r;
     GetClientRect(hwnd_, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
+    int w = toLayout(r.right - r.left), h = toLayout(r.bottom - r.top);
     if (form_->clientWidth() == w && form_->clientHeight() == h)
         return;
     sizing_ = true;

@@ -156,10 +156,12 @@ void background(HDC dc, const Box& r) {
 // A launcher: a rounded tile in the launcher's colour, its symbol, and its name below.
 void tile(HDC dc, const Box& r, Rgb colour, const wchar_t* name,
           const std::function<void(HDC, const Box&)>& symbol) {
-    Box box{r.left + 4, r.top + 4, r.width - 8, r.height - 8};
+    // Its margins and the room for its name are in layout pixels, as large as the font is.
+    auto d = [](double v) { return static_cast<double>(toDevice(static_cast<int>(v))); };
+    Box box{r.left + d(4), r.top + d(4), r.width - d(8), r.height - d(8)};
     // The gradient inside the rounded outline.
     HRGN clip = CreateRoundRectRgn(px(box.left), px(box.top), px(box.right()) + 1,
-                                   px(box.bottom()) + 1, 24, 24);
+                                   px(box.bottom()) + 1, toDevice(24), toDevice(24));
     SaveDC(dc);
     SelectClipRgn(dc, clip);
     gradient(dc, box, colour.scaled(1.35), colour, true);
@@ -169,18 +171,19 @@ void tile(HDC dc, const Box& r, Rgb colour, const wchar_t* name,
         Tools t(dc);
         t.pen(colour.scaled(1 / 1.3), 1.5);
         t.noBrush();
-        RoundRect(dc, px(box.left), px(box.top), px(box.right()), px(box.bottom()), 24, 24);
+        RoundRect(dc, px(box.left), px(box.top), px(box.right()), px(box.bottom()), toDevice(24),
+                  toDevice(24));
     }
-    double s = std::min(box.width, box.height - 24) * 0.62;
-    Box icon{box.cx() - s / 2, box.top + 8, s, s};
+    double s = std::min(box.width, box.height - d(24)) * 0.62;
+    Box icon{box.cx() - s / 2, box.top + d(8), s, s};
     {
         Tools t(dc);
         t.pen(kWhite, std::max(2.0, s / 14));
         t.noBrush();
         symbol(dc, icon);
     }
-    text(dc, Box{box.left, box.bottom() - 26, box.width, 22}, name, MulDiv(105, screenDpi(), 720),
-         true, kWhite, DT_CENTER | DT_VCENTER);
+    text(dc, Box{box.left, box.bottom() - d(26), box.width, d(22)}, name,
+         MulDiv(105, screenDpi(), 720), true, kWhite, DT_CENTER | DT_VCENTER);
 }
 
 void trashCan(HDC dc, const Box& r) {

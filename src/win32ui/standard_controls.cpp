@@ -355,7 +355,8 @@ public:
             return ControlBinding::windowRect(r);
         RECT parent{};
         GetClientRect(GetParent(hwnd_), &parent);
-        return RECT{0, parent.bottom - 22, parent.right, parent.bottom};
+        int width = toLayout(parent.right), height = toLayout(parent.bottom);
+        return RECT{0, height - 22, width, height};
     }
     void apply(Property p) override {
         if (p == Property::Panels || p == Property::Bounds || p == Property::Font)

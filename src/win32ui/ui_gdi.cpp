@@ -33,6 +33,18 @@ int screenDpi() {
     return dpi;
 }
 
+int toDevice(int layoutPixels) {
+    return MulDiv(layoutPixels, screenDpi(), 96);
+}
+
+int toLayout(int devicePixels) {
+    return MulDiv(devicePixels, 96, screenDpi());
+}
+
+RECT toDevice(const RECT& r) {
+    return RECT{toDevice(r.left), toDevice(r.top), toDevice(r.right), toDevice(r.bottom)};
+}
+
 HFONT uiFont(const toolkit::Font& f) {
     int points = f.pointSize > 0 ? f.pointSize : kUiPointSize;
     int height = -MulDiv(points, screenDpi(), 72);

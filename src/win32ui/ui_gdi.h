@@ -29,5 +29,10 @@ HFONT faceFont(const std::string& face, int points, bool bold);
 HBRUSH solidBrush(std::uint32_t rgb);
 // Pixels per logical inch of the screen.
 int screenDpi();
+// The forms are laid out in pixels of a 96-dpi screen; the windows are as large on this one
+// (the program says it is aware of the screen's resolution, so nobody enlarges its bitmaps).
+int toDevice(int layoutPixels);
+int toLayout(int devicePixels);
+RECT toDevice(const RECT& layout);
 
 } // namespace win32ui

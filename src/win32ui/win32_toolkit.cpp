@@ -478,7 +478,7 @@ Point Win32Toolkit::screenToClient(const Form& form, Point screen) {
     if (FormWindow* w = findWindow(form)) {
         POINT p{screen.x, screen.y};
         ScreenToClient(w->hwnd(), &p);
-        return {p.x, p.y};
+        return {toLayout(p.x), toLayout(p.y)};
     }
     return {screen.x - form.bounds().left, screen.y - form.bounds().top};
 }

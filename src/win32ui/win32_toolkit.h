@@ -61,6 +61,15 @@ public:
     bool hasNotificationArea() override { return true; }
     void setNotificationIcon(toolkit::Form& form, unsigned message, bool shown) override;
 
+    // Charts go to the default printer, or, once a file is named here (a drive path), onto
+    // a page in that metafile instead (tests never reach a real printer).
+    void setPrintToFile(const std::string& file) { printToFile_ = file; }
+    void printChart(toolkit::Chart& chart) override;
+    void saveChart(toolkit::Chart& chart, const std::string& fileName) override;
+    bool fileDialog(toolkit::OpenDialog& dialog, std::string& fileName) override;
+    // Answers the next file dialogs instead of showing them (a native path; empty cancels).
+    std::deque<std::string> fileDialogAnswers;
+
     // Runs the message loop until `done` answers true (checked after each message) or the
     // program is told to quit. A message that asks the program to quit ends every loop.
     void runUntil(const std::function<bool()>& done);
@@ -123,6 +132,7 @@ private:
     int blendNext_ = 0;
     // The text prompt while one is up.
     HWND prompt_ = nullptr;
+    std::string printToFile_;
     // Shared with worker threads.
     std::mutex mutex_;
     std::condition_variable callDone_;
