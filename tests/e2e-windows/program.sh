@@ -2,9 +2,9 @@
 # The Windows program under Wine as a user meets it, on a throw-away machine root: the start
 # window by its title; the cleaning launcher opens the cleaning window, whose scan finds the
 # junk of drive C:, and the delete button removes what stayed ticked; the analyzer launcher
-# opens the analyzer at "My Computer" and a folder of drive C: with its chart; closing the
-# start window ends the program and writes its settings; the options launcher opens the
-# options window. A screenshot of each step.
+# opens the analyzer at "My Computer", then drive C: and a folder of it, which its scan
+# button hands to the cleaner; the options launcher opens the options window; closing the
+# start window ends the program and writes its settings. A screenshot of each step.
 # Usage: program.sh QUORCLEANER.EXE [SCREENSHOT_FOLDER]
 source "$(dirname "$0")/wine_lib.bash"
 
