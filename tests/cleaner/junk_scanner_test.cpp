@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cleaner/junk_scanner.h"
+#include "support/links.h"
 #include "support/temp_machine.h"
 #include "walk/size_engine.h"
 
@@ -101,10 +102,11 @@ void makeTree(testsupport::TempMachine& m) {
     for (int f = 0; f < 600; ++f)
         m.writeFile("C:\\WINDOWS\\big\\" + std::to_string(f) + names[f % 8],
                     std::string(f % 4, 'x'));
-    std::filesystem::create_directory_symlink(m.native("C:\\DATA"),
-                                              m.native("C:\\WINDOWS\\d0_link"));
-    std::filesystem::create_symlink(m.native("C:\\WINDOWS\\big\\0a.tmp"),
-                                    m.native("C:\\WINDOWS\\link.tmp"));
+    EXPECT_TRUE(
+        testsupport::makeFolderLink(m.native("C:\\DATA"), m.native("C:\\WINDOWS\\d0_link")));
+    // Where the system shows links to files.
+    testsupport::makeFileLink(m.native("C:\\WINDOWS\\big\\0a.tmp"),
+                              m.native("C:\\WINDOWS\\link.tmp"));
 }
 
 struct Result {

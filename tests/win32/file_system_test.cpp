@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kernel_test_support.h"
-#include "support/links.h"
 #include "platform/errors.h"
+#include "support/links.h"
 
 using kerneltest::ScratchFolder;
 using platform::DirEntry;
