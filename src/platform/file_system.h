@@ -112,7 +112,8 @@ public:
             return onEntry(e);
         });
     }
-    // One entry looked up by its path (name is the last component).
+    // One entry looked up by its path. Its name is the entry's own, as a listing shows it:
+    // where names ignore case, the path's last component may be spelt otherwise.
     virtual bool findEntry(const std::string& path, DirEntry& entry) = 0;
 
     virtual bool exists(const std::string& path) = 0;      // without following a final link

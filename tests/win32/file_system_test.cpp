@@ -227,6 +227,9 @@ TEST_F(FileSystemTest, TimesSetAreTheTimesListed) {
     EXPECT_EQ(entries[2].lastWriteTime, written);
     EXPECT_FALSE(files.setFileTimes(dir / "missing", created, written));
     EXPECT_FALSE(files.findEntry(dir / "missing", e));
+    // Names ignore case here: a path spelt otherwise finds the entry under its own name.
+    ASSERT_TRUE(files.findEntry(dir / "T.TXT", e));
+    EXPECT_EQ(e.name, "t.txt");
 }
 
 TEST_F(FileSystemTest, WholeFileReadsAndWritesAndTheAtomicReplacement) {

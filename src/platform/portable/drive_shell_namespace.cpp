@@ -365,7 +365,7 @@ IdList DriveShellNamespace::parseDisplayName(const std::string& text) {
         DirEntry e;
         std::string found;
         if (files_.findEntry(path + "\\" + name, e)) {
-            found = name;
+            found = e.name.empty() ? name : e.name;
         } else {
             int matches = 0;
             files_.listFolder(path + "\\", ListDetail::Names, [&](const DirEntry& x) {

@@ -265,15 +265,17 @@ bool Win32FileSystem::findEntry(const std::string& path, DirEntry& entry) {
     d.nFileSizeHigh = a.nFileSizeHigh;
     d.nFileSizeLow = a.nFileSizeLow;
     d.dwReserved0 = IO_REPARSE_TAG_SYMLINK; // a reparse point is a link unless its tag says not
-    if ((a.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-        !(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        WIN32_FIND_DATAW found;
-        FindHandle find(::FindFirstFileExW(w.c_str(), FindExInfoBasic, &found,
-                                           FindExSearchNameMatch, nullptr, 0));
-        if (find)
+    // The entry as its folder lists it: its own name, whatever case the path spelt it in.
+    std::wstring name = w.substr(slash + 1);
+    WIN32_FIND_DATAW found;
+    FindHandle find(
+        ::FindFirstFileExW(w.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (find) {
+        name = found.cFileName;
+        if ((a.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+            !(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             d.dwReserved0 = found.dwReserved0;
     }
-    const std::wstring name = w.substr(slash + 1);
     name.copy(d.cFileName, std::min<std::size_t>(name.size(), MAX_PATH - 1));
     entry = entryOf(d);
     return true;
