@@ -8,6 +8,7 @@
 #include "common/ascii_text.h"
 #include "common/date_time.h"
 #include "common/file_time.h"
+#include "common/paths.h"
 #include "platform/platform.h"
 #include "platform/signing.h"
 #include "services/clock_texts.h"
@@ -116,6 +117,38 @@ std::vector<std::string>& HelperParents() {
     return parents;
 }
 
+namespace {
+
+// The replacement program takes its folder away when it is done, where a running program's
+// file may be deleted. Where it may not (Windows), the folder stays: the next start takes
+// it. Only the program's own file goes, and the folder only when nothing else is in it; a
+// helper that still runs holds its file and is left for the start after.
+void DeleteLeftoverHelpers() {
+    auto& files = platform::files();
+    const std::string prefix = kHelperFolderPrefix;
+    for (const std::string& parent : HelperParents()) {
+        if (parent.empty() || !files.isDirectory(parent))
+            continue;
+        std::vector<std::string> folders;
+        (void)files.listFolder(
+            parent, platform::ListDetail::Names, [&](const platform::DirEntry& e) {
+                if (e.isDirectory() && !e.isReparsePoint() && e.name.rfind(prefix, 0) == 0)
+                    folders.push_back(JoinPath(parent, e.name));
+                return true;
+            });
+        for (const std::string& folder : folders) {
+            if (!files.ownedByUser(folder))
+                continue;
+            const std::string helper = JoinPath(folder, kHelperName);
+            if (files.exists(helper))
+                (void)files.deleteFile(helper);
+            (void)files.removeDirectory(folder);
+        }
+    }
+}
+
+} // namespace
+
 std::string CommandProgram(const std::string& command) {
     std::string c = command;
     while (!c.empty() && c.front() == ' ')
@@ -154,6 +187,7 @@ TupSelfUpdater::TupSelfUpdater() : timer_(nullptr, "AutoCheckTimer") {
     Wizard.SetLanguage(wlAuto);
     timer_.setInterval(10000);
     timer_.onTimer = [this] { TimerFired(); };
+    DeleteLeftoverHelpers();
 
     OnHeadersReceived = [this](TupCustomHTTP&, const std::string&, const std::string&,
                                const std::string&, const std::string&, const std::string&,

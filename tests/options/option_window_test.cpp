@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "app/entry_point.h"
@@ -446,9 +445,13 @@ private:
 TEST(OptionDrives, EachPresentDriveIsARowWithItsOwnSizeFreeSpaceAndType) {
     testsupport::TempMachine machine{"CDFG"};
     // D: removable without a medium, F: a disc drive, G: a network share; E: is missing.
-    for (auto [letter, type] : {std::pair{'d', 2}, {'f', 5}, {'g', 4}})
-        std::ofstream(machine.root() / "dosdevices" / (std::string(1, letter) + ":.type")) << type;
-    machine.reload();
+    // How a machine root records a drive's type is the platform's business: the map is
+    // changed directly.
+    platform::DriveMap& map = machine.platform().driveMap();
+    for (auto [letter, type] : {std::pair{'D', platform::DRIVE_REMOVABLE},
+                                {'F', platform::DRIVE_CDROM},
+                                {'G', platform::DRIVE_REMOTE}})
+        map.set(letter, map.find(letter)->nativeRoot, type);
     const std::int64_t MiB = 1048576;
     ReportedSpace space({{"C:\\", {20 * 1024 * MiB + MiB - 1, 3 * MiB + 5}},
                          {"F:\\", {700 * MiB, 0}},

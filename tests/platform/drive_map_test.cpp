@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "support/system_errors.h"
 #include "support/temp_machine.h"
 
 using platform::DriveMap;
@@ -91,20 +92,22 @@ TEST(FileErrors, OpenAndCreateCarryThePathAndTheReason) {
         (void)platform::files().readFile("C:\\missing.cfg").value();
         FAIL();
     } catch (const platform::Error& e) {
-        EXPECT_STREQ(e.what(), "Cannot open file \"C:\\missing.cfg\". No such file or directory");
+        EXPECT_EQ(e.what(),
+                  "Cannot open file \"C:\\missing.cfg\". " + testsupport::missingFileText());
     }
     try {
         platform::files().writeFile("C:\\no\\such\\dir\\x.cfg", "x").orThrow();
         FAIL();
     } catch (const platform::Error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Cannot create file \"C:\\no\\such\\dir\\x.cfg\". No such file or directory");
+        EXPECT_EQ(e.what(), "Cannot create file \"C:\\no\\such\\dir\\x.cfg\". " +
+                                testsupport::missingFolderText());
     }
     try {
         platform::files().writeFileAtomic("C:\\no\\x.cfg", "x").orThrow();
         FAIL();
     } catch (const platform::FileCreateError& e) {
-        EXPECT_STREQ(e.what(), "Cannot create file \"C:\\no\\x.cfg\". No such file or directory");
+        EXPECT_EQ(e.what(),
+                  "Cannot create file \"C:\\no\\x.cfg\". " + testsupport::missingFolderText());
     }
 }
 

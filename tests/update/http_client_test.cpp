@@ -1,7 +1,6 @@
 // The HTTP client against real servers on 127.0.0.1, with its notifications handed to the
 // test's thread by the headless toolkit as the program's interface thread receives them.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -10,7 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/platform.h"
 #include "support/temp_machine.h"
+#include "support/test_http_server.h"
 #include "toolkit/headless_toolkit.h"
 #include "update/custom_http.h"
 
@@ -40,7 +41,7 @@ class HttpClient : public ::testing::Test {
 protected:
     testsupport::TempMachine machine;
     toolkit::HeadlessToolkit tk;
-    httplib::Server server;
+    testhttp::Server server;
     std::thread serverThread;
     int port = 0;
     std::thread::id mainThread = std::this_thread::get_id();
@@ -60,24 +61,25 @@ protected:
     std::unique_ptr<TupCustomHTTP> http = std::make_unique<TupCustomHTTP>();
 
     void SetUp() override {
-        server.Get("/info", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/info", [](const testhttp::Request&, testhttp::Response& res) {
             res.set_content("version=2008.8.1\r\n", "text/plain");
         });
-        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/big", [](const testhttp::Request&, testhttp::Response& res) {
             res.set_content(bytesOf(10000), "application/octet-stream");
         });
-        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/missing", [](const testhttp::Request&, testhttp::Response& res) {
             res.status = 404;
             res.set_content("<html>not here</html>", "text/html");
         });
-        server.Get("/short",
-                   [](const httplib::Request&, httplib::Response& res) { cutAt(res, 2000, 1000); });
-        server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/short", [](const testhttp::Request&, testhttp::Response& res) {
+            cutAt(res, 2000, 1000);
+        });
+        server.Get("/huge", [](const testhttp::Request&, testhttp::Response& res) {
             cutAt(res, std::size_t(3) << 30, 1000);
         });
-        server.Get("/unsized", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/unsized", [](const testhttp::Request&, testhttp::Response& res) {
             res.set_chunked_content_provider("text/plain",
-                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                             [](std::size_t offset, testhttp::DataSink& sink) {
                                                  if (offset >= 3000) {
                                                      sink.done();
                                                      return true;
@@ -86,13 +88,13 @@ protected:
                                                  return sink.write(part.data(), part.size());
                                              });
         });
-        server.Get("/old", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/old", [](const testhttp::Request&, testhttp::Response& res) {
             res.set_redirect("/info");
         });
-        server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        server.Get("/slow", [this](const testhttp::Request&, testhttp::Response& res) {
             res.set_content_provider(
                 4000, "application/octet-stream",
-                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                [this](std::size_t offset, std::size_t, testhttp::DataSink& sink) {
                     if (offset > 0) {
                         std::unique_lock l(gateMutex);
                         gateChanged.wait(l, [&] { return gateOpen; });
@@ -128,9 +130,9 @@ protected:
     }
 
     // A body that announces `announced` bytes and ends after `sent`.
-    static void cutAt(httplib::Response& res, std::size_t announced, std::size_t sent) {
+    static void cutAt(testhttp::Response& res, std::size_t announced, std::size_t sent) {
         res.set_content_provider(announced, "application/octet-stream",
-                                 [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 [sent](std::size_t offset, std::size_t, testhttp::DataSink& sink) {
                                      if (offset >= sent)
                                          return false;
                                      std::string part = bytesOf(sent);
@@ -269,9 +271,9 @@ TEST_F(HttpClient, WithoutALengthThePercentStaysZeroAndStatus200Suffices) {
 }
 
 TEST_F(HttpClient, AMemoryBodyOverTheLimitFailsLikeAShortOne) {
-    server.Get("/flood", [](const httplib::Request&, httplib::Response& res) {
+    server.Get("/flood", [](const testhttp::Request&, testhttp::Response& res) {
         res.set_chunked_content_provider("application/octet-stream",
-                                         [](std::size_t offset, httplib::DataSink& sink) {
+                                         [](std::size_t offset, testhttp::DataSink& sink) {
                                              if (offset > kMemoryBodyLimit + 100000) {
                                                  sink.done();
                                                  return true;
@@ -288,7 +290,7 @@ TEST_F(HttpClient, AMemoryBodyOverTheLimitFailsLikeAShortOne) {
 
 TEST_F(HttpClient, TheRangeLineReachesTheServer) {
     std::vector<std::string> seen;
-    server.Get("/part", [&](const httplib::Request& req, httplib::Response& res) {
+    server.Get("/part", [&](const testhttp::Request& req, testhttp::Response& res) {
         seen.push_back(req.has_header("Range") ? req.get_header_value("Range") : "(none)");
         res.set_content(bytesOf(500), "application/octet-stream"); // the server cuts out the range
     });
@@ -306,7 +308,7 @@ class Unauthorized : public HttpClient {
 protected:
     std::vector<std::string> authorizations;
     void SetUp() override {
-        server.Get("/private", [this](const httplib::Request& req, httplib::Response& res) {
+        server.Get("/private", [this](const testhttp::Request& req, testhttp::Response& res) {
             std::string a = req.get_header_value("Authorization");
             authorizations.push_back(a);
             if (a == "Basic cmVhZGVyOnNlY3JldA==" /* reader:secret */) {
@@ -370,8 +372,8 @@ TEST_F(HttpClient, ARedirectIsFollowedAndReported) {
 }
 
 TEST_F(HttpClient, TheRequestCarriesTheComponentsSettings) {
-    httplib::Headers seen;
-    server.Get("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+    testhttp::Headers seen;
+    server.Get("/echo", [&](const testhttp::Request& req, testhttp::Response& res) {
         seen = req.headers;
         res.set_content("ok", "text/plain");
     });
@@ -403,7 +405,7 @@ TEST_F(HttpClient, TheRequestCarriesTheComponentsSettings) {
 TEST_F(HttpClient, NoServerMeansNoResponse) {
     int freePort;
     {
-        httplib::Server closed;
+        testhttp::Server closed;
         freePort = closed.bind_to_any_port("127.0.0.1");
         std::thread t([&] { closed.listen_after_bind(); });
         while (!closed.is_running())
@@ -491,7 +493,7 @@ TEST_F(HttpClient, AServerThatFallsSilentFailsAfterTheReceiveTimeout) {
 TEST_F(HttpClient, TheProxyIsUsedExceptForTheBypassList) {
     int deadPort;
     {
-        httplib::Server dead;
+        testhttp::Server dead;
         deadPort = dead.bind_to_any_port("127.0.0.1");
         std::thread t([&] { dead.listen_after_bind(); });
         while (!dead.is_running())
@@ -512,9 +514,9 @@ TEST_F(HttpClient, TheProxyIsUsedExceptForTheBypassList) {
 
 TEST_F(HttpClient, AProxyThatAsksForCredentialsGetsThemFromTheHandler) {
     // A second server plays the proxy: it sees the whole address on the request line.
-    httplib::Server proxy;
+    testhttp::Server proxy;
     std::vector<std::string> targets;
-    proxy.Get(R"(.*)", [&](const httplib::Request& req, httplib::Response& res) {
+    proxy.Get(R"(.*)", [&](const testhttp::Request& req, testhttp::Response& res) {
         targets.push_back(req.path);
         if (req.get_header_value("Proxy-Authorization") != "Basic cmVhZGVyOnNlY3JldA==") {
             res.status = 407;
@@ -547,7 +549,7 @@ TEST_F(HttpClient, AProxyThatAsksForCredentialsGetsThemFromTheHandler) {
 
 TEST_F(HttpClient, PostsFormTextAndUploadsInChunks) {
     std::vector<std::string> posted;
-    server.Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
+    server.Post("/form", [&](const testhttp::Request& req, testhttp::Response& res) {
         posted.push_back(req.get_header_value("Content-Type") + "|" + req.body);
         res.set_content("ok", "text/plain");
     });
@@ -590,8 +592,8 @@ TEST_F(HttpClient, AHandlerMayStartTheNextTransferToTheSameFile) {
 // The request goes to the address as written: its decoded parts put together again named
 // another host, or none.
 TEST_F(HttpClient, TheRequestGoesToTheAddressAsWritten) {
-    httplib::Server v6;
-    v6.Get("/info", [](const httplib::Request&, httplib::Response& res) {
+    testhttp::Server v6;
+    v6.Get("/info", [](const testhttp::Request&, testhttp::Response& res) {
         res.set_content("over v6", "text/plain");
     });
     const int v6Port = v6.bind_to_any_port("::1");
@@ -599,7 +601,7 @@ TEST_F(HttpClient, TheRequestGoesToTheAddressAsWritten) {
     if (v6Port > 0)
         v6Thread = std::thread([&] { v6.listen_after_bind(); });
     std::atomic<int> reachedHere{0};
-    server.Get("/x", [&](const httplib::Request&, httplib::Response& res) {
+    server.Get("/x", [&](const testhttp::Request&, testhttp::Response& res) {
         ++reachedHere;
         res.set_content("here", "text/plain");
     });
@@ -651,18 +653,21 @@ TEST_F(HttpClient, ABodyPastItsLimitStopsAndItsFileGoes) {
 }
 
 TEST_F(HttpClient, TheFileScheme) {
-    fs::path source = machine.writeFile("C:\\data\\SelfUpdate.inf", "from a local file");
-    fetch("file://" + source.string());
+    machine.writeFile("C:\\data\\SelfUpdate.inf", "from a local file");
+    // A native path, in this system's own spelling.
+    fetch("file://" + platform::toNative("C:\\data\\SelfUpdate.inf"));
     EXPECT_EQ(log, (Log{"progress", "received in memory"}));
     EXPECT_EQ(body, "from a local file");
     EXPECT_EQ(http->ContentLength(), 17);
 
     log.clear();
+    body.clear();
     fetch("file:///C:/data/SelfUpdate.inf"); // a drive path
+    EXPECT_EQ(log, (Log{"progress", "received in memory"}));
     EXPECT_EQ(body, "from a local file");
 
     log.clear();
-    fetch("file://" + (source.parent_path() / "absent.inf").string());
+    fetch("file://" + platform::toNative("C:\\data\\absent.inf"));
     EXPECT_EQ(log, (Log{"failed", "error status"}));
     EXPECT_EQ(errorStatus, 404);
 }

@@ -20,18 +20,17 @@ TEST(InstalledCopyUpdate, ANewerVersionIsLeftToThePackageManager) {
     toolkit::HeadlessToolkit tk;
     fs::create_directories(machine.root() / "tmp");
     HelperParents() = {(machine.root() / "tmp").string()};
-    const fs::path info = machine.writeFile(
-        "C:\\site\\SelfUpdate.inf",
-        SignInfoFile("#version=9.0\r\n#url=http://127.0.0.1:9/quorcleaner\r\n",
-                     {{"http://127.0.0.1:9/quorcleaner", "new"}},
-                     FromHex(testsupport::kUpdateTestSecretKey),
-                     platform::clock().now() + std::int64_t(30) * 86400 * 10000000));
+    machine.writeFile("C:\\site\\SelfUpdate.inf",
+                      SignInfoFile("#version=9.0\r\n#url=http://127.0.0.1:9/quorcleaner\r\n",
+                                   {{"http://127.0.0.1:9/quorcleaner", "new"}},
+                                   FromHex(testsupport::kUpdateTestSecretKey),
+                                   platform::clock().now() + std::int64_t(30) * 86400 * 10000000));
 
     for (TupSelfUpdaterLanguage language : {wlEnglish, wlChineseSimplified}) {
         SCOPED_TRACE(language);
         tk.messageBoxes.clear();
         TupSelfUpdater u;
-        u.InfoFileURL = "file://" + info.string();
+        u.InfoFileURL = "file:///C:/site/SelfUpdate.inf"; // a drive path
         u.VersionControl = byNumber;
         u.VersionNumber = "8.0";
         u.ShowMessages = kAllUpdaterMessages;

@@ -232,6 +232,25 @@ TEST_F(FileSystemTest, TimesSetAreTheTimesListed) {
     EXPECT_EQ(e.name, "t.txt");
 }
 
+// The system finds a name in any letters' case; the entry keeps the case its folder holds.
+TEST_F(FileSystemTest, AnEntryLookedUpInAnotherCaseHasItsOwnName) {
+    ASSERT_TRUE(::CreateDirectoryW(wide(dir / "Windows").c_str(), nullptr));
+    put(dir / "Windows\\ReadMe.txt", "r");
+    const struct {
+        const char* label;
+        std::string path, name;
+    } cases[] = {
+        {"a folder", dir / "WINDOWS", "Windows"},
+        {"a file below it", dir / "windows\\README.TXT", "ReadMe.txt"},
+        {"the name as it is", dir / "Windows\\ReadMe.txt", "ReadMe.txt"},
+    };
+    for (const auto& c : cases) {
+        DirEntry e;
+        ASSERT_TRUE(files.findEntry(c.path, e)) << c.label;
+        EXPECT_EQ(e.name, c.name) << c.label;
+    }
+}
+
 TEST_F(FileSystemTest, WholeFileReadsAndWritesAndTheAtomicReplacement) {
     const std::string path = dir / "a.cfg";
     EXPECT_THROW((void)files.readFile(path).value(), platform::FileOpenError);

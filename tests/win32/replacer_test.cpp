@@ -8,6 +8,10 @@
 #include "platform/signing.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
+#include "support/program_folder.h"
+#include "support/temp_machine.h"
+#include "toolkit/headless_toolkit.h"
+#include "update/self_updater.h"
 #include "win32_fixture.h"
 
 #include <windows.h>
@@ -122,4 +126,29 @@ TEST_F(Replacer, ASetupProgramRunsToItsEndFirst) {
     EXPECT_EQ(testsupport::readBytes(runs.path), expected);
     EXPECT_FALSE(has("setup.exe"));
     EXPECT_FALSE(has("setup.exe.uTMP"));
+}
+
+// A running program's file cannot be deleted here, so the replacement program leaves its
+// folder behind; the update component takes it away when the program starts again.
+TEST_F(Replacer, TheFolderItRanFromGoesAtTheProgramsNextStart) {
+    testsupport::TempMachine machine;
+    testsupport::ProgramFolderAt programFolder{"C:\\App"};
+    toolkit::HeadlessToolkit tk;
+    machine.makeDir("C:\\tmp");
+    HelperParents() = {"C:\\tmp"};
+    const std::string helperFolder =
+        machine.makeDir(std::string("C:\\tmp\\") + kHelperFolderPrefix + "t1").string();
+    const std::string helper = helperFolder + "\\" + kHelperName;
+    ASSERT_TRUE(testsupport::writeBytes(helper, testsupport::readBytes(replacer())));
+    const std::string dataDigest = copy("data.dat", "new data");
+
+    ASSERT_EQ(platform::win32::startProgram({helper, "--copy", dataDigest, "data.dat.uTMP",
+                                             "data.dat", program, "+/afterupgrade0"},
+                                            true),
+              0ul);
+    EXPECT_EQ(testsupport::awaitFile(runs.path), std::string("/afterupgrade0\0", 15));
+    EXPECT_TRUE(testsupport::exists(helper));
+
+    TupSelfUpdater next;
+    EXPECT_FALSE(testsupport::exists(helperFolder));
 }

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 #include "support/temp_machine.h"
 #include "toolkit/headless_toolkit.h"
 #include "update/custom_http.h"

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "loopback_server.h"
 #include "platform/win32/wininet_http.h"
+#include "support/loopback_server.h"
 
 using namespace platform;
 using testsupport::LoopbackRequest;

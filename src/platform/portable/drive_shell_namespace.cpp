@@ -365,6 +365,7 @@ IdList DriveShellNamespace::parseDisplayName(const std::string& text) {
         DirEntry e;
         std::string found;
         if (files_.findEntry(path + "\\" + name, e)) {
+            // As its folder holds it: where names are found in any case, that may differ.
             found = e.name.empty() ? name : e.name;
         } else {
             int matches = 0;

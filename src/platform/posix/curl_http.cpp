@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -378,9 +379,16 @@ CurlHttp::CurlHttp() {
 }
 
 bool CurlHttp::crackUrl(const std::string& url, UrlParts& parts) {
+    // Where it does not run on Windows, curl refuses a drive letter in a "file" address
+    // ("file:///C:/x"). The program names its files by drive paths: the colon goes to curl
+    // escaped and comes back in the decoded path.
+    std::string given = url;
+    if (given.size() >= 10 && SameText(given.substr(0, 8), "file:///") &&
+        std::isalpha(static_cast<unsigned char>(given[8])) && given[9] == ':')
+        given = given.substr(0, 9) + "%3A" + given.substr(10);
     UrlHandle u;
     if (!u.h ||
-        curl_url_set(u.h, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        curl_url_set(u.h, CURLUPART_URL, given.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return false;
     parts = UrlParts();
     parts.scheme = u.part(CURLUPART_SCHEME, 0);

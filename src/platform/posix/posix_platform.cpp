@@ -130,69 +130,60 @@ PosixPlatform::PosixPlatform(std::optional<std::string> machineRoot)
         ss << f.rdbuf();
         map_ = driveMapFromMountTable(ss.str());
     }
-    files_ = std::make_unique<PosixFileSystem>(map_);
-    system_ = std::make_unique<PosixSystem>(map_, machineRoot_);
-    shell_ = std::make_unique<PosixShell>(map_);
-    clock_ = std::make_unique<PosixClock>();
-    machine_ = std::make_unique<PosixMachine>(map_);
+    OwnedServices& s = services_;
+    s.files = std::make_unique<PosixFileSystem>(map_);
+    auto system = std::make_unique<PosixSystem>(map_, machineRoot_);
+    auto shell = std::make_unique<PosixShell>(map_);
+    auto machine = std::make_unique<PosixMachine>(map_);
+    PosixShell& posixShell = *shell;
+    PosixMachine& posixMachine = *machine;
     // The user's trash and desktop, and the temporary path: a machine root's own.
-    EnvironmentLookup env = [sys = system_.get()](const std::string& name) {
+    EnvironmentLookup env = [sys = system.get()](const std::string& name) {
         return sys->environment(name);
     };
+    s.system = std::move(system);
+    s.shell = std::move(shell);
+    s.machine = std::move(machine);
+    s.text = std::make_unique<PosixTextCodec>();
+    s.clock = std::make_unique<PosixClock>();
+    s.http = std::make_unique<CurlHttp>();
+    s.version = std::make_unique<PosixVersionInfo>(map_);
+    s.shellNamespace = std::make_unique<portable::DriveShellNamespace>(map_, *s.files);
     if (machineRoot_) {
-        shell_->setUserFolders(userFoldersOfMachineRoot(*machineRoot_, env));
-        machine_->setTemporaryPath("C:\\TEMP\\");
-        privacy_ = std::make_unique<PosixPrivacyPlaces>(map_, std::nullopt);
+        posixShell.setUserFolders(userFoldersOfMachineRoot(*machineRoot_, env));
+        posixMachine.setTemporaryPath("C:\\TEMP\\");
+        s.privacy = std::make_unique<PosixPrivacyPlaces>(map_, std::nullopt);
+        s.junkAreas = std::make_unique<WindowsLayoutJunkAreas>();
+        auto hives = std::make_unique<HiveRegistry>(s.text.get());
+        hiveProblems_ = portable::loadMachineHives(*machineRoot_, *s.files, *hives);
+        s.registry = std::move(hives);
     } else {
-        shell_->setUserFolders(userFoldersOfProcess(env));
-        programs_ =
+        posixShell.setUserFolders(userFoldersOfProcess(env));
+        s.installedPrograms =
             std::make_unique<DesktopPrograms>(map_, DesktopPlaces{"", userFoldersOfProcess(env)});
-        privacy_ = std::make_unique<PosixPrivacyPlaces>(map_, PrivacyHomes::ofProcess(env));
+        s.privacy = std::make_unique<PosixPrivacyPlaces>(map_, PrivacyHomes::ofProcess(env));
+        s.junkAreas = std::make_unique<DesktopJunkAreas>(map_, DesktopFacts::ofThisProcess(env));
         std::string tmp = map_.toDrivePath("/tmp");
         char separator = DriveMap::isDrivePath(tmp) ? '\\' : '/';
         if (tmp.empty() || tmp.back() != separator)
             tmp += separator;
-        machine_->setTemporaryPath(tmp);
+        posixMachine.setTemporaryPath(tmp);
+        s.registry = std::make_unique<HiveRegistry>(s.text.get());
     }
-    http_ = std::make_unique<CurlHttp>();
-    text_ = std::make_unique<PosixTextCodec>();
-    registry_ = std::make_unique<HiveRegistry>(text_.get());
-    version_ = std::make_unique<PosixVersionInfo>(map_);
-    namespace_ = std::make_unique<portable::DriveShellNamespace>(map_, *files_);
-    if (machineRoot_)
-        junkAreas_ = std::make_unique<WindowsLayoutJunkAreas>();
-    else
-        junkAreas_ = std::make_unique<DesktopJunkAreas>(map_, DesktopFacts::ofThisProcess(env));
-    if (machineRoot_)
-        loadHives();
-}
-
-void PosixPlatform::loadHives() {
-    hiveProblems_ = portable::loadMachineHives(*machineRoot_, *files_, *registry_);
 }
 
 PosixPlatform::~PosixPlatform() = default;
 
-void PosixPlatform::setEnvironment(const std::map<std::string, std::string>& vars) {
-    system_->setEnvironment(vars);
+PosixShell& PosixPlatform::shell() {
+    return static_cast<PosixShell&>(*services_.shell);
 }
 
-Services PosixPlatform::services() {
-    Services s;
-    s.files = files_.get();
-    s.system = system_.get();
-    s.shell = shell_.get();
-    s.clock = clock_.get();
-    s.machine = machine_.get();
-    s.registry = registry_.get();
-    s.http = http_.get();
-    s.text = text_.get();
-    s.version = version_.get();
-    s.shellNamespace = namespace_.get();
-    s.junkAreas = junkAreas_.get();
-    s.installedPrograms = programs_.get();
-    s.privacy = privacy_.get();
-    return s;
+PosixMachine& PosixPlatform::machine() {
+    return static_cast<PosixMachine&>(*services_.machine);
+}
+
+void PosixPlatform::setEnvironment(const std::map<std::string, std::string>& vars) {
+    static_cast<PosixSystem&>(*services_.system).setEnvironment(vars);
 }
 
 } // namespace platform::posix

@@ -265,7 +265,7 @@ bool Win32FileSystem::findEntry(const std::string& path, DirEntry& entry) {
     d.nFileSizeHigh = a.nFileSizeHigh;
     d.nFileSizeLow = a.nFileSizeLow;
     d.dwReserved0 = IO_REPARSE_TAG_SYMLINK; // a reparse point is a link unless its tag says not
-    // The entry as its folder lists it: its own name, whatever case the path spelt it in.
+    // The name as its folder holds it: the path may spell it in other letters' case.
     std::wstring name = w.substr(slash + 1);
     WIN32_FIND_DATAW found;
     FindHandle find(

@@ -84,51 +84,35 @@ Win32Platform::Win32Platform(std::optional<std::string> machineRoot)
         map_ = driveMapOfMachine();
     }
 
-    files_ = std::make_unique<Win32FileSystem>(map_);
-    system_ = std::make_unique<Win32System>(map_, machineRoot_);
-    clock_ = std::make_unique<Win32Clock>();
-    machine_ = std::make_unique<Win32Machine>(map_, machineRoot_.has_value());
-    text_ = std::make_unique<Win32TextCodec>();
+    OwnedServices& s = services_;
+    s.files = std::make_unique<Win32FileSystem>(map_);
+    s.system = std::make_unique<Win32System>(map_, machineRoot_);
+    s.clock = std::make_unique<Win32Clock>();
+    s.machine = std::make_unique<Win32Machine>(map_, machineRoot_.has_value());
+    s.text = std::make_unique<Win32TextCodec>();
     // The Windows layout keeps the rules as they are written.
-    junkAreas_ = std::make_unique<WindowsLayoutJunkAreas>();
-    privacy_ = std::make_unique<Win32PrivacyPlaces>(machineRoot_.has_value());
+    s.junkAreas = std::make_unique<WindowsLayoutJunkAreas>();
+    s.privacy = std::make_unique<Win32PrivacyPlaces>(machineRoot_.has_value());
 
-    shell_ = std::make_unique<Win32Shell>(map_);
-    http_ = std::make_unique<WinInetHttp>();
-    version_ = std::make_unique<Win32VersionInfo>(map_);
+    s.shell = std::make_unique<Win32Shell>(map_);
+    s.http = std::make_unique<WinInetHttp>();
+    s.version = std::make_unique<Win32VersionInfo>(map_);
 
-    namespace_ = std::make_unique<portable::DriveShellNamespace>(map_, *files_);
+    s.shellNamespace = std::make_unique<portable::DriveShellNamespace>(map_, *s.files);
     // A machine root's registry is its hive files: a test never reaches the real one.
     if (machineRoot_) {
-        auto hives = std::make_unique<HiveRegistry>(text_.get());
-        problems_ = portable::loadMachineHives(*machineRoot_, *files_, *hives);
-        registry_ = std::move(hives);
+        auto hives = std::make_unique<HiveRegistry>(s.text.get());
+        problems_ = portable::loadMachineHives(*machineRoot_, *s.files, *hives);
+        s.registry = std::move(hives);
     } else {
-        registry_ = std::make_unique<Win32Registry>();
+        s.registry = std::make_unique<Win32Registry>();
     }
 }
 
 Win32Platform::~Win32Platform() = default;
 
 void Win32Platform::setEnvironment(const std::map<std::string, std::string>& vars) {
-    system_->setEnvironment(vars);
-}
-
-Services Win32Platform::services() {
-    Services s;
-    s.files = files_.get();
-    s.system = system_.get();
-    s.shell = shell_.get();
-    s.clock = clock_.get();
-    s.machine = machine_.get();
-    s.registry = registry_.get();
-    s.http = http_.get();
-    s.text = text_.get();
-    s.version = version_.get();
-    s.shellNamespace = namespace_.get();
-    s.junkAreas = junkAreas_.get();
-    s.privacy = privacy_.get();
-    return s;
+    static_cast<Win32System&>(*services_.system).setEnvironment(vars);
 }
 
 } // namespace platform::win32

@@ -13,14 +13,9 @@
 
 #include "platform/hive_registry.h"
 #include "platform/native_platform.h"
-
-namespace platform::portable {
-class DriveShellNamespace;
-} // namespace platform::portable
+#include "platform/owned_services.h"
 
 namespace platform::win32 {
-
-class Win32System;
 
 // The machine's own drives: every letter the system reports, with its type.
 DriveMap driveMapOfMachine();
@@ -34,7 +29,7 @@ public:
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
 
-    Services services() override;
+    Services services() override { return services_.view(); }
     DriveMap& driveMap() override { return map_; }
     const std::optional<std::string>& machineRoot() const override { return machineRoot_; }
     const std::vector<std::string>& startProblems() const override { return problems_; }
@@ -43,23 +38,8 @@ public:
 private:
     std::optional<std::string> machineRoot_;
     DriveMap map_;
-    // Kernel: files, the process, the clock, the machine, the code page.
-    std::unique_ptr<FileSystem> files_;
-    // Concrete: tests answer its environment lookups (setEnvironment).
-    std::unique_ptr<Win32System> system_;
-    std::unique_ptr<Clock> clock_;
-    std::unique_ptr<Machine> machine_;
-    std::unique_ptr<TextCodec> text_;
-    std::unique_ptr<JunkAreas> junkAreas_;
-    std::unique_ptr<PrivacyPlaces> privacy_;
-
-    // Shell: the registry, the shell's verbs and programs, HTTP, version resources.
-    std::unique_ptr<Registry> registry_;
-    std::unique_ptr<Shell> shell_;
-    std::unique_ptr<Http> http_;
-    std::unique_ptr<VersionInfo> version_;
-
-    std::unique_ptr<ShellNamespace> namespace_;
+    // After the map: the services lean on it.
+    OwnedServices services_;
     std::vector<std::string> problems_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for the WinINet tests: each connection is served on a
-// thread of its own by the test's handler, which writes the answer's bytes as it likes
-// (all at once, late, or part and then nothing).
+// A small HTTP server on 127.0.0.1 for the tests of HTTP over WinINet: each connection is served on
+// a thread of its own by the test's handler, which writes the answer's bytes as it likes (all at
+// once, late, or part and then nothing).
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,13 +24,15 @@ public:
     using Send = std::function<bool(const std::string&)>;
     using Handler = std::function<void(const LoopbackRequest&, const Send&)>;
 
-    explicit LoopbackServer(Handler handler);
+    // Listens on `address` (an IPv4 or IPv6 literal of this machine) at a free port; throws
+    // when it cannot.
+    explicit LoopbackServer(Handler handler, const std::string& address = "127.0.0.1");
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return port_; }
-    // "http://127.0.0.1:PORT" followed by `target`.
+    // "http://ADDRESS:PORT" followed by `target` (an IPv6 address in brackets).
     std::string url(const std::string& target) const;
 
     // A complete answer that closes the connection.
@@ -42,6 +44,7 @@ private:
     void serve(std::uintptr_t socket);
 
     Handler handler_;
+    std::string host_;
     std::uintptr_t listener_;
     int port_ = 0;
     std::thread acceptor_;

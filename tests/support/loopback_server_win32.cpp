@@ -1,8 +1,9 @@
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "common/ascii_text.h"
@@ -32,21 +33,32 @@ std::string LoopbackRequest::header(const std::string& name) const {
     return {};
 }
 
-LoopbackServer::LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+LoopbackServer::LoopbackServer(Handler handler, const std::string& address)
+    : handler_(std::move(handler)) {
     static WinsockUp up;
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    int length = sizeof address;
-    if (s == INVALID_SOCKET ||
-        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(s, 16) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    addrinfo hints{};
+    hints.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(address.c_str(), "0", &hints, &found) != 0 || !found)
+        throw std::runtime_error("no such address: " + address);
+    sockaddr_storage bound{};
+    int length = int(found->ai_addrlen);
+    std::memcpy(&bound, found->ai_addr, found->ai_addrlen);
+    const int family = found->ai_family;
+    ::freeaddrinfo(found);
+    SOCKET s = ::socket(family, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET)
         throw std::runtime_error("no loopback server");
+    if (::bind(s, reinterpret_cast<sockaddr*>(&bound), length) != 0 || ::listen(s, 16) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+        ::closesocket(s);
+        throw std::runtime_error("no loopback server on " + address);
+    }
     listener_ = s;
-    port_ = ntohs(address.sin_port);
+    host_ = family == AF_INET6 ? "[" + address + "]" : address;
+    port_ = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                     : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -64,7 +76,7 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::url(const std::string& target) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + target;
+    return "http://" + host_ + ":" + std::to_string(port_) + target;
 }
 
 std::string LoopbackServer::response(int status, const std::string& body,
