@@ -5,7 +5,8 @@
 #   src/platform/portable: no Qt, POSIX or Windows header (the libraries it wraps are its own);
 #   src/platform/posix: no Windows or Qt header;
 #   src/platform/win32: no POSIX or Qt header;
-#   src/qt: no Windows header.
+#   src/qt: no Windows header;
+#   src/win32ui: no POSIX or Qt header.
 set -u
 src=${1:?usage: check_core_headers.sh SRC_DIR}
 
@@ -32,11 +33,12 @@ report() {
 }
 
 report "operating-system, library or Qt headers outside the front end and platform implementations" \
-    "$(hits "$qt|$posix|$windows|$libs" "$src" ! -path "$src/qt/*" ! -path "$src/platform/posix/*" \
+    "$(hits "$qt|$posix|$windows|$libs" "$src" ! -path "$src/qt/*" ! -path "$src/win32ui/*" ! -path "$src/platform/posix/*" \
            ! -path "$src/platform/win32/*" ! -path "$src/platform/portable/*")"
 report "operating-system or Qt headers in the portable platform code" \
     "$(hits "$qt|$posix|$windows" "$src/platform/portable")"
 report "Windows or Qt headers in the POSIX platform layer" "$(hits "$qt|$windows" "$src/platform/posix")"
 report "POSIX or Qt headers in the Windows platform layer" "$(hits "$qt|$posix" "$src/platform/win32")"
 report "Windows headers in the Qt front end" "$(hits "$windows" "$src/qt")"
+report "POSIX or Qt headers in the Windows front end" "$(hits "$qt|$posix" "$src/win32ui")"
 exit $failed

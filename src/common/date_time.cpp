@@ -47,6 +47,21 @@ std::string pad(int v, int width) {
     return s;
 }
 
+// The length of an "am/pm" (5) or "a/p" (3) picture at `i`, in any letter case; 0 for none.
+size_t meridiemLength(const std::string& format, size_t i) {
+    auto is = [&](size_t at, char lower) {
+        return at < format.size() && (format[at] == lower || format[at] == lower - 'a' + 'A');
+    };
+    if (!is(i, 'a'))
+        return 0;
+    if (is(i + 1, 'm') && i + 2 < format.size() && format[i + 2] == '/' && is(i + 3, 'p') &&
+        is(i + 4, 'm'))
+        return 5;
+    if (i + 1 < format.size() && format[i + 1] == '/' && is(i + 2, 'p'))
+        return 3;
+    return 0;
+}
+
 } // namespace
 
 bool TryEncodeDate(int year, int month, int day, double& dateTime) {
@@ -95,6 +110,17 @@ SystemTime DecodeDateTime(double dateTime) {
 std::string FormatDateTime(const std::string& format, double dateTime,
                            const std::string& dateSeparator, const std::string& timeSeparator) {
     SystemTime t = DecodeDateTime(dateTime);
+    // An "am/pm" or "a/p" anywhere outside quotes puts every hour on the 12-hour clock.
+    bool twelveHour = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '"' || format[i] == '\'') {
+            size_t close = format.find(format[i], i + 1);
+            i = close == std::string::npos ? format.size() : close;
+        } else if (meridiemLength(format, i) != 0) {
+            twelveHour = true;
+        }
+    }
+    const int hour = twelveHour ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour;
     std::string out;
     bool afterHour = false;
     for (size_t i = 0; i < format.size();) {
@@ -104,6 +130,14 @@ std::string FormatDateTime(const std::string& format, double dateTime,
                 close = format.size();
             out += format.substr(i + 1, close - i - 1);
             i = close + 1;
+            continue;
+        }
+        if (size_t n = meridiemLength(format, i); n != 0) {
+            // The half of the day as the picture spells it: "AM/PM" gives "PM", "a/p" gives "p".
+            const size_t half = n == 5 ? 3 : 2;
+            out += t.hour < 12 ? format.substr(i, half - 1) : format.substr(i + half, n - half);
+            i += n;
+            afterHour = false;
             continue;
         }
         char c = AsciiUpper(format[i]);
@@ -127,7 +161,7 @@ std::string FormatDateTime(const std::string& format, double dateTime,
             afterHour = false;
             break;
         case 'H':
-            out += pad(t.hour, n >= 2 ? 2 : 1);
+            out += pad(hour, n >= 2 ? 2 : 1);
             afterHour = true;
             break;
         case 'N':

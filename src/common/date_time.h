@@ -1,7 +1,8 @@
 #pragma once
 // Date-time values: day counts from 30 December 1899, the fraction being the time of day.
 // Formats follow the classic picture letters: y, m, d, h, n (or m after h), s, z; "/" and
-// ":" stand for the user's date and time separators; text in quotes is copied.
+// ":" stand for the user's date and time separators; "am/pm" or "a/p" (in the letter case
+// they are to show in) put the hours on the 12-hour clock; text in quotes is copied.
 // Pure arithmetic: the clock and the user's separators come in through services/clock_texts.h.
 #include <string>
 

@@ -40,9 +40,23 @@ TEST(DateTime, FormatPictures) {
         {"yy m h:n:s", "08 8 9.5.7"},
         {"hh:nn:ss.zzz", "09.05.07.042"},
         {"'mm' \"dd\" dd", "mm dd 01"},
+        {"h:nn AM/PM", "9.05 AM"},
+        {"a/p hh", "a 09"},
+        {"'am/pm' h", "am/pm 9"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDateTime(c.format, dt, "-", "."), c.text) << c.format;
+    // The 12-hour clock: midnight and noon are 12, the afternoon counts from 1.
+    struct Hour {
+        int hour;
+        const char* text;
+    } hours[] = {
+        {0, "12:00 am"}, {11, "11:00 am"}, {12, "12:00 pm"}, {13, "1:00 pm"}, {23, "11:00 pm"}};
+    for (const auto& h : hours)
+        EXPECT_EQ(
+            FormatDateTime("h:nn am/pm", EncodeDateTime({2008, 8, 1, h.hour, 0, 0, 0}), "/", ":"),
+            h.text)
+            << h.hour;
     // 23:59:59.9996 rounds to the next day's midnight, not to 23:59:59 of the wrong day.
     double late = 39661 + (86400000 - 0.4) / 86400000.0;
     EXPECT_EQ(FormatDateTime("yyyy/mm/dd hh:nn:ss", late, "/", ":"), "2008/08/02 00:00:00");

@@ -106,7 +106,7 @@ TEST(Win32Clock, TheSystemsDatePicturesInTheProgramsLetters) {
         {"Chinese short date", "yyyy/M/d", "yyyy/m/d"},
         {"padded date", "yyyy-MM-dd", "yyyy-mm-dd"},
         {"24-hour time", "H:mm:ss", "h:nn:ss"},
-        {"12-hour time", "tt h:mm:ss", "ampm h:nn:ss"},
+        {"12-hour time", "tt h:mm:ss", "AM/PM h:nn:ss"},
         {"quoted text", "yyyy'年'M'月'd'日'", "yyyy\"年\"m\"月\"d\"日\""},
         {"an escaped quote", "h'' mm", "h' nn"},
     };

@@ -100,7 +100,7 @@ std::string pictureOfLocaleFormat(const std::string& format) {
             out += std::string(run, c);
             break;
         case 't':
-            out += "ampm";
+            out += run == 1 ? "A/P" : "AM/PM";
             break;
         case 'g':
             break; // the era: none in these pictures

@@ -1,0 +1,49 @@
+#pragma once
+// A grid of switches on the system's list-view control: a header with the two titles, then
+// a row per switch with its caption and its value, a box for a yes/no switch and a number
+// for the others. A click on a box (or the space bar on its row) toggles it; a number is
+// typed, or stepped with the arrows, in a field that opens over its cell on a double click,
+// Enter or F2, and is taken on Enter or when the field loses the focus (Esc leaves it).
+#include <string>
+
+#include "toolkit/switch_grid.h"
+#include "win32ui/control_binding.h"
+
+#include <commctrl.h>
+
+namespace win32ui {
+
+class SwitchGridBinding : public ControlBinding {
+public:
+    SwitchGridBinding(toolkit::SwitchGrid& grid, HWND parent);
+    ~SwitchGridBinding() override;
+
+    bool parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+    // Opens the number field over row `row`'s value; false for a yes/no row.
+    bool editValue(int row);
+    // The open field, or nullptr.
+    HWND editor() const { return edit_; }
+    // Takes (or drops) what the field holds and closes it.
+    void closeEditor(bool take);
+
+protected:
+    void apply(toolkit::Property p) override;
+    bool ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+private:
+    bool notify(const NMHDR& hdr, LRESULT& result);
+    bool listMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    bool editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    void applyTitles();
+    void fitColumns();
+    void toggle(int row);
+    LRESULT customDraw(NMLVCUSTOMDRAW& draw);
+
+    toolkit::SwitchGrid& grid_;
+    HWND edit_ = nullptr, spin_ = nullptr;
+    int editRow_ = -1;
+    std::wstring text_;
+};
+
+} // namespace win32ui
