@@ -158,7 +158,8 @@ public:
                                const std::function<bool(const DirEntry&)>& onEntry) {
         return listFolder(folder.path, options, onEntry);
     }
-    // One entry looked up by its path (name is the last component).
+    // One entry looked up by its path. Its name is the entry's own, as a listing shows it:
+    // where names ignore case, the path's last component may be spelt otherwise.
     virtual bool findEntry(const std::string& path, DirEntry& entry) = 0;
 
     virtual bool exists(const std::string& path) = 0;      // without following a final link

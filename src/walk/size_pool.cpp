@@ -145,6 +145,10 @@ long SizePool::takeable() const {
 }
 
 void SizePool::work() {
+    // This worker's subfolder list, reused for every folder it sizes. Kept here rather
+    // than thread_local: the Windows build's thread-local objects are freed at a thread's
+    // end before their destructors run, and a worker's end then corrupts the heap.
+    std::vector<std::string> subfolders;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         long at = -1;
@@ -153,12 +157,11 @@ void SizePool::work() {
             return;
         Task task = std::move(tasks_[std::size_t(at)]);
         tasks_.erase(tasks_.begin() + at);
-        run(task, lock, true);
+        if (auto* size = std::get_if<SizeTask>(&task))
+            run(*size, lock, subfolders);
+        else
+            run(std::get<ListTask>(task), lock, true);
     }
-}
-
-void SizePool::run(Task& task, std::unique_lock<std::mutex>& lock, bool byWorker) {
-    std::visit([&](auto& t) { run(t, lock, byWorker); }, task);
 }
 
 void SizePool::run(ListTask& task, std::unique_lock<std::mutex>& lock, bool byWorker) {
@@ -202,11 +205,11 @@ void SizePool::run(ListTask& task, std::unique_lock<std::mutex>& lock, bool byWo
         finished_.notify_all();
 }
 
-void SizePool::run(SizeTask& task, std::unique_lock<std::mutex>& lock, bool byWorker) {
+void SizePool::run(SizeTask& task, std::unique_lock<std::mutex>& lock,
+                   std::vector<std::string>& subfolders) {
     SizeWalk& walk = *task.walk;
     const bool stopped = walk.stopped;
     lock.unlock();
-    thread_local std::vector<std::string> subfolders;
     subfolders.clear();
     std::int64_t bytes = 0;
     std::uint64_t entries = 0;
@@ -246,7 +249,7 @@ void SizePool::run(SizeTask& task, std::unique_lock<std::mutex>& lock, bool byWo
             tasks_.push_back(SizeTask{&walk, std::move(s), task.root});
         // One subfolder needs no wake-up: this worker goes round and takes it itself,
         // the mutex held from here to the next pop. More go to the sleeping workers.
-        if (subfolders.size() > 1 || (!byWorker && !subfolders.empty()))
+        if (subfolders.size() > 1)
             wake_.notify_all();
         // The waiting thread picks it up at its next look, within a few milliseconds.
         if (--walk.open[task.root] == 0)
@@ -365,7 +368,8 @@ void SizePool::await(Ahead& walk, TreeListing::Node& node,
         if (at >= 0) {
             Task task = std::move(tasks_[std::size_t(at)]);
             tasks_.erase(tasks_.begin() + at);
-            run(task, lock, false);
+            // The walk's own tasks: folders of an ordered walk, all of them.
+            run(std::get<ListTask>(task), lock, false);
             continue;
         }
         if (node.state == State::Queued)

@@ -131,9 +131,10 @@ private:
     void work();
     // The index of the task a thread may take now, from the top; -1 for none.
     long takeable() const;
-    // Runs a task taken off the stack, the mutex held by `lock` on entry and on exit.
-    void run(Task& task, std::unique_lock<std::mutex>& lock, bool byWorker);
-    void run(SizeTask& task, std::unique_lock<std::mutex>& lock, bool byWorker);
+    // Runs a task taken off the stack, the mutex held by `lock` on entry and on exit. A
+    // size task runs on a worker alone, with that worker's buffer for the subfolders.
+    void run(SizeTask& task, std::unique_lock<std::mutex>& lock,
+             std::vector<std::string>& subfolders);
     void run(ListTask& task, std::unique_lock<std::mutex>& lock, bool byWorker);
     // Stops a walk and waits (the mutex held by `lock`) until no task of it is left.
     void abandon(Walk& walk, std::unique_lock<std::mutex>& lock);

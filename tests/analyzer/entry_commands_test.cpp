@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "analyzer/entry_commands.h"
+#include "support/links.h"
 #include "support/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -65,16 +66,19 @@ TEST(EntryCommands, EmptyingAFolderKeepsItAndNeverFollowsALinkOut) {
     m.writeFile("C:\\data\\.hidden", "h");
     m.writeFile("C:\\data\\sub\\deep\\b.txt", "b");
     m.writeFile("D:\\keep\\k.txt", "k");
-    fs::create_directory_symlink(m.native("D:\\keep"), m.native("C:\\data\\link"));
-    fs::create_symlink(m.native("D:\\keep\\k.txt"), m.native("C:\\data\\filelink"));
+    ASSERT_TRUE(testsupport::makeFolderLink(m.native("D:\\keep"), m.native("C:\\data\\link")));
+    testsupport::makeFileLink(m.native("D:\\keep\\k.txt"), m.native("C:\\data\\filelink"));
     int errors = 0;
     DeleteFolderContents("C:\\data", [&] { ++errors; });
-    EXPECT_EQ(errors, 0);
+    // Where the system cannot remove the link as itself, it stays, reported.
+    const bool removable = testsupport::folderLinksRemovable();
+    EXPECT_EQ(errors, removable ? 0 : 1);
     EXPECT_TRUE(fs::is_directory(m.native("C:\\data")));
-    EXPECT_TRUE(fs::is_empty(m.native("C:\\data")));
+    EXPECT_TRUE(!removable || fs::is_empty(m.native("C:\\data")));
     EXPECT_EQ(m.readFile("D:\\keep\\k.txt"), "k");
 
     // A folder that is not there: nothing to do, nothing reported.
+    errors = 0;
     DeleteFolderContents("C:\\gone", [&] { ++errors; });
     EXPECT_EQ(errors, 0);
 }

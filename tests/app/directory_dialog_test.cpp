@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/directory_dialog.h"
+#include "support/links.h"
 #include "support/temp_machine.h"
 #include "toolkit/headless_toolkit.h"
 
@@ -39,7 +40,7 @@ protected:
         machine.makeDir("C:\\.cache");
         machine.writeFile("C:\\readme.txt", "x");
         machine.makeDir("D:\\backup");
-        fs::create_directory_symlink("/", machine.native("C:\\rootlink"));
+        EXPECT_TRUE(testsupport::makeFolderLink("/", machine.native("C:\\rootlink")));
     }
     testsupport::TempMachine machine;
     toolkit::HeadlessToolkit tk;

@@ -9,6 +9,7 @@
 #include "cleaner_fixture.h"
 #include "common/ascii_text.h"
 #include "platform/platform.h"
+#include "support/links.h"
 #include "support/recorders.h"
 
 namespace fs = std::filesystem;
@@ -71,7 +72,7 @@ TEST_F(CleanerTest, PatternTestListsOnlyMatchingFilesInTheTwoAreas) {
         {"C:\\WINDOWS\\TEMP\\A.TMP", true},
         {"C:\\DATA\\A.TMP", false},
         {"C:\\WINDOWS\\X.TMP.OLD", true},
-        {"C:\\Windows\\b.tmp", true},
+        {"D:\\Windows\\b.tmp", true}, // apart from C:\WINDOWS where names ignore case
         {"C:\\Documents and Settings\\u\\c.tmp", true},
         {"C:\\MYWINDOWSSTUFF\\d.tmp", true},
         {"C:\\DATA\\WINDOWS.TMP", true}, // the name is part of the path
@@ -87,6 +88,7 @@ TEST_F(CleanerTest, PatternTestListsOnlyMatchingFilesInTheTwoAreas) {
     for (const Case& c : cases)
         file(c.file, 10);
     directory("C:\\");
+    directory("D:\\");
     scan();
     Strings listed = captions();
     for (const Case& c : cases)
@@ -184,19 +186,38 @@ TEST_F(CleanerTest, LinksAndLoopsAreNeitherEnteredNorListed) {
     pattern("*.TMP");
     machine.makeDir("D:\\Empty");
     file("C:\\WINDOWS\\REAL.TMP", 4);
-    fs::create_directory_symlink(machine.native("D:\\Empty"), machine.native("D:\\ToEmpty"));
-    fs::create_directory_symlink(machine.native("C:\\WINDOWS"), machine.native("D:\\ToWindows"));
-    fs::create_directory_symlink(machine.native("D:\\"), machine.native("D:\\Loop"));
-    fs::create_symlink(machine.native("C:\\WINDOWS\\REAL.TMP"), machine.native("D:\\Windows.TMP"));
-    fs::create_symlink("nowhere", machine.native("D:\\dangling"));
-    fs::create_directories(machine.native("D:\\OnlyLink"));
-    fs::create_symlink("nowhere", machine.native("D:\\OnlyLink\\l"));
+    ASSERT_TRUE(
+        testsupport::makeFolderLink(machine.native("D:\\Empty"), machine.native("D:\\ToEmpty")));
+    ASSERT_TRUE(testsupport::makeFolderLink(machine.native("C:\\WINDOWS"),
+                                            machine.native("D:\\ToWindows")));
+    ASSERT_TRUE(testsupport::makeFolderLink(machine.native("D:\\"), machine.native("D:\\Loop")));
     directory("D:\\");
     scan();
     EXPECT_EQ(captions(), Strings{"D:\\Empty<Dir>"});
     EXPECT_EQ(form.JunkCount, 1);
-    // Every entry counted once: Empty, OnlyLink, its link, and five links at the top.
-    EXPECT_EQ(form.ScanCount, 8);
+    // Every entry counted once: Empty and the three links.
+    EXPECT_EQ(form.ScanCount, 4);
+}
+
+// A link to a junk file is no junk file, one to nothing no zero-byte file, and a folder that
+// holds a link is not empty.
+TEST_F(CleanerTest, LinksToFilesOrToNothingAreNotListedAndKeepTheirFolder) {
+    settings.IfCleanZeroDir = true;
+    settings.IfCleanZeroFile = true;
+    pattern("*.TMP");
+    file("C:\\WINDOWS\\REAL.TMP", 4);
+    machine.makeDir("D:\\OnlyLink");
+    if (!testsupport::makeFileLink(machine.native("C:\\WINDOWS\\REAL.TMP"),
+                                   machine.native("D:\\Windows.TMP")) ||
+        !testsupport::makeFileLink("nowhere", machine.native("D:\\dangling")) ||
+        !testsupport::makeFileLink("nowhere", machine.native("D:\\OnlyLink\\l")))
+        GTEST_SKIP() << "this system shows no links to files or to nothing";
+    directory("D:\\");
+    scan();
+    EXPECT_EQ(captions(), Strings{});
+    EXPECT_EQ(form.JunkCount, 0);
+    // Every entry counted once: OnlyLink, its link, and the two links at the top.
+    EXPECT_EQ(form.ScanCount, 4);
 }
 
 TEST_F(CleanerTest, CountersCaptionStatusAndSummary) {

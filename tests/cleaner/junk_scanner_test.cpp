@@ -10,6 +10,7 @@
 
 #include "cleaner/junk_scanner.h"
 #include "support/forwarding_file_system.h"
+#include "support/links.h"
 #include "support/mount_stand_in.h"
 #include "support/temp_machine.h"
 #include "walk/size_engine.h"
@@ -103,10 +104,11 @@ void makeTree(testsupport::TempMachine& m) {
     for (int f = 0; f < 600; ++f)
         m.writeFile("C:\\WINDOWS\\big\\" + std::to_string(f) + names[f % 8],
                     std::string(f % 4, 'x'));
-    std::filesystem::create_directory_symlink(m.native("C:\\DATA"),
-                                              m.native("C:\\WINDOWS\\d0_link"));
-    std::filesystem::create_symlink(m.native("C:\\WINDOWS\\big\\0a.tmp"),
-                                    m.native("C:\\WINDOWS\\link.tmp"));
+    EXPECT_TRUE(
+        testsupport::makeFolderLink(m.native("C:\\DATA"), m.native("C:\\WINDOWS\\d0_link")));
+    // Where the system shows links to files.
+    testsupport::makeFileLink(m.native("C:\\WINDOWS\\big\\0a.tmp"),
+                              m.native("C:\\WINDOWS\\link.tmp"));
 }
 
 struct Result {
@@ -240,18 +242,20 @@ TEST(JunkScanner, AFolderSwappedForALinkAfterItsListingIsNotFollowed) {
     RecordingSink sink;
     TJunkScanner scanner(sink);
     scanner.Running = true;
-    bool swapped = false;
+    bool swapped = false, linked = false;
     sink.onPump = [&] {
         if (swapped || sink.folders.size() != 1)
             return; // the top folder is listed, Temp not yet
         swapped = true;
         std::filesystem::rename(m.native("C:\\WINDOWS\\Temp"), m.native("C:\\Moved"));
-        std::filesystem::create_directory_symlink(m.native("C:\\SETTINGS"),
-                                                  m.native("C:\\WINDOWS\\Temp"));
+        linked =
+            testsupport::makeFolderLink(m.native("C:\\SETTINGS"), m.native("C:\\WINDOWS\\Temp"));
     };
     scanner.Scan("C:\\WINDOWS", plan, true);
     SetSizeWorkers(workersBefore);
     ASSERT_TRUE(swapped);
+    if (!linked)
+        GTEST_SKIP() << "no folder link can be made here";
     EXPECT_EQ(captions(sink.rows), std::vector<std::string>{"C:\\WINDOWS\\Zed\\z.tmp"});
     EXPECT_EQ(sink.folders, (std::vector<std::string>{"C:\\WINDOWS\\", "C:\\WINDOWS\\Zed\\"}));
     EXPECT_EQ(scanner.ScanCount, 3); // Temp (as listed), Zed, z.tmp

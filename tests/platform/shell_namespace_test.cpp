@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/links.h"
 #include "support/temp_machine.h"
 
 using namespace platform;
@@ -160,7 +161,7 @@ TEST(ShellNamespace, AFolderListsItsEntriesWithTheirDetails) {
     m.writeFile("C:\\t\\.hidden", "1");
     m.makeDir("C:\\t\\Zeta");
     m.makeDir("C:\\t\\alpha");
-    fs::create_directory_symlink("/", m.native("C:\\t\\toroot"));
+    ASSERT_TRUE(testsupport::makeFolderLink("/", m.native("C:\\t\\toroot")));
     ShellNamespace& ns = shellNamespace();
     IdList t = ns.parseDisplayName("C:\\t");
     auto folder = ns.bindToFolder(t.get());

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/links.h"
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
@@ -60,15 +62,8 @@ TempMachine::TempMachine(const std::string& drives) : previous_(platform::servic
 TempMachine::~TempMachine() {
     platform::install(previous_);
     platform_.reset();
-    std::error_code ec;
-    // Read-only folders made by a test would stop the clean-up.
-    for (auto it = fs::recursive_directory_iterator(
-             root_, fs::directory_options::skip_permission_denied, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_symlink(ec) && it->is_directory(ec))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(root_, ec);
+    // Never through a link: a test's links lead out of the machine, to the system's root.
+    removeTree(root_);
 }
 
 void TempMachine::reload() {

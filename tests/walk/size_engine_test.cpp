@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "services/disk.h"
 #include "support/forwarding_file_system.h"
+#include "support/links.h"
 #include "support/mount_stand_in.h"
 #include "support/temp_machine.h"
 #include "toolkit/control.h"
@@ -116,10 +117,11 @@ TEST_F(SizeEngine, EntersEveryFolderButNoLinkOrMount) {
     // Links lead out of the tree (to its root, back up, beside it) and are never entered.
     m.writeFile("C:\\outside\\keep.bin", std::string(10000, 'k'));
     fs::path t = m.native("C:\\t");
-    fs::create_directory_symlink("/", t / "root");
-    fs::create_directory_symlink("..", t / "sub" / "up");
-    fs::create_directory_symlink(m.native("C:\\outside"), t / "beside");
-    fs::create_symlink(m.native("C:\\outside\\keep.bin"), t / "file-link");
+    ASSERT_TRUE(testsupport::makeFolderLink("/", t / "root"));
+    ASSERT_TRUE(testsupport::makeFolderLink("..", t / "sub" / "up"));
+    ASSERT_TRUE(testsupport::makeFolderLink(m.native("C:\\outside"), t / "beside"));
+    // Where the system shows links to files (it changes no figure below).
+    testsupport::makeFileLink(m.native("C:\\outside\\keep.bin"), t / "file-link");
     EXPECT_EQ(FolderSize("C:\\t", suBytes), 2111.0);
     EXPECT_EQ(FolderSize("C:\\t\\beside", suBytes), 0.0); // not even when named
     // A scan lists the link to a folder with 0 and a link to a file not at all.
@@ -189,7 +191,7 @@ TEST_F(SizeEngine, OnePumpPerFolderVisitedAndTicksWhereTheScansPutThem) {
     m.makeDir("C:\\p\\b");
     m.writeFile("C:\\p\\f1", std::string(100, '1'));
     m.writeFile("C:\\p\\f2", std::string(2000, '2'));
-    fs::create_directory_symlink(m.native("C:\\p\\a"), m.native("C:\\p\\link"));
+    ASSERT_TRUE(testsupport::makeFolderLink(m.native("C:\\p\\a"), m.native("C:\\p\\link")));
     tk.bar = &bar;
     struct Case {
         bool whole;
@@ -278,8 +280,8 @@ TEST_F(SizeEngine, WorkersGiveTheSameSizesTicksAndEntriesAsOneThread) {
     }
     m.writeFile("C:\\w\\top.bin", std::string(3 * MiB, 't'));
     sparse(m, folders[5] + "\\big.img", 5 * GiB);
-    fs::create_directory_symlink(m.native("C:\\w"), m.native(folders[9] + "\\loop"));
-    fs::create_symlink(m.native("C:\\w\\top.bin"), m.native(folders[3] + "\\top.lnk"));
+    ASSERT_TRUE(testsupport::makeFolderLink(m.native("C:\\w"), m.native(folders[9] + "\\loop")));
+    testsupport::makeFileLink(m.native("C:\\w\\top.bin"), m.native(folders[3] + "\\top.lnk"));
 
     struct Result {
         double bytes, megabytes;
@@ -389,7 +391,7 @@ TEST_F(SizeEngine, AThrowFromTheSliceStopsTheWalkBeforeItGoesOn) {
         bool caught = false;
         const int before = counted.begun;
         try {
-            pool.folderBytes(m.native("C:\\t").string(), [&](std::uint64_t, bool done) {
+            pool.folderBytes("C:\\t", [&](std::uint64_t, bool done) {
                 if (!done && ++calls == 3)
                     throw std::runtime_error("from a handler");
             });
@@ -403,9 +405,7 @@ TEST_F(SizeEngine, AThrowFromTheSliceStopsTheWalkBeforeItGoesOn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(counted.begun, begun) << workers << " workers";
         std::uint64_t entries = 0;
-        EXPECT_EQ(pool.folderBytes(m.native("C:\\t").string(),
-                                   [&](std::uint64_t n, bool) { entries += n; }),
-                  expected)
+        EXPECT_EQ(pool.folderBytes("C:\\t", [&](std::uint64_t n, bool) { entries += n; }), expected)
             << workers << " workers";
         // Every folder's dots and entries: 1 + 12 + 144 folders, 144 files.
         EXPECT_EQ(entries, std::uint64_t(2 * (1 + 12 + 144) + 12 + 144 + 144))
@@ -465,7 +465,7 @@ TEST_F(SizeEngine, OnePooledWalkReportsEachFolderOnce) {
     std::vector<std::string> roots;
     std::vector<std::int64_t> expected;
     for (int a = 0; a < 6; ++a) {
-        roots.push_back(m.native("C:\\r\\a" + std::to_string(a)).string());
+        roots.push_back("C:\\r\\a" + std::to_string(a));
         std::int64_t sum = 0;
         for (int b = 0; b < 5; ++b) {
             std::size_t n = std::size_t(a * 100 + b + 1);

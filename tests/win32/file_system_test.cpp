@@ -3,7 +3,6 @@
 #include "platform/win32/win32_file_system.h"
 
 #include <windows.h>
-#include <winioctl.h>
 
 #include <cstring>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include "kernel_test_support.h"
 #include "platform/errors.h"
+#include "support/links.h"
 
 using kerneltest::ScratchFolder;
 using platform::DirEntry;
@@ -36,42 +36,6 @@ void put(const std::string& path, const std::string& bytes = "") {
 
 bool present(const std::string& path) {
     return ::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// A junction `link` to the folder `target`, as the system's own tools make one; false where
-// the file system cannot hold one.
-bool makeJunction(const std::string& link, const std::string& target) {
-    if (!::CreateDirectoryW(wide(link).c_str(), nullptr))
-        return false;
-    HANDLE h = ::CreateFileW(wide(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    const std::wstring print = wide(target), sub = L"\\??\\" + print;
-    // The mount-point reparse data: tag, lengths, then both names, each ended by a zero.
-    const std::size_t names = (sub.size() + 1 + print.size() + 1) * sizeof(wchar_t);
-    std::vector<unsigned char> buffer(8 + 8 + names);
-    auto word = [&](std::size_t at, std::size_t v) {
-        buffer[at] = static_cast<unsigned char>(v & 0xFF);
-        buffer[at + 1] = static_cast<unsigned char>(v >> 8);
-    };
-    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
-    std::memcpy(buffer.data(), &tag, 4);
-    word(4, 8 + names);
-    word(8, 0);
-    word(10, sub.size() * sizeof(wchar_t));
-    word(12, (sub.size() + 1) * sizeof(wchar_t));
-    word(14, print.size() * sizeof(wchar_t));
-    std::memcpy(buffer.data() + 16, sub.c_str(), (sub.size() + 1) * sizeof(wchar_t));
-    std::memcpy(buffer.data() + 16 + (sub.size() + 1) * sizeof(wchar_t), print.c_str(),
-                (print.size() + 1) * sizeof(wchar_t));
-    DWORD got = 0;
-    const BOOL ok = ::DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(),
-                                      DWORD(buffer.size()), nullptr, 0, &got, nullptr);
-    ::CloseHandle(h);
-    if (!ok)
-        ::RemoveDirectoryW(wide(link).c_str());
-    return ok != 0;
 }
 
 struct FileSystemTest : ::testing::Test {
@@ -145,45 +109,42 @@ TEST_F(FileSystemTest, AFolderThatCannotBeListedFailsWithTheSystemsReason) {
     }
 }
 
-// A junction (on Wine, whose file systems hold no junction, a Unix link the host made,
-// which it reports as one) is listed as a reparse point, never entered, and deleting it
-// never reaches what it points at.
+// A junction (on Wine, whose file systems hold no junction, a link its host made, which it
+// shows as one) is listed as a reparse point, never entered, and deleting it never reaches
+// what it leads to, not even an empty folder.
 TEST_F(FileSystemTest, AJunctionIsListedNeverEnteredAndItsDeletionStaysInTheTree) {
     ASSERT_TRUE(::CreateDirectoryW(wide(dir / "tree").c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryW(wide(dir / "outside").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(wide(dir / "outside\\empty").c_str(), nullptr));
     put(dir / "outside\\keep.txt", "keep");
     put(dir / "tree\\own.txt", "own");
-    std::string tree = dir / "tree", outside = dir / "outside";
-    if (!makeJunction(dir / "tree\\link", outside)) {
-        char fixture[MAX_PATH] = {};
-        if (!::GetEnvironmentVariableA("QUOR_LINK_FIXTURE", fixture, MAX_PATH))
-            GTEST_SKIP() << "no junction can be made here and no linked folder was prepared";
-        // The host's folder: "tree" holds "own.txt" and "link", a link to "outside".
-        std::string host = fixture;
-        for (char& c : host)
-            if (c == '/')
-                c = '\\';
-        tree = host + "\\tree";
-        outside = host + "\\outside";
-    }
+    const std::string tree = dir / "tree", outside = dir / "outside";
+    ASSERT_TRUE(testsupport::makeFolderLink(std::filesystem::u8path(outside),
+                                            std::filesystem::u8path(tree + "\\link")));
+    ASSERT_TRUE(testsupport::makeFolderLink(std::filesystem::u8path(outside + "\\empty"),
+                                            std::filesystem::u8path(tree + "\\to-empty")));
     const auto entries = listing(tree);
     std::map<std::string, DirEntry> byName;
     for (const DirEntry& e : entries)
         byName[e.name] = e;
-    ASSERT_EQ(byName.count("link"), 1u);
-    EXPECT_TRUE(byName["link"].isReparsePoint());
-    EXPECT_TRUE(byName["link"].isDirectory());
-    EXPECT_EQ(byName["link"].size, 0u);
-    EXPECT_FALSE(files.isDirectory(tree + "\\link"))
-        << "a link to a folder is no folder of the tree";
-    EXPECT_TRUE(files.exists(tree + "\\link"));
+    for (const char* link : {"link", "to-empty"}) {
+        ASSERT_EQ(byName.count(link), 1u) << link;
+        EXPECT_TRUE(byName[link].isReparsePoint()) << link;
+        EXPECT_TRUE(byName[link].isDirectory()) << link;
+        EXPECT_EQ(byName[link].size, 0u) << link;
+        EXPECT_FALSE(files.isDirectory(tree + "\\" + link))
+            << link << ": a link to a folder is no folder of the tree";
+        EXPECT_TRUE(files.exists(tree + "\\" + link)) << link;
+    }
 
-    // Empties the tree as a bulk deletion does: files and links as themselves.
+    // Empties the tree as a bulk deletion does: files and links as themselves. A link the
+    // system cannot remove as itself stays, with the reason.
     for (const DirEntry& e : entries) {
         if (e.isDots())
             continue;
         const platform::Outcome gone = files.deleteFile(tree + "\\" + e.name);
         if (!gone) {
+            EXPECT_TRUE(e.isReparsePoint()) << e.name;
             EXPECT_FALSE(gone.reason().empty()) << e.name;
         } else {
             EXPECT_FALSE(files.exists(tree + "\\" + e.name)) << e.name;
@@ -192,6 +153,7 @@ TEST_F(FileSystemTest, AJunctionIsListedNeverEnteredAndItsDeletionStaysInTheTree
     EXPECT_FALSE(files.exists(tree + "\\own.txt"));
     EXPECT_TRUE(present(outside + "\\keep.txt"));
     EXPECT_EQ(files.readFile(outside + "\\keep.txt").value(), "keep");
+    EXPECT_TRUE(present(outside + "\\empty"));
 }
 
 // A file another program holds open without sharing its deletion stays, and says why; the
@@ -265,6 +227,9 @@ TEST_F(FileSystemTest, TimesSetAreTheTimesListed) {
     EXPECT_EQ(entries[2].lastWriteTime, written);
     EXPECT_FALSE(files.setFileTimes(dir / "missing", created, written));
     EXPECT_FALSE(files.findEntry(dir / "missing", e));
+    // Names ignore case here: a path spelt otherwise finds the entry under its own name.
+    ASSERT_TRUE(files.findEntry(dir / "T.TXT", e));
+    EXPECT_EQ(e.name, "t.txt");
 }
 
 // The system finds a name in any letters' case; the entry keeps the case its folder holds.

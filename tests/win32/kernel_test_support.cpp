@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "support/links.h"
+
 namespace kerneltest {
 
 platform::DriveMap machineDrives() {
@@ -42,8 +44,8 @@ ScratchFolder::ScratchFolder() {
 }
 
 ScratchFolder::~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    // Never through a link a test made.
+    testsupport::removeTree(std::filesystem::u8path(path_));
 }
 
 } // namespace kerneltest

@@ -82,3 +82,22 @@ TEST(MachineRoot, ATrailingSeparatorNamesTheSameRoot) {
     EXPECT_EQ(*p.machineRoot(), *m.platform().machineRoot());
     EXPECT_EQ(p.driveMap().toNative("C:\\a"), m.platform().driveMap().toNative("C:\\a"));
 }
+
+// The system's own folders lie outside a machine root's drives: the layer names them so that
+// they still pass through as native paths, never as a path on one of the root's drives.
+TEST(MachineRoot, TheSystemsOwnFoldersOutsideItAreStillReached) {
+    testsupport::TempMachine m("C");
+    platform::Services s = m.platform().services();
+    const std::string exe = s.system->executablePath();
+    EXPECT_FALSE(DriveMap::isDrivePath(exe)) << exe;
+    EXPECT_TRUE(s.files->exists(exe)) << exe;
+    EXPECT_FALSE(s.files->isDirectory(exe)) << exe;
+    for (const std::string& folder :
+         {s.system->programFolder(), s.system->currentFolder(), s.machine->temporaryPath()}) {
+        EXPECT_FALSE(DriveMap::isDrivePath(folder)) << folder;
+        EXPECT_TRUE(s.files->isDirectory(folder)) << folder;
+    }
+    // Without a root the same folders are plain drive paths.
+    win32::Win32Platform real(std::nullopt);
+    EXPECT_TRUE(DriveMap::isDrivePath(real.services().system->executablePath()));
+}

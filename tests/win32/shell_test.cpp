@@ -7,6 +7,7 @@
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_shell.h"
+#include "support/links.h"
 #include "win32_fixture.h"
 
 // Last: its macros bear the names of our own constants.
@@ -161,20 +162,27 @@ TEST(Win32Shell, DeletesATreeWholeButNeverADriveRoot) {
         EXPECT_FALSE(shell.deleteTree(root)) << root;
 }
 
+// Not even an empty folder it leads to goes. Where the system cannot remove the link as
+// itself (Wine, for its host's links) it stays, and so does the tree.
 TEST(Win32Shell, ALinkInsideATreeGoesItselfAndIsNeverEntered) {
     testsupport::Win32TempFolder folder;
-    const std::string outside = folder / "outside", tree = folder / "tree", link = tree + "\\link";
+    const std::string outside = folder / "outside", tree = folder / "tree";
     ASSERT_TRUE(::CreateDirectoryW(toWide(outside).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(toWide(outside + "\\empty").c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryW(toWide(tree).c_str(), nullptr));
     ASSERT_TRUE(testsupport::writeBytes(outside + "\\keep.txt", "kept"));
-    ::CreateSymbolicLinkW(toWide(link).c_str(), toWide(outside).c_str(),
-                          SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */);
-    const DWORD attributes = ::GetFileAttributesW(toWide(link).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        GTEST_SKIP() << "this system makes no folder links";
-    EXPECT_TRUE(win32::Win32Shell(testsupport::machineDrives()).deleteTree(tree));
-    EXPECT_FALSE(testsupport::exists(tree));
+    ASSERT_TRUE(testsupport::writeBytes(tree + "\\own.txt", "own"));
+    ASSERT_TRUE(testsupport::makeFolderLink(std::filesystem::u8path(outside),
+                                            std::filesystem::u8path(tree + "\\link")));
+    ASSERT_TRUE(testsupport::makeFolderLink(std::filesystem::u8path(outside + "\\empty"),
+                                            std::filesystem::u8path(tree + "\\to-empty")));
+    const bool removable = testsupport::folderLinksRemovable();
+    EXPECT_EQ(win32::Win32Shell(testsupport::machineDrives()).deleteTree(tree), removable);
+    EXPECT_EQ(testsupport::exists(tree), !removable);
+    EXPECT_FALSE(testsupport::exists(tree + "\\own.txt"));
     EXPECT_EQ(testsupport::readBytes(outside + "\\keep.txt"), "kept");
+    EXPECT_TRUE(testsupport::exists(outside + "\\empty"));
+    testsupport::removeTree(std::filesystem::u8path(tree));
 }
 
 TEST(Win32Shell, NamesAndRequestsForPathsThatAreNotThere) {

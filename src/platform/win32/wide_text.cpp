@@ -43,4 +43,11 @@ std::string fromWidePath(const std::wstring& path) {
     return s;
 }
 
+std::string fromWidePath(const std::wstring& path, bool onMachineRoot) {
+    std::string s = fromWidePath(path);
+    const bool drivePath = s.size() >= 2 && s[1] == ':' &&
+                           ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+    return onMachineRoot && drivePath ? "//?/" + s : s;
+}
+
 } // namespace platform::win32

@@ -16,5 +16,9 @@ std::string toUtf8(const std::wstring& wide);
 std::wstring toWidePath(const std::string& native);
 // A path the API gave back ("C:\x", "\\?\C:\x") in the native spelling above.
 std::string fromWidePath(const std::wstring& path);
+// The same for a layer on a machine root (`onMachineRoot`), where "Z:/x" would be taken for
+// a path on one of the root's own drives: there every path is written in the extended form
+// ("//?/Z:/x"), so the system's own folders pass through as native paths.
+std::string fromWidePath(const std::wstring& path, bool onMachineRoot);
 
 } // namespace platform::win32

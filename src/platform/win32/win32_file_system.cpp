@@ -11,6 +11,7 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_failure.h"
 #include "platform/win32/win32_handle.h"
+#include "platform/win32/win32_links.h"
 
 namespace platform::win32 {
 
@@ -370,7 +371,7 @@ Outcome Win32FileSystem::deleteFile(const std::string& path) {
         // A link to a folder goes as itself; what it points at is never touched.
         if (!(a & FILE_ATTRIBUTE_REPARSE_POINT))
             return failureOf(path, Failure::Kind::InOut, ERROR_ACCESS_DENIED);
-        if (!::RemoveDirectoryW(w.c_str()))
+        if (!removeLinkItself(w))
             return failureOf(path);
         return {};
     }

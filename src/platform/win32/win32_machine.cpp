@@ -105,8 +105,8 @@ std::string Win32Machine::temporaryPath() {
     const std::wstring w = filled([](wchar_t* b, DWORD n) { return ::GetTempPathW(n, b); });
     if (w.empty())
         return {};
-    std::string path = map_.toDrivePath(fromWidePath(w));
-    if (path.empty() || path.back() != '\\')
+    std::string path = map_.toDrivePath(fromWidePath(w, machineRoot_));
+    if (path.empty() || (path.back() != '\\' && path.back() != '/'))
         path += '\\';
     return path;
 }

@@ -8,6 +8,7 @@
 #include "platform/portable/percent_encoding.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_failure.h"
+#include "platform/win32/win32_links.h"
 #include "platform/win32/win32_process.h"
 
 // Last: its macros bear the names of our own constants.
@@ -31,6 +32,8 @@ bool isReparsePoint(DWORD attributes) {
 // Removes one entry that is not entered: a file, or a folder link (junction, symbolic link,
 // mount point) as itself. A read-only mark does not keep it, as with the shell's delete.
 bool removeEntry(const std::wstring& path, DWORD attributes) {
+    if (isDirectory(attributes) && isReparsePoint(attributes))
+        return removeLinkItself(path);
     if (attributes & FILE_ATTRIBUTE_READONLY)
         ::SetFileAttributesW(path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
     return isDirectory(attributes) ? ::RemoveDirectoryW(path.c_str()) != 0

@@ -62,7 +62,7 @@ bool writable(const std::string& folder) {
 } // namespace
 
 std::string Win32System::nativeProgramFolder() const {
-    std::string exe = fromWidePath(modulePath());
+    std::string exe = fromWidePath(modulePath(), machineRoot_.has_value());
     const auto slash = exe.find_last_of('/');
     return slash == std::string::npos ? exe : exe.substr(0, slash);
 }
@@ -73,7 +73,8 @@ std::string Win32System::programFolder() {
 
 std::string Win32System::executablePath() {
     const std::wstring exe = modulePath();
-    return exe.empty() ? std::string() : map_.toDrivePath(fromWidePath(exe));
+    return exe.empty() ? std::string()
+                       : map_.toDrivePath(fromWidePath(exe, machineRoot_.has_value()));
 }
 
 std::string Win32System::dataFolder() {
@@ -95,7 +96,7 @@ std::string Win32System::currentFolder() {
     std::wstring w(n, L'\0');
     const DWORD got = n ? ::GetCurrentDirectoryW(n, w.data()) : 0;
     w.resize(got < n ? got : 0);
-    return map_.toDrivePath(fromWidePath(w));
+    return map_.toDrivePath(fromWidePath(w, machineRoot_.has_value()));
 }
 
 bool Win32System::setCurrentFolder(const std::string& folder) {
