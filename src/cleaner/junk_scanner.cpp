@@ -209,9 +209,12 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
         auto folder = std::make_unique<JunkFolder>();
         platform::JunkAreas& areas = platform::junkAreas();
         const bool patterns = !plan.keys.empty();
-        // The buffers names and paths are made in, kept by the thread for its next folder
+        // The buffers names and paths are made in, kept by a worker for its next folder
         // (a lister is never re-entered on its thread: it calls nothing of the walk's).
-        thread_local std::string upper, path;
+        TreeListing::Buffers own;
+        TreeListing::Buffers* kept = TreeListing::workerBuffers();
+        std::string& upper = kept ? kept->name : own.name;
+        std::string& path = kept ? kept->path : own.path;
         // The folder's own verdict serves all its files; else each name that matches asks.
         path = d;
         if (path.size() > 3 && path.back() == '\\')

@@ -63,15 +63,23 @@ platform::Result<std::unique_ptr<platform::OpenFolder>> openNode(TreeListing::No
         *parent->open, std::string_view(node.path).substr(node.nameAt, node.nameLength), node.path);
 }
 
-// The subfolders a thread's listings hand over, kept for its next folder.
-thread_local std::vector<TreeListing::Subfolder> t_subfolders;
+// What a pool worker keeps from one folder to the next, on its own stack (see
+// TreeListing::Buffers for why not as thread_local objects).
+struct WorkerKeep {
+    std::vector<TreeListing::Subfolder> subfolders;
+    TreeListing::Buffers texts;
+};
+thread_local WorkerKeep* t_keep = nullptr;
 
 // Lists one folder of an ordered walk into its node (and the nodes of its subfolders),
 // outside the mutex. Out of memory, or any other throw of the lister, leaves it a folder
 // that cannot be listed.
 void listNode(TreeListing::Node& node, const TreeListing::Lister& lister) {
     // Taken, not shared: a walk begun by a message handler lists on this thread too.
-    std::vector<TreeListing::Subfolder> subfolders = std::move(t_subfolders);
+    WorkerKeep* keep = t_keep;
+    std::vector<TreeListing::Subfolder> subfolders;
+    if (keep)
+        subfolders = std::move(keep->subfolders);
     subfolders.clear();
     try {
         auto open = openNode(node);
@@ -100,7 +108,8 @@ void listNode(TreeListing::Node& node, const TreeListing::Lister& lister) {
         node.open.reset();
     }
     subfolders.clear();
-    t_subfolders = std::move(subfolders);
+    if (keep)
+        keep->subfolders = std::move(subfolders);
 }
 
 // True when nothing of the subtree is queued or being listed.
@@ -114,6 +123,10 @@ bool quiet(const TreeListing::Node& node) {
 }
 
 } // namespace
+
+TreeListing::Buffers* TreeListing::workerBuffers() {
+    return t_keep ? &t_keep->texts : nullptr;
+}
 
 SizePool::SizePool(int workers) {
     for (int i = 0; i < workers; ++i)
@@ -149,6 +162,11 @@ void SizePool::work() {
     // than thread_local: the Windows build's thread-local objects are freed at a thread's
     // end before their destructors run, and a worker's end then corrupts the heap.
     std::vector<std::string> subfolders;
+    WorkerKeep keep;
+    t_keep = &keep;
+    struct Forget {
+        ~Forget() { t_keep = nullptr; }
+    } forget;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         long at = -1;

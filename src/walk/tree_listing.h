@@ -45,6 +45,14 @@ public:
     // lister may leave mounts for the opening to find: ListOptions::mounts).
     using Lister = std::function<std::unique_ptr<Folder>(platform::OpenFolder& folder,
                                                          std::vector<Subfolder>& subfolders)>;
+    // Two texts a lister may build names and paths in and keep for its next folder: the
+    // pool worker's own, living as long as that worker; nullptr on any other thread (the
+    // lister then uses buffers of its own). Not thread_local objects: the Windows build
+    // frees a thread's thread-local storage before their destructors run.
+    struct Buffers {
+        std::string name, path;
+    };
+    static Buffers* workerBuffers();
     struct Node; // one folder of the walk
 
     TreeListing(const std::string& root, Lister lister, std::size_t aheadEntries);
