@@ -56,11 +56,10 @@ sleep 1
 shot start-window
 close_window "$win"
 if ! wait_for_exit "$STARTED_PID" 30; then
-    # A Windows layer that takes the program's own folder outside a machine root for one of
-    # the root's drives cannot save there, and says so in a box: nothing further can run.
+    # A program that cannot save its settings in its own folder says so in a box and stays.
     if [ ! -f "$FOLDER/quorCleaner.cfg" ] && [ -n "$(windows_titled "$BOX_TITLE")" ]; then
         shot cannot-save
-        skip "the program cannot save its settings in its own folder outside the machine root"
+        fail "the program could not save its settings in its own folder"
     fi
     fail "the program did not end when its start window closed"
 fi

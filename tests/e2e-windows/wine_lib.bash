@@ -206,14 +206,13 @@ click_in() {
 }
 
 # Whether the front end has a window for the controls of kind $1 (toolkit::ControlKind), by
-# the sources the program was built from: the parts of a check that need one wait for it,
-# saying so.
+# the sources the program was built from: a part of a check that needs one fails without it.
 has_binding() {
     grep -Eqs "registerBinding\((toolkit::)?ControlKind::$1\b|^\s*(toolkit::)?ControlKind::$1\s*," \
         "${QUOR_WIN32UI_SOURCES:-$WINE_DIR/../../src/win32ui}/"*.cpp
 }
 not_yet() {
-    echo "NOT YET: $*"
+    fail "no window for it: $*"
 }
 
 # A screenshot of the whole display, $SHOTS/<name>.png (when screenshots are asked for).
