@@ -71,8 +71,7 @@ struct JunkFolder : TreeListing::Folder {
         bool zero : 1 = false;   // a zero-byte file to list
         bool sealed : 1 = false; // a folder not to go into: nothing below it is ever listed
     };
-    template <class T>
-    using List = std::vector<T, platform::LargeOnPages<T>>;
+    template <class T> using List = std::vector<T, platform::LargeOnPages<T>>;
     // The names one after another: no allocation per entry.
     std::basic_string<char, std::char_traits<char>, platform::LargeOnPages<char>> names;
     List<Item> items;

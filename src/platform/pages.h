@@ -13,16 +13,11 @@ void unmapPages(void* block, std::size_t bytes) noexcept;
 
 // An allocator for containers that grow large now and then: small blocks come from the
 // heap as usual, blocks of `mappedFrom` bytes and more from the system's pages.
-template <class T, std::size_t mappedFrom = 8192>
-struct LargeOnPages {
+template <class T, std::size_t mappedFrom = 8192> struct LargeOnPages {
     using value_type = T;
-    template <class U>
-    struct rebind {
-        using other = LargeOnPages<U, mappedFrom>;
-    };
+    template <class U> struct rebind { using other = LargeOnPages<U, mappedFrom>; };
     LargeOnPages() = default;
-    template <class U>
-    LargeOnPages(const LargeOnPages<U, mappedFrom>&) noexcept {}
+    template <class U> LargeOnPages(const LargeOnPages<U, mappedFrom>&) noexcept {}
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
         return static_cast<T*>(bytes >= mappedFrom ? mapPages(bytes) : ::operator new(bytes));
@@ -34,8 +29,7 @@ struct LargeOnPages {
         else
             ::operator delete(p);
     }
-    template <class U>
-    bool operator==(const LargeOnPages<U, mappedFrom>&) const noexcept {
+    template <class U> bool operator==(const LargeOnPages<U, mappedFrom>&) const noexcept {
         return true;
     }
 };
