@@ -6,6 +6,7 @@
 
 #include "cleaner/kept_names.h"
 #include "common/ascii_text.h"
+#include "platform/pages.h"
 #include "platform/platform.h"
 #include "services/clock_texts.h"
 #include "services/folder_sizes.h"
@@ -55,7 +56,8 @@ namespace {
 // One folder as a worker listed it for the scan: every entry but "." and ".." in listing
 // order, with what the scan needs of it, and the verdicts on it. What it holds waits for
 // the scan ahead of it, so an entry is kept small: sizes and dates only where a row may
-// need them.
+// need them. A large folder's lists live on the system's pages: the worker that made them
+// is seldom the thread that frees them, and they would leave large holes in its heap.
 struct JunkFolder : TreeListing::Folder {
     struct Facts {
         std::uint64_t size = 0;
@@ -69,9 +71,11 @@ struct JunkFolder : TreeListing::Folder {
         bool zero : 1 = false;   // a zero-byte file to list
         bool sealed : 1 = false; // a folder not to go into: nothing below it is ever listed
     };
-    std::string names; // the names one after another: no allocation per entry
-    std::vector<Item> items;
-    std::vector<Facts> facts;
+    template <class T> using List = std::vector<T, platform::LargeOnPages<T>>;
+    // The names one after another: no allocation per entry.
+    std::basic_string<char, std::char_traits<char>, platform::LargeOnPages<char>> names;
+    List<Item> items;
+    List<Facts> facts;
     std::string_view name(const Item& i) const {
         return std::string_view(names).substr(i.at, i.length);
     }

@@ -94,14 +94,11 @@ bool FolderReader::read(int dirfd) {
 
 FolderReader::Piece FolderReader::newPiece() {
     // Page-aligned, so aligned for any record.
-    void* p = ::mmap(nullptr, kPiece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    return Piece(static_cast<char*>(p));
+    return Piece(static_cast<char*>(mapPages(kPiece)));
 }
 
 void FolderReader::Unmap::operator()(char* piece) const {
-    ::munmap(piece, kPiece);
+    unmapPages(piece, kPiece);
 }
 
 void FolderReader::trim(std::size_t pieces, std::size_t names) {
@@ -149,3 +146,19 @@ bool isMountRoot(const struct statx& st, dev_t parentDev) {
 }
 
 } // namespace platform::posix
+
+namespace platform {
+
+void* mapPages(std::size_t bytes) {
+    void* p = ::mmap(nullptr, bytes ? bytes : 1, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return p;
+}
+
+void unmapPages(void* block, std::size_t bytes) noexcept {
+    ::munmap(block, bytes ? bytes : 1);
+}
+
+} // namespace platform

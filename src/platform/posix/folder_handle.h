@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pages.h"
+
 namespace platform::posix {
 
 // An open descriptor, closed when its owner goes.
@@ -77,7 +79,8 @@ public:
     // Every name of the open folder but "." and "..", read from the descriptor's position
     // (the start for a folder just opened). False when it cannot be read.
     bool read(int dirfd);
-    std::vector<Name>& names() { return names_; }
+    using Names = std::vector<Name, LargeOnPages<Name>>;
+    Names& names() { return names_; }
     std::string_view text(const Name& n) const { return {cText(n), n.length}; }
     const char* cText(const Name& n) const { return pieces_[n.at / kPiece].get() + n.at % kPiece; }
     // Lets go of what a large folder needed beyond `pieces` pieces and `names` names.
@@ -93,7 +96,7 @@ private:
     using Piece = std::unique_ptr<char[], Unmap>;
     static Piece newPiece();
     std::vector<Piece> pieces_;
-    std::vector<Name> names_;
+    Names names_;
 };
 
 // A reader of this thread's own while it lives: listings nested inside the callback of

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/junk_areas.h"
+#include "platform/pages.h"
 #include "platform/portable/drive_shell_namespace.h"
 #include "platform/portable/machine_hives.h"
 #include "platform/win32/wide_text.h"
@@ -128,6 +129,17 @@ std::optional<std::string> machineRootFromEnvironment() {
     if (!v || !*v)
         return std::nullopt;
     return win32::toUtf8(v);
+}
+
+void* mapPages(std::size_t bytes) {
+    void* p = ::VirtualAlloc(nullptr, bytes ? bytes : 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void unmapPages(void* block, std::size_t /*bytes*/) noexcept {
+    ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
 } // namespace platform
