@@ -6,6 +6,7 @@
 
 #include "toolkit/control.h"
 #include "toolkit/menu.h"
+#include "toolkit/page_control.h"
 #include "toolkit/toolkit.h"
 #include "win32ui/control_binding.h"
 #include "win32ui/ui_gdi.h"
@@ -594,6 +595,49 @@ bool FormWindow::pressDefaultOrCancel(int key) {
     return false;
 }
 
+PageControl* FormWindow::pageControlFor(HWND focus) const {
+    // The page control the focus is in, else the form's one page control with tabs.
+    PageControl* only = nullptr;
+    int withTabs = 0;
+    for (Control* c : form_->controls()) {
+        if (c->kind() != ControlKind::PageControl || !c->visible() || !c->enabled())
+            continue;
+        ControlBinding* b = bindingFor(*c);
+        if (!b || !IsWindowVisible(b->hwnd()))
+            continue;
+        auto* pages = static_cast<PageControl*>(c);
+        if (focus && (focus == b->hwnd() || IsChild(b->hwnd(), focus)))
+            return pages;
+        int tabs = 0;
+        for (TabSheet* s : pages->pages())
+            tabs += s->tabVisible();
+        if (tabs > 1) {
+            only = pages;
+            ++withTabs;
+        }
+    }
+    return withTabs == 1 ? only : nullptr;
+}
+
+bool FormWindow::turnPage(MSG& msg, int key, bool shift) {
+    HWND focus = GetFocus();
+    if (focus && (SendMessageW(focus, WM_GETDLGCODE, WPARAM(key), reinterpret_cast<LPARAM>(&msg)) &
+                  (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)))
+        return false;
+    PageControl* pages = pageControlFor(focus);
+    if (!pages)
+        return false;
+    bool forward = key == VK_TAB ? !shift : key == VK_NEXT;
+    bool wasInside = focus && IsChild(bindingFor(*pages)->hwnd(), focus);
+    dispatch([pages, forward] { pages->userSelectNext(forward); });
+    // The focus must not stay on a page that went: it goes to the tabs, as in a property
+    // sheet.
+    if (form_)
+        if (ControlBinding* b = bindingFor(*pages); b && wasInside && !IsWindowVisible(focus))
+            SetFocus(b->hwnd());
+    return true;
+}
+
 bool FormWindow::preTranslate(MSG& msg) {
     if (!form_)
         return false;
@@ -614,6 +658,11 @@ bool FormWindow::preTranslate(MSG& msg) {
                     return true;
                 }
             }
+        // Ctrl+Tab / Ctrl+Shift+Tab (and Ctrl+Page Down / Up) go round the pages, as in a
+        // property sheet, unless the focused control wants the key for itself.
+        bool pageKey = key == VK_TAB || key == VK_NEXT || key == VK_PRIOR;
+        if (msg.message == WM_KEYDOWN && pageKey && ctrl && !alt && turnPage(msg, key, shift))
+            return true;
         if (msg.message == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE) && !ctrl && !alt) {
             HWND focus = GetFocus();
             std::wstring focusClass = focus ? classOf(focus) : L"";
