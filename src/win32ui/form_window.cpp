@@ -539,6 +539,44 @@ void FormWindow::place() {
     sizing_ = false;
 }
 
+RECT FormWindow::maximizedRect() const {
+    // The work area of the window's screen, its sizing frame just outside, as the system
+    // places a maximized window with a title bar.
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &screen))
+        r = screen.rcWork;
+    DWORD s = style();
+    if ((s & WS_CAPTION) == WS_CAPTION)
+        s &= ~WS_BORDER;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, s, FALSE, exStyle());
+    return RECT{r.left + frame.left, r.top + frame.top, r.right + frame.right,
+                r.bottom + frame.bottom};
+}
+
+void FormWindow::showMaximized() {
+    // The window takes its maximized size while still hidden, and keeps its own size to
+    // restore to. Where the window manager does the maximizing (Wine on X), a system
+    // without one would otherwise show the window at its restored size with the layout of
+    // the maximized one, cut at the right and the bottom.
+    WINDOWPLACEMENT normal{};
+    normal.length = sizeof normal;
+    bool haveNormal = GetWindowPlacement(hwnd_, &normal) != FALSE;
+    RECT full = maximizedRect();
+    sizing_ = true;
+    SetWindowPos(hwnd_, nullptr, full.left, full.top, full.right - full.left,
+                 full.bottom - full.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    sizing_ = false;
+    ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+    if (haveNormal) {
+        normal.flags = 0;
+        normal.showCmd = SW_SHOWMAXIMIZED;
+        SetWindowPlacement(hwnd_, &normal);
+    }
+}
+
 void FormWindow::userSized() {
     // The user (or the system: a maximized window, a menu bar that wraps) sized the window:
     // the form learns its client area, lays its controls out for it (the windows follow
@@ -570,6 +608,8 @@ void FormWindow::syncVisible(int blendMs) {
             // Some systems answer without showing it.
             if (!IsWindowVisible(hwnd_))
                 ShowWindow(hwnd_, SW_SHOW);
+        } else if (form_->maximized && !IsZoomed(hwnd_)) {
+            showMaximized();
         } else {
             ShowWindow(hwnd_, form_->maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
         }

@@ -66,6 +66,9 @@ private:
     void applyGeometry();
     void place();
     void userSized();
+    // Where the window lies when maximized, and showing it so.
+    RECT maximizedRect() const;
+    void showMaximized();
     void command(int id);
     void updateMenuStates(HMENU menu);
     bool pressDefaultOrCancel(int key);
