@@ -166,14 +166,15 @@ if has_binding ListView; then
     eval "$(xdotool getwindowgeometry --shell "$analyzer")"
     [ "$WIDTH" -ge 1300 ] || fail "the analyzer opened $WIDTH pixels wide, not maximized"
     bar=$((HEIGHT - 244))
-    # Its refresh button draws the pie of the folder shown: report.doc and notes.txt, the
-    # first two slices (three quarters and a quarter), in the palette's red and green.
+    # Its refresh button draws the pie of the folder shown: notes.txt, listed first, a
+    # quarter in the palette's first colour (red), report.doc three quarters in its second
+    # (green).
     click_in "$analyzer" $((WIDTH - 348)) $bar
     sleep 2
     shot analyzer-pie
     red=$(screen_pixels 255 0 0)
     green=$(screen_pixels 0 128 0)
-    [ "$red" -gt 2000 ] && [ "$green" -gt 600 ] ||
+    [ "$red" -gt 1000 ] && [ "$green" -gt 3000 ] && [ "$green" -gt $((2 * red)) ] ||
         fail "no pie of C:\\docs in the analyzer ($red red and $green green pixels)"
     # Its scan button hands the folder to the cleaner.
     click_in "$analyzer" 39 $bar
