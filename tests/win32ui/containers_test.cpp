@@ -240,6 +240,7 @@ TEST_F(PageControlTest, CtrlTabTurnsThePagesAsInAPropertySheet) {
         press(button, k.vk, k.shift);
         EXPECT_EQ(pc.activePageIndex(), k.page) << k.label;
         EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), k.page == 2 ? 1 : 0) << k.label;
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETCURFOCUS, 0, 0), k.page == 2 ? 1 : 0) << k.label;
         EXPECT_EQ(GetFocus(), button) << "a control beside the pages keeps the focus";
     }
     // A multi-line text wants its Ctrl+Tab.
