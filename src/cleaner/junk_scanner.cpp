@@ -6,7 +6,6 @@
 
 #include "cleaner/kept_names.h"
 #include "common/ascii_text.h"
-#include "platform/pages.h"
 #include "platform/platform.h"
 #include "services/clock_texts.h"
 #include "services/folder_sizes.h"
@@ -56,8 +55,8 @@ namespace {
 // One folder as a worker listed it for the scan: every entry but "." and ".." in listing
 // order, with what the scan needs of it, and the verdicts on it. What it holds waits for
 // the scan ahead of it, so an entry is kept small: sizes and dates only where a row may
-// need them. A large folder's lists live on the system's pages: the worker that made them
-// is seldom the thread that frees them, and they would leave large holes in its heap.
+// need them. Its lists live on the walk's chunks with it: the worker that made them is
+// seldom the thread that frees them, and they would leave holes in its heap.
 struct JunkFolder : TreeListing::Folder {
     struct Facts {
         std::uint64_t size = 0;
@@ -71,9 +70,9 @@ struct JunkFolder : TreeListing::Folder {
         bool zero : 1 = false;   // a zero-byte file to list
         bool sealed : 1 = false; // a folder not to go into: nothing below it is ever listed
     };
-    template <class T> using List = std::vector<T, platform::LargeOnPages<T>>;
+    template <class T> using List = std::vector<T, walkmem::Allocator<T>>;
     // The names one after another: no allocation per entry.
-    std::basic_string<char, std::char_traits<char>, platform::LargeOnPages<char>> names;
+    std::basic_string<char, std::char_traits<char>, walkmem::Allocator<char>> names;
     List<Item> items;
     List<Facts> facts;
     std::string_view name(const Item& i) const {
@@ -323,7 +322,7 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
     if (!listed)
         return Content::Files; // what it holds is not known: never an empty folder
     const Plan& plan = walk.plan;
-    const std::string& d = TreeListing::path(node);
+    const std::string_view d = TreeListing::path(node);
     sink_.EnteredFolder(d);
 
     bool noFile = true;
