@@ -20,7 +20,9 @@ namespace {
 
 // Blocks are cut one after another from a chunk; a chunk counts its blocks not yet freed,
 // plus one while blocks are still being cut from it. Larger blocks get pages of their own.
-constexpr std::size_t kChunk = 32768;
+// Small chunks: the folders the walk is inside live long, and each keeps its chunk (with
+// whatever else was cut from it) until the walk leaves it.
+constexpr std::size_t kChunk = 16384;
 constexpr std::size_t kOwnPages = 8192;
 // Empty chunks kept for the next ones taken: a walk frees about as fast as it makes, so a
 // few spare ones spare it most of the system calls (and the fresh pages' faults).
