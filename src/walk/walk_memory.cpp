@@ -1,6 +1,7 @@
 #include "walk/walk_memory.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -69,6 +70,8 @@ void unref(Chunk* c) noexcept {
 } // namespace
 
 void* allocate(std::size_t bytes) {
+    if (bytes > std::size_t(PTRDIFF_MAX)) // more than any block can be; the rounding would wrap
+        throw std::bad_alloc();
     const std::size_t need = sizeof(Header) + ((bytes + 15) & ~std::size_t(15));
     if (need > kOwnPages) {
         auto* h = static_cast<Header*>(platform::mapPages(need));
