@@ -235,6 +235,9 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
         platform::ListOptions options;
         // The scan goes into a subfolder only through this folder, which refuses mounts.
         options.mounts = !descend;
+        options.dots = false;
+        // An empty folder's row looks its dates up: most folders hold a file.
+        options.folderDetail = false;
         options.expect = [&](std::size_t entries, std::size_t nameBytes) {
             folder->items.reserve(entries);
             folder->names.reserve(nameBytes);
@@ -275,9 +278,11 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
                     subfolders.emplace_back(std::move(sub), d.size(), e.name.size());
                 }
             }
-            // What a row of it would show: a file listed, or a folder that may be empty.
+            // What a row of it would show: a file listed, or a folder that may be empty
+            // (when the listing gave its dates: else its row looks them up).
             if (item.junk || item.zero ||
-                (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
+                (item.directory && !item.link && !item.sealed && plan.emptyFolders &&
+                 (e.creationTime || e.lastWriteTime || e.lastAccessTime))) {
                 folder->facts.push_back(
                     {e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
                 item.facts = std::uint32_t(folder->facts.size());

@@ -18,16 +18,23 @@ using namespace platform;
 
 namespace {
 
-std::map<std::string, DirEntry> listAll(const std::string& folder, ListDetail detail,
+std::map<std::string, DirEntry> listAll(const std::string& folder, const ListOptions& options,
                                         std::vector<std::string>* order = nullptr) {
     std::map<std::string, DirEntry> out;
-    EXPECT_TRUE(files().listFolder(folder, detail, [&](const DirEntry& e) {
+    EXPECT_TRUE(files().listFolder(folder, options, [&](const DirEntry& e) {
         out[e.name] = e;
         if (order)
             order->push_back(e.name);
         return true;
     }));
     return out;
+}
+
+std::map<std::string, DirEntry> listAll(const std::string& folder, ListDetail detail,
+                                        std::vector<std::string>* order = nullptr) {
+    ListOptions options;
+    options.detail = detail;
+    return listAll(folder, options, order);
 }
 
 } // namespace
@@ -70,13 +77,31 @@ TEST(ListFolder, AttributesOfEveryKindOfEntry) {
     auto full = listAll("C:\\t", ListDetail::Full);
     auto names = listAll("C:\\t", ListDetail::Names);
     auto sizes = listAll("C:\\t", ListDetail::Sizes);
+    // Every field of files, folders as at Names detail, no dots: no look at a folder.
+    ListOptions filesOnly;
+    filesOnly.dots = false;
+    filesOnly.folderDetail = false;
+    auto filesFull = listAll("C:\\t", filesOnly);
     EXPECT_EQ(full.size(), std::size(cases));
     EXPECT_EQ(names.size(), std::size(cases));
     EXPECT_EQ(sizes.size(), std::size(cases));
+    EXPECT_EQ(filesFull.size(), std::size(cases) - 2);
     for (const auto& c : cases) {
         ASSERT_TRUE(full.count(c.name)) << c.name;
         EXPECT_EQ(full[c.name].attributes, c.attributes) << c.name;
         EXPECT_EQ(full[c.name].size, c.size) << c.name;
+        if (std::string_view(c.name) != "." && std::string_view(c.name) != "..") {
+            ASSERT_TRUE(filesFull.count(c.name)) << c.name;
+            const DirEntry& f = filesFull[c.name];
+            if (c.attributes & FA_DIRECTORY && !(c.attributes & FA_REPARSE_POINT)) {
+                EXPECT_EQ(f.attributes, std::uint32_t(FA_DIRECTORY)) << c.name;
+                EXPECT_EQ(f.creationTime | f.lastWriteTime | f.lastAccessTime, 0) << c.name;
+            } else {
+                EXPECT_EQ(f.attributes, c.attributes) << c.name;
+                EXPECT_EQ(f.size, c.size) << c.name;
+                EXPECT_EQ(f.lastWriteTime, full[c.name].lastWriteTime) << c.name;
+            }
+        }
         // A names-only listing tells folders and reparse points apart just the same.
         const std::uint32_t typeBits = FA_DIRECTORY | FA_REPARSE_POINT;
         EXPECT_EQ(names[c.name].attributes & typeBits, c.attributes & typeBits) << c.name;

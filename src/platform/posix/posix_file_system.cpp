@@ -220,15 +220,21 @@ Outcome listOpen(int fd, FolderDevice& device, const std::string& folder,
         else
             e.name.assign(name); // the same either way: keeps the buffer of the last name
         const bool full =
-            detail == ListDetail::Full || (!dots && options.pick && options.pick(e.name));
+            (detail == ListDetail::Full && (type != DT_DIR || options.folderDetail)) ||
+            (!dots && options.pick && options.pick(e.name));
         const bool sizes = detail == ListDetail::Sizes;
         if (full || type == DT_UNKNOWN || (type == DT_DIR && !dots && options.mounts) ||
             (sizes && type == DT_REG)) {
             struct statx st;
-            unsigned mask = full    ? (STATX_BASIC_STATS | STATX_BTIME)
+            // Only the fields an entry is filled from. What the system has at hand will
+            // do: a listing is a look, and a file it lists is looked at again before
+            // anything is done to it (no round trip to a network file system's server).
+            unsigned mask = full    ? unsigned(STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME |
+                                            STATX_MTIME | STATX_BTIME)
                             : sizes ? unsigned(STATX_TYPE | STATX_SIZE)
                                     : unsigned(STATX_TYPE);
-            if (::statx(fd, cName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &st) != 0) {
+            if (::statx(fd, cName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, mask,
+                        &st) != 0) {
                 // Vanished between readdir and stat: skip it.
                 return true;
             }
@@ -260,7 +266,7 @@ Outcome listOpen(int fd, FolderDevice& device, const std::string& folder,
         }
         return onEntry(e);
     };
-    if (emit(".", ".", DT_DIR, true) && emit("..", "..", DT_DIR, true)) {
+    if (!options.dots || (emit(".", ".", DT_DIR, true) && emit("..", "..", DT_DIR, true))) {
         for (const FolderReader::Name& r : raw)
             if (!emit(reader->text(r), reader->cText(r), r.type, false))
                 break;
