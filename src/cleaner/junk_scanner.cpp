@@ -319,7 +319,8 @@ void TJunkScanner::Scan(const std::string& folder, const Plan& plan, bool descen
         d += '\\';
     if (!platform::junkAreas().walks(Bare(d)))
         return;
-    Walk walk(plan, d, descend, ListedAhead, [this] { sink_.Pump(); });
+    // Called every few milliseconds while the scan waits for a listing: a slice each.
+    Walk walk(plan, d, descend, ListedAhead, [this] { sink_.Pump(true); });
     ScanIn(walk, walk.listing.root(walk.pump), descend);
 }
 
