@@ -141,31 +141,32 @@ public:
                 }
             }
         }
+        // A step is where its state's row begins, so that a byte costs an addition and a
+        // load; a step into a state where a key ends is kHeld, the test's end.
         step_.reserve(next.size() * classes_);
         for (const auto& row : next)
             for (int to : row)
-                step_.push_back(std::uint32_t(to));
-        holds_.assign(holds.begin(), holds.end());
+                step_.push_back(holds[std::size_t(to)] ? kHeld : std::uint32_t(to) * classes_);
     }
 
     // Whether `name`, upper-cased, holds a key.
     bool held(std::string_view name) const {
         if (everything_)
             return true;
-        std::size_t state = 0;
+        std::uint32_t row = 0;
         for (char c : name) {
-            state = step_[state * classes_ + classOf_[static_cast<unsigned char>(c)]];
-            if (holds_[state])
+            row = step_[row + classOf_[static_cast<unsigned char>(c)]];
+            if (row == kHeld)
                 return true;
         }
         return false;
     }
 
 private:
-    std::size_t classes_ = 0;
+    static constexpr std::uint32_t kHeld = UINT32_MAX;
+    std::uint32_t classes_ = 0;
     std::array<std::uint16_t, 256> classOf_{};
     std::vector<std::uint32_t> step_; // by state and class
-    std::vector<std::uint8_t> holds_; // by state: a key ends here
     bool everything_ = false;
 };
 
