@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/file_time.h"
+#include "platform/drive_map.h"
 #include "platform/platform.h"
 #include "support/mount_stand_in.h"
 #include "support/temp_machine.h"
@@ -113,16 +114,42 @@ TEST(ListFolder, AttributesOfEveryKindOfEntry) {
 
 TEST(ListFolder, DotsFirstThenNamesWithLettersFolded) {
     testsupport::TempMachine m;
-    for (const char* n : {"b", "_x", "C", "a_", "A", "B1"})
+    // Names longer than the eight bytes that usually decide, too.
+    for (const char* n : {"b", "_x", "C", "a_", "A", "B1", "Zeta_lonG_b", "zeta_long_A", "zeta_lo",
+                          "ZETA_LONG", "zeta_long"})
         m.writeFile(std::string("C:\\o\\") + n);
     std::vector<std::string> order;
     listAll("C:\\o", ListDetail::Names, &order);
-    EXPECT_EQ(order, (std::vector<std::string>{".", "..", "A", "a_", "b", "B1", "C", "_x"}));
+    EXPECT_EQ(order, (std::vector<std::string>{".", "..", "A", "a_", "b", "B1", "C", "zeta_lo",
+                                               "ZETA_LONG", "zeta_long", "zeta_long_A",
+                                               "Zeta_lonG_b", "_x"}));
     // The callback stops the listing early.
     int seen = 0;
     EXPECT_TRUE(
         files().listFolder("C:\\o", ListDetail::Full, [&](const DirEntry&) { return ++seen < 3; }));
     EXPECT_EQ(seen, 3);
+}
+
+TEST(ListFolder, ANameHoldingABackslashComesSpeltForItsDrivePath) {
+    testsupport::TempMachine m;
+    const fs::path folder = m.makeDir("C:\\o");
+    struct Case {
+        const char* label;
+        std::string native;
+    } cases[] = {
+        {"short", "a\\b"},
+        {"in the first eight bytes", "0123\\56789abcdef"},
+        {"past the first eight bytes", "01234567890\\cdef"},
+        {"the ninth byte and last", "01234567\\"},
+        {"a stand-in mark past the first eight bytes", std::string("0123456789\xEF\xBC\xBCxyz")},
+        {"none", "0123456789abcdef"},
+    };
+    for (const Case& c : cases)
+        std::ofstream(folder / c.native).put('x');
+    auto listed = listAll("C:\\o", ListDetail::Names);
+    for (const Case& c : cases)
+        EXPECT_EQ(listed.count(DriveMap::nameToDrivePath(c.native)), 1u) << c.label;
+    EXPECT_EQ(listed.count("0123456789abcdef"), 1u);
 }
 
 TEST(ListFolder, FullSizeOfASparseFileOver4GiB) {

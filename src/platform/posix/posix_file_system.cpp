@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -98,10 +99,17 @@ bool lessFolded(std::string_view a, std::string_view b) {
 }
 
 // Whether a drive path spells the name otherwise (a backslash, or a mark that stands for
-// one: those begin with byte 0xEF): one pass over its bytes.
+// one: those begin with byte 0xEF).
 bool spelledOtherwise(std::string_view name) {
-    for (char c : name)
-        if (c == '\\' || c == '\xEF')
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        if (ZeroBytes(word ^ (kEightBytes * '\\')) | ZeroBytes(word ^ (kEightBytes * 0xEF)))
+            return true;
+    }
+    for (; i < name.size(); ++i)
+        if (name[i] == '\\' || name[i] == '\xEF')
             return true;
     return false;
 }
@@ -109,10 +117,18 @@ bool spelledOtherwise(std::string_view name) {
 // The first eight bytes of a name folded, the first most significant (and 0 past its
 // end, which no name holds): where two keys differ, so do the names, the same way.
 std::uint64_t nameKey(std::string_view name) {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        key = (key << 8) | (i < name.size() ? static_cast<unsigned char>(AsciiUpper(name[i])) : 0u);
-    return key;
+    std::uint64_t word = 0;
+    if (!name.empty())
+        std::memcpy(&word, name.data(), std::min<std::size_t>(name.size(), 8));
+    // a-z less 0x20, as AsciiUpper: no byte carries into the next.
+    constexpr std::uint64_t highs = kEightBytes * 0x80;
+    const std::uint64_t low = word & ~highs;
+    const std::uint64_t fromA = low + kEightBytes * (0x80 - 'a'),
+                        pastZ = low + kEightBytes * (0x80 - 'z' - 1);
+    word -= (fromA & ~pastZ & ~word & highs) >> 2;
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
 }
 
 // Puts a folder's names in the listing's order. Most names differ in their first bytes:
