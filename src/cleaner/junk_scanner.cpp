@@ -198,9 +198,8 @@ std::string Bare(const std::string& d) {
 }
 
 // Whether a row for `path` may be listed: what the platform protects from everyone is not.
-bool Listable(const std::string& path, bool byName) {
-    return platform::junkAreas().protection(path, byName) !=
-           platform::JunkAreas::Protection::Hidden;
+bool Listable(const std::string& path) {
+    return !platform::junkAreas().hidden(path);
 }
 
 // Lists a folder for the scan. Runs on the workers: it reads the walk's own plan, never
@@ -265,8 +264,8 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
                 item.zero = plan.zeroFiles && e.size == 0 && !MeaningfulEmptyFile(e.name);
                 if (item.junk || item.zero) {
                     path.assign(d).append(e.name);
-                    item.junk = item.junk && Listable(path, true);
-                    item.zero = item.zero && Listable(path, false);
+                    if (!Listable(path))
+                        item.junk = item.zero = false;
                 }
             } else if (item.directory && !item.link) {
                 path.assign(d).append(e.name);
@@ -351,7 +350,7 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
                 continue;
             }
             if (!descend) {
-                if (plan.emptyFolders && FolderHoldsNoFile(path()) && Listable(path(), false))
+                if (plan.emptyFolders && FolderHoldsNoFile(path()) && Listable(path()))
                     AddEmptyFolderRow(path(), listed->factsOf(e).created,
                                       listed->factsOf(e).written, listed->factsOf(e).accessed,
                                       sink_.NextPlace());
@@ -369,7 +368,7 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
                 below = FolderHoldsNoFile(path()) ? Content::NoFile : Content::Files;
             // A folder the platform protects is content of the folder it lies in, which a
             // deletion of that folder's tree would take with it.
-            if (below == Content::NoFile && plan.emptyFolders && !Listable(path(), false))
+            if (below == Content::NoFile && plan.emptyFolders && !Listable(path()))
                 below = Content::Files;
             if (below == Content::NoFile && plan.emptyFolders) {
                 const JunkFolder::Facts f = listed->factsOf(e);
