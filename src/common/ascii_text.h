@@ -11,17 +11,9 @@
 //   with "\\" as the one separator);
 // - the registry reads its file's lines at LF alone, dropping the CR before it, so a lone
 //   CR inside a value stays in the value (HiveRegistry::load).
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Bytes eight at a time, for tests asked of every name a walk lists: a word of eight
-// bytes with each byte `b` (kEightBytes * b), and whether some byte of a word is 0 (exact).
-inline constexpr std::uint64_t kEightBytes = 0x0101010101010101u;
-constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
-    return (word - kEightBytes) & ~word & (kEightBytes * 0x80);
-}
 
 inline char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;

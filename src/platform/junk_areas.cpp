@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/ascii_text.h"
+#include "common/eight_bytes.h"
 
 namespace platform {
 

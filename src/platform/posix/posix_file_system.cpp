@@ -18,6 +18,7 @@
 #include <random>
 
 #include "common/ascii_text.h"
+#include "common/eight_bytes.h"
 #include "common/file_time.h"
 #include "platform/errors.h"
 #include "platform/posix/folder_handle.h"
