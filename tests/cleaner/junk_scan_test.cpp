@@ -129,11 +129,13 @@ TEST_F(CleanerTest, EveryKindOfRowShowsTheDatesOfItsFileOrFolder) {
         {"an empty folder", "D:\\E<Dir>", "D:\\E"},
         {"an empty folder inside one", "D:\\E\\F<Dir>", "D:\\E\\F"},
     };
-    // Days apart, so that each row shows a date of its own.
+    // Days apart, so that each file's row shows a date of its own (a folder's time is
+    // not set so everywhere: it keeps today's, and must not come as none).
     auto day = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     for (const Case& c : cases) {
         day += std::chrono::hours(24);
-        std::filesystem::last_write_time(machine.native(c.path), day);
+        if (!std::filesystem::is_directory(machine.native(c.path)))
+            std::filesystem::last_write_time(machine.native(c.path), day);
     }
     settings.IfCleanZeroDir = true;
     directory("C:\\");
@@ -152,6 +154,7 @@ TEST_F(CleanerTest, EveryKindOfRowShowsTheDatesOfItsFileOrFolder) {
             ASSERT_NE(row, form.Rows().end()) << c.label;
             platform::DirEntry e;
             ASSERT_TRUE(platform::files().findEntry(c.path, e)) << c.label;
+            EXPECT_NE(row->written, 0) << c.label;
             EXPECT_EQ(RowDateText(row->written), RowDateText(e.lastWriteTime)) << c.label;
             EXPECT_EQ(RowDateText(row->created), RowDateText(e.creationTime)) << c.label;
         }
