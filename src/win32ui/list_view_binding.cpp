@@ -122,6 +122,9 @@ void ListViewBinding::apply(Property p) {
         if (list_->scrollTarget() >= 0 && list_->scrollTarget() < shownRows_)
             SendMessageW(hwnd_, LVM_ENSUREVISIBLE, WPARAM(list_->scrollTarget()), FALSE);
         break;
+    case Property::Picture:
+        applyBackdrop();
+        break;
     default:
         break;
     }
@@ -558,9 +561,10 @@ bool ListViewBinding::ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT
     return true;
 }
 
-void ListViewBinding::setBackdrop(const std::string& pictureKey, int width, int height) {
-    backdrop_ = pictureKey;
-    backdropSize_ = SIZE{toDevice(width), toDevice(height)};
+void ListViewBinding::applyBackdrop() {
+    backdrop_ = list_->backgroundImage();
+    backdropSize_ = SIZE{toDevice(list_->backgroundImageSize().width),
+                         toDevice(list_->backgroundImageSize().height)};
     // The control draws no background; the rows' text has none either.
     COLORREF none = backdrop_.empty() ? GetSysColor(COLOR_WINDOW) : CLR_NONE;
     SendMessageW(hwnd_, LVM_SETBKCOLOR, 0, LPARAM(none));
@@ -706,14 +710,6 @@ namespace {
 [[maybe_unused]] const bool registered = registerBinding(
     ControlKind::ListView, [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
         return std::make_unique<ListViewBinding>(static_cast<ListView&>(c), parent);
-    });
-
-// The analyzer's entry list: its rows stand on the side panel's picture.
-[[maybe_unused]] const bool entryList = registerCustomBinding(
-    "TFrm_Main", "ListView", [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
-        auto b = std::make_unique<ListViewBinding>(static_cast<ListView&>(c), parent);
-        b->setBackdrop("analyzer.side", 238, 208);
-        return b;
     });
 
 } // namespace
