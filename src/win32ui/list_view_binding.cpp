@@ -411,7 +411,7 @@ int ListViewBinding::find(const NMLVFINDITEMW& request) {
 }
 
 LRESULT ListViewBinding::customDraw(NMLVCUSTOMDRAW& draw) {
-    if (!list_ || !list_->onCustomDraw)
+    if (!list_ || (!list_->onCustomDraw && backdrop_.empty()))
         return CDRF_DODEFAULT;
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
@@ -433,9 +433,15 @@ LRESULT ListViewBinding::customDraw(NMLVCUSTOMDRAW& draw) {
         }
         draw.clrText =
             s.textColor == Color::None ? GetSysColor(COLOR_WINDOWTEXT) : colorRef(s.textColor);
-        // Over a backdrop the rows have no background of their own.
+        // Over a backdrop the rows have no background of their own; a selected row paints
+        // its highlight itself, as the control leaves it out where the text has no background.
         COLORREF plain = backdrop_.empty() ? CLR_DEFAULT : CLR_NONE;
         draw.clrTextBk = s.background == Color::None ? plain : colorRef(s.background);
+        if (!backdrop_.empty() && list_->selection().count(row)) {
+            bool focused = GetFocus() == hwnd_;
+            draw.clrTextBk = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+            draw.clrText = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+        }
         HFONT base = HFONT(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
         if (!s.strikeOut && !s.bold) {
             // The cell before may have left its struck-out font selected.
