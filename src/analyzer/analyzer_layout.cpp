@@ -66,6 +66,8 @@ const std::vector<ControlPlacement>& AnalyzerLayout() {
         {"RzToolbarButton8", "Panel4", {972, 2, 24, 24}, A::None, tr},
 
         {"pbk", "pDirInfo", {762, 28, 238, 208}, A::Right, tl, {2, 0, 0, 0}},
+        // The picture at its own size behind the captions.
+        {"bk", "pbk", {0, 0, 238, 208}, A::None, tl},
         {"Label2", "pbk", {6, 6, 80, 20}, A::None, tl},
         {"Label4", "pbk", {6, 30, 80, 20}, A::None, tl},
         {"Label5", "pbk", {6, 78, 80, 20}, A::None, tl},

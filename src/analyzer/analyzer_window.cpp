@@ -165,6 +165,7 @@ TFrm_Main::TFrm_Main()
     Sb_Status.setCaption("可按ESC键中止扫描....");
     RzGlyphStatus1.setImage("analyzer.status");
     ApplyLayout(*this, AnalyzerLayout());
+    Entries.SetRowsBackground(Charts.bk);
 
     RzBalloonHints1.hintPause = 500;
     T_Reg.setInterval(786);

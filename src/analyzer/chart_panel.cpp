@@ -18,7 +18,7 @@ ChartPanel::ChartPanel(toolkit::Form& form)
       Series1(Chart_Dir, "Series1"), Series5(Chart_Dir, "Series5"), Label6(&form, "Label6"),
       SpeedButton3(&form, "SpeedButton3"), Chart_Disk(&form, "Chart_Disk"),
       Series4(Chart_Disk, "Series4"), Series3(Chart_Disk, "Series3"), Label9(&form, "Label9"),
-      Label10(&form, "Label10"), pInfo(&form, "pInfo"), Label2(&form, "Label2"),
+      Label10(&form, "Label10"), pInfo(&form, "pInfo"), bk(&form, "bk"), Label2(&form, "Label2"),
       Label4(&form, "Label4"), Label5(&form, "Label5"), Label7(&form, "Label7"),
       Label8(&form, "Label8"), L_Dir(&form, "L_Dir"), Dlg_OpenDialog(&form, "Dlg_OpenDialog"),
       Area({pDirInfo, PChart, Chart_Dir, Series1, Chart_Disk, Series4, Series3, L_Dir, Pb_Process,
@@ -86,6 +86,7 @@ ChartPanel::ChartPanel(toolkit::Form& form)
     Label9.setCaption("Notice :");
     Label10.setCaption("Double click the column to analyse the direcotry space ");
 
+    bk.setImage("analyzer.side");
     struct Caption {
         toolkit::Label& label;
         const char* text;

@@ -45,7 +45,9 @@ public:
     toolkit::BarSeries Series4, Series3;
     toolkit::Label Label9, Label10;
     toolkit::PaintBox pInfo;
-    // The side panel: its fixed captions and the folder the charts show.
+    // The side panel: its picture, which the entry list's rows also stand on, its fixed
+    // captions and the folder the charts show.
+    toolkit::Picture bk;
     toolkit::Label Label2, Label4, Label5, Label7, Label8;
     toolkit::Label L_Dir;
     toolkit::OpenDialog Dlg_OpenDialog;

@@ -72,6 +72,11 @@ EntryListView::~EntryListView() {
     ClearIDList();
 }
 
+void EntryListView::SetRowsBackground(const toolkit::Picture& picture) {
+    ListView.setBackgroundImage(picture.image(),
+                                toolkit::Size{picture.bounds().width, picture.bounds().height});
+}
+
 std::string EntryListView::ListedFolder() const {
     // As the path box shows it when the folder is listed; what the user types there is
     // only a wish until it is entered.

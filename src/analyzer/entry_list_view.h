@@ -38,6 +38,8 @@ public:
     void CheckShellItems(int first, int last);
     // The selected row's caption and whether it is a file row; false with no row selected.
     bool SelectedRow(std::string& caption, bool& fileRow);
+    // The rows stand on `picture`'s image, at the size the picture shows it.
+    void SetRowsBackground(const toolkit::Picture& picture);
     // The folder rows take the sizes `pie` measured, when it was built for the folder listed.
     void TakeFolderSizes(const FolderPie& pie);
 

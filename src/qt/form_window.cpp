@@ -126,6 +126,10 @@ void FormWindow::bindControls() {
     };
     for (Control* c : form_->controls())
         make(*c, 0);
+    // Pictures nobody clicks are backgrounds: everything else shows above them.
+    for (auto& [c, b] : bindings_)
+        if (c->kind() == ControlKind::Picture && !c->onClick && b->widget())
+            b->widget()->lower();
     // Menu commands with shortcuts work while the window is active.
     for (Control* c : form_->controls()) {
         if (c->kind() != ControlKind::MenuItem || shortcuts_.count(c))

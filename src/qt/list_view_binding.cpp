@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -358,11 +359,35 @@ bool popupListMenu(ListView* list, QContextMenuEvent* e) {
     return true;
 }
 
+// The list's picture beneath the rows, at the top left of the rows' area (the viewport,
+// below the column titles). The rows draw no background of their own over it.
+void paintRowsBackground(QAbstractItemView* view, const ListView* list, QPaintEvent* e) {
+    if (!list || list->backgroundImage().empty())
+        return;
+    QPainter p(view->viewport());
+    p.setClipRegion(e->region());
+    toolkit::Size size = list->backgroundImageSize();
+    drawPicture(p, QRect(0, 0, size.width, size.height), list->backgroundImage());
+}
+
+// The view scrolls by moving what it drew, the picture with it: under a picture it is all
+// drawn again, the picture where it stays.
+void redrawScrolledRows(QAbstractItemView* view, const ListView* list) {
+    if (list && !list->backgroundImage().empty())
+        view->viewport()->update();
+}
+
 } // namespace
 
 void ListViewWidget::paintEvent(QPaintEvent* e) {
     hintRowsInSight(this, list_);
+    paintRowsBackground(this, list_, e);
     QTreeView::paintEvent(e);
+}
+
+void ListViewWidget::scrollContentsBy(int dx, int dy) {
+    QTreeView::scrollContentsBy(dx, dy);
+    redrawScrolledRows(this, list_);
 }
 
 ListViewIcons::ListViewIcons(ListView& list, QWidget* parent) : QListView(parent), list_(&list) {
@@ -406,7 +431,13 @@ void ListViewIcons::applyStyle(ViewStyle style) {
 
 void ListViewIcons::paintEvent(QPaintEvent* e) {
     hintRowsInSight(this, list_);
+    paintRowsBackground(this, list_, e);
     QListView::paintEvent(e);
+}
+
+void ListViewIcons::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    redrawScrolledRows(this, list_);
 }
 
 void ListViewIcons::keyboardSearch(const QString& search) {
@@ -508,7 +539,11 @@ public:
         });
     }
     ~ListViewBinding() override {
+        // The view outlives this binding a while: what it still says (a scroll bar that
+        // goes back to the top as the rows go) must not reach the members gone by then.
         disconnect(model_, nullptr, this, nullptr);
+        disconnect(view_->verticalScrollBar(), nullptr, this, nullptr);
+        disconnect(view_->header(), nullptr, this, nullptr);
         view_->detach();
         icons_->detach();
         icons_->hide();
@@ -549,6 +584,10 @@ public:
             break;
         case Property::Selection:
             showSelection();
+            break;
+        case Property::Picture:
+            view_->viewport()->update();
+            icons_->viewport()->update();
             break;
         case Property::ScrollTo:
             model_->flush();

@@ -73,6 +73,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
     // Grid lines under each row and between the columns, when the list asks for them.
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
@@ -96,6 +97,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

@@ -9,6 +9,7 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -225,6 +226,28 @@ void aboutBackground(QPainter& p, const QRectF& r) {
     p.fillRect(r, QBrush(tileImage));
 }
 
+// The analyzer's side panel picture, which its entry list also shows beneath the rows: a
+// pale wash with a faint pie at the lower right, light enough for text over it.
+void analyzerSide(QPainter& p, const QRectF& r) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(0xe4, 0xee, 0xfb));
+    g.setColorAt(1, QColor(0xfb, 0xfd, 0xff));
+    p.fillRect(r, g);
+    const double radius = std::min(r.width(), r.height()) * 0.3;
+    const QPointF c(r.right() - radius * 1.3, r.bottom() - radius * 1.3);
+    const QRectF disk(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+    const QColor tints[] = {{0xd2, 0xe2, 0xf7}, {0xdc, 0xee, 0xe0}, {0xf6, 0xee, 0xd2}};
+    const int stops[] = {0, 150, 260, 360};
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xc4, 0xd4, 0xec), 1));
+    for (int i = 0; i < 3; ++i) {
+        // Clockwise from twelve o'clock, as the program's pies go; Qt counts the other way
+        // from three o'clock, in sixteenths of a degree.
+        p.setBrush(tints[i]);
+        p.drawPie(disk, (90 - stops[i + 1]) * 16, (stops[i + 1] - stops[i]) * 16);
+    }
+}
+
 // The update component's pictures: the download window's tall strip with a downward arrow,
 // and the round icons of its question and of its credentials dialog.
 void updateStrip(QPainter& p, const QRectF& r) {
@@ -267,6 +290,7 @@ const std::map<std::string, Painter>& painters() {
         {"wizard.background", background},
         {"tips.strip", tipsStrip},
         {"about.background", aboutBackground},
+        {"analyzer.side", analyzerSide},
         {"update.wizard", updateStrip},
         {"update.question",
          [](QPainter& p, const QRectF& r) { roundIcon(p, r, QColor(0x1f, 0x6f, 0xd0), "?"); }},

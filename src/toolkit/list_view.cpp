@@ -19,6 +19,17 @@ void ListView::setViewStyle(ViewStyle s) {
     changed(Property::Style);
 }
 
+void ListView::setBackgroundImage(const std::string& key, Size size) {
+    // Without a picture there is no size to keep.
+    if (key.empty())
+        size = Size{};
+    if (key == backgroundImage_ && size == backgroundImageSize_)
+        return;
+    backgroundImage_ = key;
+    backgroundImageSize_ = size;
+    changed(Property::Picture);
+}
+
 void ListView::setOwnerData(bool b) {
     ownerData_ = b;
     items_.clear();

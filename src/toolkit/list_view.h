@@ -66,6 +66,13 @@ public:
     void setReadOnly(bool b) { set(readOnly_, b, Property::Style); }
     bool gridLines() const { return gridLines_; }
     void setGridLines(bool b) { set(gridLines_, b, Property::Style); }
+    // A picture the rows stand on (a picture key, as a Picture control's image), `size`
+    // pixels at the top left of the rows' area, below the column titles. It stays put while
+    // the rows scroll over it, and the rows have no background of their own over it;
+    // selected rows and drawing hints still show. An empty key: none.
+    const std::string& backgroundImage() const { return backgroundImage_; }
+    Size backgroundImageSize() const { return backgroundImageSize_; }
+    void setBackgroundImage(const std::string& key, Size size);
     PopupMenu* popupMenu = nullptr; // read when the user asks for a context menu
     Point popupOffset;              // from the pointer to where that menu opens
 
@@ -184,6 +191,8 @@ private:
     bool rowSelect_ = true;
     bool readOnly_ = true;
     bool gridLines_ = false;
+    std::string backgroundImage_;
+    Size backgroundImageSize_;
     std::string typed_;
     std::int64_t typedAt_ = 0;
     mutable int hintFrom_ = -1, hintTo_ = -1;

@@ -24,11 +24,6 @@ std::map<ControlKind, BindingFactory>& kindFactories() {
     return table;
 }
 
-std::map<std::pair<std::string, std::string>, BindingFactory>& customFactories() {
-    static std::map<std::pair<std::string, std::string>, BindingFactory> table;
-    return table;
-}
-
 // The child window a parent's message is about, or nullptr.
 HWND childOf(HWND parent, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -278,25 +273,11 @@ bool registerBinding(ControlKind kind, BindingFactory f) {
     return true;
 }
 
-bool registerCustomBinding(const std::string& formName, const std::string& controlName,
-                           BindingFactory f) {
-    customFactories()[{formName, controlName}] = std::move(f);
-    return true;
-}
-
 std::unique_ptr<ControlBinding> bindControl(Control& c, HWND parent) {
-    std::unique_ptr<ControlBinding> b;
-    if (c.owner()) {
-        auto it = customFactories().find({c.owner()->name(), c.name()});
-        if (it != customFactories().end())
-            b = it->second(c, parent);
-    }
-    if (!b) {
-        auto it = kindFactories().find(c.kind());
-        if (it == kindFactories().end())
-            return nullptr;
-        b = it->second(c, parent);
-    }
+    auto it = kindFactories().find(c.kind());
+    if (it == kindFactories().end())
+        return nullptr;
+    std::unique_ptr<ControlBinding> b = it->second(c, parent);
     if (b)
         b->refresh();
     return b;

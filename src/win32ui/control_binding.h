@@ -6,8 +6,7 @@
 // constructor (createChild), applies the kind's properties in apply(), and hears the
 // notifications its parent gets about it (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*,
 // WM_DRAWITEM, WM_MEASUREITEM, WM_HSCROLL, WM_VSCROLL) in parentMessage(). It is made by a
-// factory registered for its kind (registerBinding) or for one control of one form
-// (registerCustomBinding).
+// factory registered for its kind (registerBinding).
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,10 +105,6 @@ using BindingFactory =
 // The factory for every control of a kind; returns true, so a file registers its kinds with
 // `const bool registered = registerBinding(...)` at namespace scope.
 bool registerBinding(toolkit::ControlKind kind, BindingFactory f);
-// The factory for one control of one form (by the form's and the control's names); it is
-// asked before the kind's.
-bool registerCustomBinding(const std::string& formName, const std::string& controlName,
-                           BindingFactory f);
 // The binding for a control, refreshed; nullptr for a kind with no window (non-visual kinds,
 // and kinds nobody registered).
 std::unique_ptr<ControlBinding> bindControl(toolkit::Control& c, HWND parent);

@@ -122,6 +122,9 @@ void ListViewBinding::apply(Property p) {
         if (list_->scrollTarget() >= 0 && list_->scrollTarget() < shownRows_)
             SendMessageW(hwnd_, LVM_ENSUREVISIBLE, WPARAM(list_->scrollTarget()), FALSE);
         break;
+    case Property::Picture:
+        applyBackdrop();
+        break;
     default:
         break;
     }
@@ -408,7 +411,7 @@ int ListViewBinding::find(const NMLVFINDITEMW& request) {
 }
 
 LRESULT ListViewBinding::customDraw(NMLVCUSTOMDRAW& draw) {
-    if (!list_ || !list_->onCustomDraw)
+    if (!list_ || (!list_->onCustomDraw && backdrop_.empty()))
         return CDRF_DODEFAULT;
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
@@ -430,9 +433,15 @@ LRESULT ListViewBinding::customDraw(NMLVCUSTOMDRAW& draw) {
         }
         draw.clrText =
             s.textColor == Color::None ? GetSysColor(COLOR_WINDOWTEXT) : colorRef(s.textColor);
-        // Over a backdrop the rows have no background of their own.
+        // Over a backdrop the rows have no background of their own; a selected row paints
+        // its highlight itself, as the control leaves it out where the text has no background.
         COLORREF plain = backdrop_.empty() ? CLR_DEFAULT : CLR_NONE;
         draw.clrTextBk = s.background == Color::None ? plain : colorRef(s.background);
+        if (!backdrop_.empty() && list_->selection().count(row)) {
+            bool focused = GetFocus() == hwnd_;
+            draw.clrTextBk = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+            draw.clrText = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+        }
         HFONT base = HFONT(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
         if (!s.strikeOut && !s.bold) {
             // The cell before may have left its struck-out font selected.
@@ -558,9 +567,10 @@ bool ListViewBinding::ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT
     return true;
 }
 
-void ListViewBinding::setBackdrop(const std::string& pictureKey, int width, int height) {
-    backdrop_ = pictureKey;
-    backdropSize_ = SIZE{toDevice(width), toDevice(height)};
+void ListViewBinding::applyBackdrop() {
+    backdrop_ = list_->backgroundImage();
+    backdropSize_ = SIZE{toDevice(list_->backgroundImageSize().width),
+                         toDevice(list_->backgroundImageSize().height)};
     // The control draws no background; the rows' text has none either.
     COLORREF none = backdrop_.empty() ? GetSysColor(COLOR_WINDOW) : CLR_NONE;
     SendMessageW(hwnd_, LVM_SETBKCOLOR, 0, LPARAM(none));
@@ -706,14 +716,6 @@ namespace {
 [[maybe_unused]] const bool registered = registerBinding(
     ControlKind::ListView, [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
         return std::make_unique<ListViewBinding>(static_cast<ListView&>(c), parent);
-    });
-
-// The analyzer's entry list: its rows stand on the side panel's picture.
-[[maybe_unused]] const bool entryList = registerCustomBinding(
-    "TFrm_Main", "ListView", [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
-        auto b = std::make_unique<ListViewBinding>(static_cast<ListView&>(c), parent);
-        b->setBackdrop("analyzer.side", 238, 208);
-        return b;
     });
 
 } // namespace

@@ -35,10 +35,6 @@ public:
     // rows come, change or scroll into sight, and at once on this call.
     void fitColumns();
     static constexpr UINT kFitDelayMs = 60;
-    // A picture (a key of pictures.h) beneath the rows at the top left of the rows' area,
-    // `width` x `height` layout pixels; the rows then have no background of their own. It
-    // stays where it is while the rows scroll over it.
-    void setBackdrop(const std::string& pictureKey, int width, int height);
 
 protected:
     void apply(toolkit::Property p) override;
@@ -66,6 +62,10 @@ private:
     bool toggleAt(POINT client);
     void fitSoon();
     void attachImages();
+    // The list's background picture (a key of pictures.h) beneath the rows at the top left
+    // of the rows' area; the rows then have no background of their own. It stays where it
+    // is while the rows scroll over it.
+    void applyBackdrop();
     void paintBackground(HDC dc);
 
     toolkit::ListView* list_;

@@ -80,6 +80,12 @@ TEST_F(AnalyzerLayoutTest, At1600x900TheListTakesTheFreeHeightAndTheChartAreaKee
     EXPECT_EQ(right(f.Charts.Chart_Dir) + 4, f.Charts.pInfo.bounds().left);
     EXPECT_EQ(f.Charts.Chart_Dir.bounds().height, f.Charts.PChart.bounds().height);
     expectChartToolsInsidePanel4();
+    // The side panel's picture keeps its own size at the panel's top left; the list's rows
+    // stand on the same picture.
+    EXPECT_EQ(f.Charts.bk.bounds(), (toolkit::Rect{0, 0, 238, 208}));
+    EXPECT_EQ(f.Charts.bk.image(), "analyzer.side");
+    EXPECT_EQ(f.Entries.ListView.backgroundImage(), f.Charts.bk.image());
+    EXPECT_EQ(f.Entries.ListView.backgroundImageSize(), (toolkit::Size{238, 208}));
 
     // The side panel hidden, the charts take its room.
     f.Charts.RzToolbarButton7.click();

@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "qt/control_widgets.h"
@@ -655,5 +657,94 @@ TEST(ListViews, FourStylesGridLinesGroupedButtonsMenuOffsetAndAPathBoxThatDoesNo
     QTest::keyClicks(box->lineEdit(), "C:\\W");
     EXPECT_EQ(box->currentText().toStdString(), "C:\\W");
     EXPECT_EQ(f.cbPath.text(), "C:\\W");
+    f.hide();
+}
+
+namespace {
+
+// Records what the viewport it watches is asked to paint.
+struct PaintedRegion : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// The share of the pixels of `r` that `a` and `b` have alike.
+double sameShare(const QImage& a, const QImage& b, const QRect& r) {
+    int same = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x, ++all)
+            same += a.pixel(x, y) == b.pixel(x, y);
+    return all ? double(same) / all : 0;
+}
+
+} // namespace
+
+TEST_F(Binder, TheRowsStandOnTheListsPictureWhichStaysPutWhileTheyScroll) {
+    ListForm f;
+    f.lv.setCheckBoxes(false);
+    f.lv.setOwnerData(true);
+    f.lv.onData = [](ListItem& it) {
+        it.caption = "行" + std::to_string(it.index);
+        it.subItems = {"1", "p"};
+    };
+    // As the entry list: coloured and struck-out rows.
+    f.lv.onCustomDraw = [](int index, int, ItemStyle& s) {
+        if (index % 3 == 1)
+            s.textColor = Color::Gray;
+        s.strikeOut = index % 3 == 2;
+    };
+    f.lv.setBackgroundImage("analyzer.side", {238, 208});
+    f.show();
+    auto* view = as<qtui::ListViewWidget>(tk, f, f.lv);
+    auto* icons = tk.windowOf(f).findChild<qtui::ListViewIcons*>();
+    ASSERT_TRUE(view && icons);
+
+    // The picture alone, with no rows over it, and the list's background without it.
+    QImage picture = view->viewport()->grab().toImage();
+    f.lv.setBackgroundImage("", {});
+    QImage bare = view->viewport()->grab().toImage();
+    const QRect inPicture(0, 0, 238, 208);
+    EXPECT_LT(sameShare(picture, bare, inPicture), 0.1) << "the picture shows";
+    EXPECT_GT(sameShare(picture, bare, QRect(250, 0, 100, 208)), 0.99) << "only at its size";
+    f.lv.setBackgroundImage("analyzer.side", {238, 208});
+
+    f.lv.setItemCount(100000);
+    f.lv.setItemIndex(4);
+    // A row's cells: the row's text and the room beside it, within the picture.
+    auto cells = [&](QAbstractItemView* v, int row) {
+        QRect r = v->visualRect(v->model()->index(row, 0));
+        return r.intersected(inPicture).adjusted(0, 1, 0, -1);
+    };
+    for (ViewStyle style : {ViewStyle::Report, ViewStyle::List, ViewStyle::SmallIcon}) {
+        f.lv.setViewStyle(style);
+        QAbstractItemView* v =
+            style == ViewStyle::Report ? static_cast<QAbstractItemView*>(view) : icons;
+        QImage shown = v->viewport()->grab().toImage();
+        for (int row : {0, 1, 2}) {
+            QRect r = cells(v, row);
+            ASSERT_FALSE(r.isEmpty()) << int(style) << " row " << row;
+            // The glyphs cover a little of the cell; nothing else hides the picture.
+            EXPECT_GT(sameShare(shown, picture, r), 0.7) << int(style) << " row " << row;
+        }
+        EXPECT_LT(sameShare(shown, picture, cells(v, 4)), 0.3)
+            << int(style) << ": the selected row is highlighted";
+    }
+
+    // Scrolled, the view draws all of it again rather than moving the picture with the rows.
+    f.lv.setViewStyle(ViewStyle::Report);
+    f.lv.clearSelection();
+    QTest::qWait(50);
+    PaintedRegion watch;
+    view->viewport()->installEventFilter(&watch);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.painted.isEmpty(); }, 1000));
+    EXPECT_EQ(watch.painted.boundingRect(), view->viewport()->rect());
+    view->viewport()->removeEventFilter(&watch);
+    QImage scrolled = view->viewport()->grab().toImage();
+    EXPECT_GT(sameShare(scrolled, picture, cells(view, 5)), 0.7);
     f.hide();
 }

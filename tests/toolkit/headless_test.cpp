@@ -142,6 +142,31 @@ TEST(ListViewModel, VirtualModeAsksForRowsAndOwnedModeSorts) {
     EXPECT_EQ(owned.itemIndex(), 1);
 }
 
+TEST(ListViewModel, ThePictureTheRowsStandOnIsAnnouncedOnlyWhenItChanges) {
+    ListView lv(nullptr, "lv");
+    int told = 0;
+    lv.subscribe([&](Control&, Property p) { told += p == Property::Picture; });
+    struct Case {
+        const char* label;
+        std::string key;
+        Size size;
+        Size kept;
+        int told;
+    } cases[] = {
+        {"a picture", "analyzer.side", {238, 208}, {238, 208}, 1},
+        {"the same again", "analyzer.side", {238, 208}, {238, 208}, 1},
+        {"another size", "analyzer.side", {100, 50}, {100, 50}, 2},
+        {"none keeps no size", "", {100, 50}, {0, 0}, 3},
+        {"none again", "", {7, 7}, {0, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        lv.setBackgroundImage(c.key, c.size);
+        EXPECT_EQ(lv.backgroundImage(), c.key) << c.label;
+        EXPECT_EQ(lv.backgroundImageSize(), c.kept) << c.label;
+        EXPECT_EQ(told, c.told) << c.label;
+    }
+}
+
 TEST(Headless, TheToolkitHearsOfShowsHidesAndControlsThatGo) {
     struct Watching : HeadlessToolkit {
         std::vector<std::string> log;

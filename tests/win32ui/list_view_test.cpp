@@ -387,11 +387,11 @@ template <class F> Drawing drawn(SIZE size, F draw) {
 
 } // namespace
 
-TEST_F(ListViewTest, TheRowsStandOnABackdropThatStaysAtTheTopLeftWhileTheyScroll) {
+TEST_F(ListViewTest, TheRowsStandOnTheListsPictureWhichStaysAtTheTopLeftWhileTheyScroll) {
     Virtual data(lv, 100000);
     lv.onCustomDraw = [](int, int, ItemStyle&) {}; // as the entry list, which has its colours
+    lv.setBackgroundImage("analyzer.side", {238, 208});
     ListViewBinding& w = bind();
-    w.setBackdrop("analyzer.side", 238, 208);
     HWND h = w.hwnd();
     RECT client;
     GetClientRect(h, &client);
@@ -434,4 +434,14 @@ TEST_F(ListViewTest, TheRowsStandOnABackdropThatStaysAtTheTopLeftWhileTheyScroll
     pump();
     EXPECT_GT(SendMessageW(h, LVM_GETTOPINDEX, 0, 0), 0);
     EXPECT_EQ(list().at(beside.x, beside.y), picture.at(beside.x, beside.y));
+
+    // A selected row shows its highlight over the picture.
+    int fifth = int(SendMessageW(h, LVM_GETTOPINDEX, 0, 0)) + 4;
+    lv.setItemIndex(fifth);
+    EXPECT_NE(list().at(beside.x, beside.y), picture.at(beside.x, beside.y));
+    lv.clearSelection();
+
+    // Taken away, the rows stand on the list's own background again.
+    lv.setBackgroundImage("", {});
+    EXPECT_EQ(list().at(beside.x, beside.y), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
 }
