@@ -25,9 +25,11 @@ namespace {
 // whatever else was cut from it) until the walk leaves it.
 constexpr std::size_t kChunk = 16384;
 constexpr std::size_t kOwnPages = 8192;
-// Empty chunks kept for the next ones taken: a walk frees about as fast as it makes, so a
-// few spare ones spare it most of the system calls (and the fresh pages' faults).
-constexpr int kSpares = 2;
+// Empty chunks kept for the next ones taken: a walk frees about as fast as it makes, but in
+// bursts (a large folder left at once), so 16 spares (256 KiB at most, handed back at the
+// walk's end) spare it most of the system calls and the fresh pages' faults; with 2 a scan
+// of 200,000 entries took 10 % longer.
+constexpr int kSpares = 16;
 
 struct alignas(16) Chunk {
     std::atomic<std::size_t> refs{1};
