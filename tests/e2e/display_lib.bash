@@ -80,3 +80,17 @@ wait_for_exit() {
 close_window() {
     python3 "$DISPLAY_LIB_DIR/x11_close.py" "$1"
 }
+
+# Closes the shown windows titled $1 (message boxes: one may follow another) as a window
+# manager closes them, for 15 seconds at most: a key sent as one goes could reach the window
+# behind. False when one stays.
+close_boxes() {
+    local box
+    for _ in $(seq 1 50); do
+        box="$(WINDOWS_SHOWN_ONLY=1 windows_titled "$1" | head -n1)"
+        [ -n "$box" ] || return 0
+        close_window "$box" 2>/dev/null || true
+        sleep 0.3
+    done
+    return 1
+}
