@@ -10,25 +10,17 @@
 
 #include "common/date_time.h"
 #include "platform/http.h"
+#include "support/clocked_machine.h"
 #include "support/process_environment.h"
 #include "support/recorders.h"
 #include "support/temp_machine.h"
 #include "update/custom_http.h"
 #include "update/http_date.h"
 
+using testsupport::ClockedMachine;
 using testsupport::FixedClock;
 
 namespace {
-
-struct ClockedMachine {
-    testsupport::TempMachine m;
-    FixedClock clock;
-    ClockedMachine() {
-        auto s = platform::services();
-        s.clock = &clock;
-        platform::install(s);
-    }
-};
 
 double at(int y, int mo, int d, int h, int mi, int s) {
     return EncodeDateTime(platform::SystemTime{y, mo, d, h, mi, s, 0});
