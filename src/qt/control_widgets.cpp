@@ -32,9 +32,10 @@ void drawFocusFrame(QWidget* w) {
     p.drawRect(w->rect().adjusted(1, 1, -2, -2));
 }
 
+// A held key presses once, as a button takes it: its repeats press nothing.
 bool isPressKey(const QKeyEvent* e) {
     return (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !e->isAutoRepeat();
 }
 
 // A label or a picture as assistive tools see it: a push button with the press action when

@@ -332,6 +332,11 @@ bool FormWindow::previewKey(QKeyEvent& e) {
     // Enter presses the default button and ESC the cancel button, unless the focus is in a
     // multi-line text that wants the key.
     QWidget* focus = QApplication::focusWidget();
+    bool wantsReturn = qobject_cast<QPlainTextEdit*>(focus) != nullptr;
+    // A key held down presses or closes once: its repeats would go on pressing whatever
+    // button has the focus next, and into the window the first press opened.
+    if (e.isAutoRepeat() && ((key == VK_RETURN && !wantsReturn) || key == VK_ESCAPE))
+        return true;
     // Enter on a button presses that button, as Space does; so it does on a launcher.
     if (key == VK_RETURN && focus && focus->window() == this && focus->isEnabled()) {
         if (auto* button = qobject_cast<QPushButton*>(focus)) {
@@ -349,7 +354,6 @@ bool FormWindow::previewKey(QKeyEvent& e) {
             dispatch([pages, forward] { pages->userSelectNext(forward); });
             return true;
         }
-    bool wantsReturn = qobject_cast<QPlainTextEdit*>(focus) != nullptr;
     if ((key == VK_RETURN && !wantsReturn) || key == VK_ESCAPE) {
         for (Control* c : form_->controls()) {
             if (c->kind() != ControlKind::Button || !c->enabled() || !c->visible())

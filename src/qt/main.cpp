@@ -8,10 +8,15 @@
 #include "platform/platform.h"
 #include "qt/desktop_font.h"
 #include "qt/qt_toolkit.h"
+#include "qt/stock_texts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qtui::useDesktopFont();
+    // Qt's own buttons and dialogs in the desktop's language (是/否 on a Chinese desktop).
+    std::unique_ptr<QTranslator> stock = qtui::stockTexts(QLocale::system());
+    if (stock)
+        QCoreApplication::installTranslator(stock.get());
     // The installed desktop entry and icon: desktops match the windows to the entry by this
     // name, and the windows carry the icon wherever the theme has it.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quorcleaner.QuorCleaner"));

@@ -322,8 +322,10 @@ TEST_F(CleanerTest, AStopInsideEmptyFoldersStillListsTheWayDown) {
     EXPECT_EQ(form.JunkCount, 2);
 }
 
+// The slice is long enough never to run out here, however loaded the machine: the one pump
+// is the scan's first, and the press it delivers stops the walk before its first entry.
 TEST_F(CleanerTest, WithATimeSliceAPressStillStopsBeforeTheNextEntry) {
-    form.PumpSliceMs = 50;
+    form.PumpSliceMs = 600000;
     for (int i = 0; i < 20; ++i)
         file("C:\\f" + std::to_string(i));
     directory("C:\\");

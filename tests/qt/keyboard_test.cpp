@@ -90,6 +90,45 @@ TEST_F(Keys, LaunchersTakeTheFocusAndEnterOrSpacePressesThem) {
     f.hide();
 }
 
+// A key held down repeats its press: the repeats must not press again (a held Enter on
+// "删除垃圾文件" went on pressing it and wrote over what the deletion had reported).
+TEST_F(Keys, AKeyHeldDownPressesOnce) {
+    Launchers f;
+    f.Btn_Go.isCancel = true;
+    f.show();
+    activate(f);
+    QWidget* one = widget(f, f.imgOne);
+    QWidget* two = widget(f, f.lTwo);
+    QWidget* go = widget(f, f.Btn_Go);
+    struct Case {
+        const char* what;
+        QWidget* target;
+        Qt::Key key;
+        const char* pressed;
+    } cases[] = {
+        {"Enter on the picture", one, Qt::Key_Return, "imgOne"},
+        {"Space on the picture", one, Qt::Key_Space, "imgOne"},
+        {"Enter on the label", two, Qt::Key_Return, "lTwo"},
+        {"Enter on the button", go, Qt::Key_Return, "Btn_Go"},
+        {"Space on the button", go, Qt::Key_Space, "Btn_Go"},
+        {"ESC with a cancel button", one, Qt::Key_Escape, "Btn_Go"},
+    };
+    for (const Case& c : cases) {
+        f.pressed.clear();
+        c.target->setFocus();
+        ASSERT_TRUE(c.target->hasFocus()) << c.what;
+        QString text = c.key == Qt::Key_Space ? " " : QString();
+        for (int i = 0; i < 4; ++i) {
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, text, i > 0);
+            QApplication::sendEvent(c.target, &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier, text);
+        QApplication::sendEvent(c.target, &release);
+        EXPECT_EQ(f.pressed, std::vector<std::string>{c.pressed}) << c.what;
+    }
+    f.hide();
+}
+
 TEST_F(Keys, TabFromTheStartWindowReachesTheCleaningLauncher) {
     testsupport::TempMachine machine{"C"};
     testsupport::ProgramFolderAt folder{"C:\\Quor"};

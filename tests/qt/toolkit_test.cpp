@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "qt/stock_texts.h"
 #include "qt_app.h"
 #include "toolkit/control.h"
 #include "toolkit/form.h"
@@ -197,6 +198,28 @@ TEST_F(QtToolkitTest, MessageBoxesShowTheSystemsButtonsAndReturnTheAnswer) {
         box->button(QMessageBox::Ok)->click();
     });
     dispatch([] { throw std::runtime_error("Cannot open file \"a\"."); });
+}
+
+// The boxes' buttons speak the desktop's language: on a Chinese desktop "是" and "否", not
+// Qt's English; a language Qt has no translation for keeps Qt's own texts.
+TEST_F(QtToolkitTest, TheBoxesButtonsSpeakTheDesktopsLanguage) {
+    EXPECT_EQ(qtui::stockTexts(QLocale(QStringLiteral("xx_YY"))), nullptr);
+    std::unique_ptr<QTranslator> chinese =
+        qtui::stockTexts(QLocale(QLocale::Chinese, QLocale::China));
+    ASSERT_NE(chinese, nullptr) << "Qt's Chinese translation is not installed";
+    QCoreApplication::installTranslator(chinese.get());
+    QString yes, no;
+    qttest::soon([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        yes = box->button(QMessageBox::Yes)->text();
+        no = box->button(QMessageBox::No)->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(tk.messageBox("卸载?", "标题", MB_YESNO | MB_ICONQUESTION), IDNO);
+    QCoreApplication::removeTranslator(chinese.get());
+    EXPECT_TRUE(yes.contains(QStringLiteral("是"))) << yes.toStdString();
+    EXPECT_TRUE(no.contains(QStringLiteral("否"))) << no.toStdString();
 }
 
 TEST_F(QtToolkitTest, TimersTickWhileEnabledAndMayGoInTheirOwnTick) {
