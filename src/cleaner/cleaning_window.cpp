@@ -499,7 +499,7 @@ void TfrmCleaning::AddEmptyFolder(TJunkRow row, Place place) {
     }
 }
 
-void TfrmCleaning::EnteredFolder(const std::string& folder) {
+void TfrmCleaning::EnteredFolder(std::string_view folder) {
     scanningFolder_ = folder;
     captionPending_ = true;
 }

@@ -79,7 +79,7 @@ private:
     Place NextPlace() const override;
     void AddFound(TJunkRow row) override;
     void AddEmptyFolder(TJunkRow row, Place place) override;
-    void EnteredFolder(const std::string& folder) override;
+    void EnteredFolder(std::string_view folder) override;
     void CountsChanged() override;
     void ScannedFile(std::string_view name) override;
     // Lets the window process its messages once the time slice is over (or always).

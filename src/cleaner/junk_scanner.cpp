@@ -6,7 +6,6 @@
 
 #include "cleaner/kept_names.h"
 #include "common/ascii_text.h"
-#include "platform/pages.h"
 #include "platform/platform.h"
 #include "services/clock_texts.h"
 #include "services/folder_sizes.h"
@@ -56,30 +55,28 @@ namespace {
 // One folder as a worker listed it for the scan: every entry but "." and ".." in listing
 // order, with what the scan needs of it, and the verdicts on it. What it holds waits for
 // the scan ahead of it, so an entry is kept small: sizes and dates only where a row may
-// need them. A large folder's lists live on the system's pages: the worker that made them
-// is seldom the thread that frees them, and they would leave large holes in its heap.
+// need them. Its lists live on the walk's chunks with it: the worker that made them is
+// seldom the thread that frees them, and they would leave holes in its heap.
 struct JunkFolder : TreeListing::Folder {
     struct Facts {
         std::uint64_t size = 0;
         platform::FileTime created = 0, written = 0, accessed = 0;
     };
+    // The scan goes through the items in order: an item's name, and its facts where it has
+    // some, come next in `names` and `facts` after those of the items before it.
     struct Item {
-        std::uint32_t at = 0, length = 0; // its name in `names`
-        std::uint32_t facts = 0;          // 1 + its index in `facts`; 0 for none kept
+        std::uint32_t length = 0; // of its name
         bool directory : 1 = false, link : 1 = false;
         bool junk : 1 = false;   // a file whose name passed the pattern test
         bool zero : 1 = false;   // a zero-byte file to list
         bool sealed : 1 = false; // a folder not to go into: nothing below it is ever listed
+        bool facts : 1 = false;  // its facts are kept
     };
-    template <class T> using List = std::vector<T, platform::LargeOnPages<T>>;
+    template <class T> using List = std::vector<T, walkmem::Allocator<T>>;
     // The names one after another: no allocation per entry.
-    std::basic_string<char, std::char_traits<char>, platform::LargeOnPages<char>> names;
+    std::basic_string<char, std::char_traits<char>, walkmem::Allocator<char>> names;
     List<Item> items;
     List<Facts> facts;
-    std::string_view name(const Item& i) const {
-        return std::string_view(names).substr(i.at, i.length);
-    }
-    Facts factsOf(const Item& i) const { return i.facts ? facts[i.facts - 1] : Facts{}; }
 };
 
 // The keys of the active patterns as one automaton over upper-cased bytes: a name is gone
@@ -251,7 +248,6 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
             if (e.isDots())
                 return true;
             JunkFolder::Item item;
-            item.at = std::uint32_t(folder->names.size());
             item.length = std::uint32_t(e.name.size());
             item.directory = e.isDirectory();
             item.link = e.isReparsePoint();
@@ -280,7 +276,7 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
                 (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
                 folder->facts.push_back(
                     {e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
-                item.facts = std::uint32_t(folder->facts.size());
+                item.facts = true;
             }
             picked = false;
             folder->names += e.name;
@@ -323,16 +319,18 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
     if (!listed)
         return Content::Files; // what it holds is not known: never an empty folder
     const Plan& plan = walk.plan;
-    const std::string& d = TreeListing::path(node);
+    const std::string_view d = TreeListing::path(node);
     sink_.EnteredFolder(d);
 
     bool noFile = true;
-    std::size_t subfolder = 0;
+    std::size_t subfolder = 0, nameAt = 0, factsAt = 0;
     for (const JunkFolder::Item& e : listed->items) {
+        const std::string_view name = std::string_view(listed->names).substr(nameAt, e.length);
+        nameAt += e.length;
+        const JunkFolder::Facts f = e.facts ? listed->facts[factsAt++] : JunkFolder::Facts{};
         sink_.Pump();
         if (!Running)
             return Content::Unknown;
-        const std::string_view name = listed->name(e);
         auto path = [&] { return Joined(d, name); };
         if (e.directory) {
             ++ScanCount;
@@ -345,9 +343,7 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
             }
             if (!descend) {
                 if (plan.emptyFolders && FolderHoldsNoFile(path()) && Listable(path(), false))
-                    AddEmptyFolderRow(path(), listed->factsOf(e).created,
-                                      listed->factsOf(e).written, listed->factsOf(e).accessed,
-                                      sink_.NextPlace());
+                    AddEmptyFolderRow(path(), f.created, f.written, f.accessed, sink_.NextPlace());
                 continue;
             }
             // The walk below tells whether the folder holds a file, so it is not walked
@@ -364,16 +360,13 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
             // deletion of that folder's tree would take with it.
             if (below == Content::NoFile && plan.emptyFolders && !Listable(path(), false))
                 below = Content::Files;
-            if (below == Content::NoFile && plan.emptyFolders) {
-                const JunkFolder::Facts f = listed->factsOf(e);
+            if (below == Content::NoFile && plan.emptyFolders)
                 AddEmptyFolderRow(path(), f.created, f.written, f.accessed, place);
-            }
             noFile = noFile && below == Content::NoFile;
             continue;
         }
         noFile = false;
         if (!e.link && (e.zero || e.junk)) {
-            const JunkFolder::Facts f = listed->factsOf(e);
             if (e.zero) {
                 sink_.AddFound(
                     {path(), 0, f.created, f.written, f.accessed, TJunkKind::ZeroFile, true});

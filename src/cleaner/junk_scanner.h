@@ -83,7 +83,7 @@ public:
     // rows since, else at the end.
     virtual void AddEmptyFolder(TJunkRow row, Place place) = 0;
     // The scan began listing `folder` ("C:\dir\").
-    virtual void EnteredFolder(const std::string& folder) = 0;
+    virtual void EnteredFolder(std::string_view folder) = 0;
     // The counters of junk files changed.
     virtual void CountsChanged() = 0;
     // A file entry was looked at.

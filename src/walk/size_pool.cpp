@@ -39,7 +39,7 @@ struct SizePool::Ahead : Walk {
     std::size_t budget;       // entries listed ahead of the walk, at most (roughly)
     std::size_t buffered = 0; // entries of folders listed and not reached yet, under the mutex
     // Folders left while something below them was still queued or listed: freed at the end.
-    std::vector<std::unique_ptr<TreeListing::Node>> graveyard;
+    std::vector<TreeListing::Node::Owned> graveyard;
 };
 
 namespace {
@@ -49,7 +49,7 @@ namespace {
 platform::Result<std::unique_ptr<platform::OpenFolder>> openNode(TreeListing::Node& node) {
     TreeListing::Node* parent = node.parent;
     if (!parent)
-        return platform::files().openFolder(node.path);
+        return platform::files().openFolder(std::string(node.path()));
     struct Opened { // the parent's count goes down however the opening ends
         TreeListing::Node& parent;
         ~Opened() {
@@ -57,10 +57,11 @@ platform::Result<std::unique_ptr<platform::OpenFolder>> openNode(TreeListing::No
                 parent.open.reset();
         }
     } opened{*parent};
+    const std::string path(node.path());
     if (!parent->open)
-        return platform::Failure{platform::Failure::Kind::InOut, node.path, "Not open"};
-    return platform::files().openFolder(
-        *parent->open, std::string_view(node.path).substr(node.nameAt, node.nameLength), node.path);
+        return platform::Failure{platform::Failure::Kind::InOut, path, "Not open"};
+    return platform::files().openFolder(*parent->open,
+                                        node.path().substr(node.nameAt, node.nameLength), path);
 }
 
 // What a pool worker keeps from one folder to the next, on its own stack (see
@@ -91,8 +92,8 @@ void listNode(TreeListing::Node& node, const TreeListing::Lister& lister) {
         node.children.reserve(subfolders.size());
         for (std::size_t k = 0; k < subfolders.size(); ++k) {
             TreeListing::Subfolder& s = subfolders[k];
-            node.children.push_back(std::make_unique<TreeListing::Node>(
-                std::move(s.path), s.nameAt, s.nameLength, &node, std::uint32_t(k)));
+            node.children.push_back(
+                TreeListing::Node::make(s.path, s.nameAt, s.nameLength, &node, std::uint32_t(k)));
         }
         // Kept open for the subfolders to be opened through it; none: closed now.
         if (!node.children.empty()) {
@@ -411,10 +412,10 @@ void SizePool::await(Ahead& walk, TreeListing::Node& node,
     }
 }
 
-void SizePool::leave(Ahead& walk, std::unique_ptr<TreeListing::Node>& node) {
+void SizePool::leave(Ahead& walk, TreeListing::Node::Owned& node) {
     // Every folder below was reached (and left) on the way: quiet, unless the walk was
     // stopped half way.
-    std::unique_ptr<TreeListing::Node> gone;
+    TreeListing::Node::Owned gone;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!node)
@@ -435,16 +436,29 @@ void SizePool::end(Ahead& walk) {
 
 // --- the walk's own side, with or without a pool ---
 
+TreeListing::Node::Owned TreeListing::Node::make(std::string_view path, std::uint32_t at,
+                                                 std::uint32_t length, Node* up, std::uint32_t k) {
+    void* block = walkmem::allocate(sizeof(Node) + path.size());
+    Node* node = new (block) Node(std::uint32_t(path.size()), at, length, up, k);
+    path.copy(reinterpret_cast<char*>(node + 1), path.size());
+    return Owned(node);
+}
+
+void TreeListing::Node::Free::operator()(Node* node) const noexcept {
+    node->~Node();
+    walkmem::deallocate(node);
+}
+
 struct TreeListing::State {
     State(Lister lister, std::size_t budget) : ahead(std::move(lister), budget) {}
     SizePool::Ahead ahead;
     SizePool* pool = nullptr;
-    std::unique_ptr<Node> root;
+    Node::Owned root;
 };
 
 TreeListing::TreeListing(const std::string& root, Lister lister, std::size_t aheadEntries)
     : state_(std::make_unique<State>(std::move(lister), std::max<std::size_t>(aheadEntries, 1))) {
-    state_->root = std::make_unique<Node>(root, 0, 0, nullptr, 0);
+    state_->root = Node::make(root, 0, 0, nullptr, 0);
     state_->pool = SizePoolForWalk();
     if (state_->pool) {
         try {
@@ -463,6 +477,9 @@ TreeListing::~TreeListing() {
         state_->pool->end(state_->ahead);
         SizePoolWalkEnded();
     }
+    // Its nodes and folders gone, the chunk their blocks were cut from goes back too.
+    state_.reset();
+    walkmem::release();
 }
 
 TreeListing::Node& TreeListing::root(const std::function<void()>& whileWaiting) {
@@ -496,12 +513,12 @@ std::size_t TreeListing::subfolders(const Node& node) {
     return node.children.size();
 }
 
-const std::string& TreeListing::path(const Node& node) {
-    return node.path;
+std::string_view TreeListing::path(const Node& node) {
+    return node.path();
 }
 
 void TreeListing::leave(Node& parent, std::size_t k) {
-    std::unique_ptr<Node>& node = parent.children.at(k);
+    Node::Owned& node = parent.children.at(k);
     if (state_->pool)
         state_->pool->leave(state_->ahead, node);
     else

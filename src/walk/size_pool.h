@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -16,30 +17,37 @@
 #include "platform/file_system.h"
 #include "services/folder_sizes.h"
 #include "walk/tree_listing.h"
+#include "walk/walk_memory.h"
 
-// One folder of an ordered walk. Its state and children change under the pool's mutex
-// (or, without a pool, on the one thread); its folder is written by whoever lists it,
-// before it is marked done, and read by the walk after.
+// One folder of an ordered walk, its path in the same block. Its state and children change
+// under the pool's mutex (or, without a pool, on the one thread); its folder is written by
+// whoever lists it, before it is marked done, and read by the walk after.
 struct TreeListing::Node {
-    enum class State { Queued, Listing, Done };
+    enum class State : std::uint8_t { Queued, Listing, Done };
+    struct Free {
+        void operator()(Node* node) const noexcept;
+    };
+    using Owned = std::unique_ptr<Node, Free>;
 
-    Node(std::string p, std::uint32_t at, std::uint32_t length, Node* up, std::uint32_t k)
-        : path(std::move(p)), nameAt(at), nameLength(length), parent(up), index(k),
-          depth(up ? up->depth + 1 : 0) {}
-    std::string path;
-    std::uint32_t nameAt, nameLength; // its name in `parent`, within `path`
-    Node* parent;                     // nullptr for the root
+    // On the walk's chunks (see walk/walk_memory.h), as what its lister makes.
+    static Owned make(std::string_view path, std::uint32_t at, std::uint32_t length, Node* up,
+                      std::uint32_t k);
+    std::string_view path() const { return {reinterpret_cast<const char*>(this + 1), pathLength}; }
+
+    std::uint32_t pathLength;
+    std::uint32_t nameAt, nameLength; // its name in `parent`, within its path
     // Where the walk reaches it: the `index`-th subfolder of its parent, `depth` below the
     // root (see earlier()).
     std::uint32_t index, depth;
+    Node* parent; // nullptr for the root
     // Open while subfolders are yet to be opened through it: `unopened` of them.
     std::unique_ptr<platform::OpenFolder> open;
-    std::atomic<std::size_t> unopened{0};
+    std::atomic<std::uint32_t> unopened{0};
     State state = State::Queued;
     bool waited = false;   // the walk sleeps until it is done
     std::size_t ahead = 0; // its entries while it counts as listed ahead of the walk
     std::unique_ptr<Folder> folder;
-    std::vector<std::unique_ptr<Node>> children;
+    std::vector<Owned, walkmem::Allocator<Owned>> children;
 
     // Whether the walk reaches `a` before `b`: a folder before everything below it, and
     // of two subfolders of one folder the one it lists first with all that lies below it.
@@ -57,6 +65,11 @@ struct TreeListing::Node {
         }
         return a->index < b->index;
     }
+
+private:
+    Node(std::uint32_t length, std::uint32_t at, std::uint32_t nameLen, Node* up, std::uint32_t k)
+        : pathLength(length), nameAt(at), nameLength(nameLen), index(k),
+          depth(up ? up->depth + 1 : 0), parent(up) {}
 };
 
 class SizePool;
@@ -107,7 +120,7 @@ public:
     void await(Ahead& walk, TreeListing::Node& node, const std::function<void()>& whileWaiting);
     // The walk is done with `node` (its subtree gone through): frees it, or keeps it to the
     // end when something below it is still listed.
-    void leave(Ahead& walk, std::unique_ptr<TreeListing::Node>& node);
+    void leave(Ahead& walk, TreeListing::Node::Owned& node);
     // Stops the walk and waits until no worker lists anything of it.
     void end(Ahead& walk);
 

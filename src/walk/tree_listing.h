@@ -6,7 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "walk/walk_memory.h"
 
 namespace platform {
 class OpenFolder;
@@ -20,8 +23,9 @@ class OpenFolder;
 // tree: once the workers are that far ahead they wait.
 class TreeListing {
 public:
-    // What the lister made of one folder; the walk keeps it until the folder is left.
-    struct Folder {
+    // What the lister made of one folder; the walk keeps it until the folder is left. It
+    // lives on the walk's chunks, as its lists may (walkmem::Allocator).
+    struct Folder : walkmem::OnWalkChunks {
         virtual ~Folder() = default;
         std::size_t weight = 0; // its entries, for the bound on what is listed ahead
     };
@@ -70,7 +74,7 @@ public:
     Node& child(Node& parent, std::size_t k, const std::function<void()>& whileWaiting = {});
     // What the lister made of a listed folder; nullptr when it cannot be listed.
     static Folder* folder(Node& node);
-    static const std::string& path(const Node& node);
+    static std::string_view path(const Node& node);
     static std::size_t subfolders(const Node& node);
     // The walk is done with the k-th subfolder of `parent` and everything below it.
     void leave(Node& parent, std::size_t k);

@@ -2,7 +2,10 @@
 
 #include "platform/win32/wide_text.h"
 #include "toolkit/toolkit.h"
+#include "win32ui/accessible.h"
+#include "win32ui/ui_text.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -301,6 +304,19 @@ ChartPicture RenderChart(const Chart& chart, int width, int height) {
     return pic;
 }
 
+namespace {
+
+bool readChartWindow(HWND h, AccessibleText& text) {
+    auto* chart = dynamic_cast<ChartBinding*>(ControlBinding::of(h));
+    if (!chart)
+        return false;
+    const ChartReading& r = chart->reading();
+    text = {r.name, r.value, ROLE_SYSTEM_CHART};
+    return true;
+}
+
+} // namespace
+
 ChartBinding::ChartBinding(Chart& model, HWND parent)
     // Controls placed on the chart (a label, a button) are its children: painting the chart
     // leaves them alone.
@@ -308,6 +324,21 @@ ChartBinding::ChartBinding(Chart& model, HWND parent)
       chart_(model) {
     if (!hwnd_)
         throw std::runtime_error("Cannot create the chart window");
+    titleChanged();
+}
+
+void ChartBinding::titleChanged() {
+    // Its name where a window's text is read (the title; the slices are its value).
+    setWindowText(hwnd_, chart_.title());
+}
+
+const ChartReading& ChartBinding::reading() {
+    // Read when asked, from a model that is still there.
+    if (readingStale_ && !dying_) {
+        reading_ = ReadChart(chart_);
+        readingStale_ = false;
+    }
+    return reading_;
 }
 
 ChartBinding::~ChartBinding() {
@@ -318,6 +349,9 @@ ChartBinding::~ChartBinding() {
 void ChartBinding::apply(Property p) {
     if (dying_ || !(p == Property::Rows || p == Property::Caption || p == Property::Range))
         return;
+    readingStale_ = true;
+    if (p == Property::Caption)
+        titleChanged();
     // Drawn a moment later: a pie filled slice by slice during a scan is drawn a few times.
     if (!repaintPending_) {
         repaintPending_ = true;
@@ -344,7 +378,10 @@ bool ChartBinding::ownMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
         KillTimer(hwnd_, kRepaintTimer);
         repaintPending_ = false;
         InvalidateRect(hwnd_, nullptr, FALSE);
+        NotifyAccessibleChange(hwnd_);
         return true;
+    case WM_GETOBJECT:
+        return AnswerGetObject(hwnd_, wp, lp, readChartWindow, result);
     case WM_LBUTTONDOWN:
         press(MouseButton::Left, p);
         return true;

@@ -40,6 +40,8 @@ public:
     const ChartLayout& drawn() const { return drawn_; }
     // A label or a button placed on the chart shows the chart's background around it.
     bool drawBeneath(HWND child, HDC dc, const RECT& client) override;
+    // What a screen reader reads of the chart: its title, its slices or bars.
+    const ChartReading& reading();
 
 protected:
     void apply(toolkit::Property p) override;
@@ -47,6 +49,7 @@ protected:
 
 private:
     void paint();
+    void titleChanged();
     void press(toolkit::MouseButton button, toolkit::Point p);
     void release(toolkit::MouseButton button, toolkit::Point p);
     void doubleClick(toolkit::Point p);
@@ -72,6 +75,8 @@ private:
     bool pressed_ = false;
     toolkit::MouseButton pressedButton_ = toolkit::MouseButton::Left;
     Hit pressedHit_;
+    ChartReading reading_;
+    bool readingStale_ = true;
 };
 
 } // namespace win32ui

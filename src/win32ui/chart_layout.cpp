@@ -125,6 +125,41 @@ std::string BarValueText(double value) {
     return s;
 }
 
+ChartReading ReadChart(const Chart& chart) {
+    ChartReading r{chart.title(), ""};
+    auto add = [&](const std::string& part) {
+        if (part.empty())
+            return;
+        if (!r.value.empty())
+            r.value += "; ";
+        r.value += part;
+    };
+    auto spaced = [](const std::string& label, const std::string& value) {
+        return label.empty() ? value : label + " " + value;
+    };
+    for (const ChartSeries* s : chart.series()) {
+        if (!s->active())
+            continue;
+        if (s->kind() == ChartSeries::Kind::Pie) {
+            for (const PieSlice& slice : static_cast<const PieSeries*>(s)->slices()) {
+                char share[32];
+                std::snprintf(share, sizeof share, "%.1f", slice.share);
+                std::string percent = share;
+                if (percent.size() > 2 && percent.compare(percent.size() - 2, 2, ".0") == 0)
+                    percent.resize(percent.size() - 2);
+                add(spaced(slice.label, BarValueText(slice.value)) + " (" + percent + "%)");
+            }
+            continue;
+        }
+        std::string bars;
+        for (const ChartPoint& p : s->points())
+            bars += (bars.empty() ? "" : ", ") + spaced(p.label, BarValueText(p.value));
+        if (!bars.empty())
+            add(s->title.empty() ? bars : s->title + ": " + bars);
+    }
+    return r;
+}
+
 Rect PrintArea(const Rect& page, const ChartMargins& m) {
     int left = page.width * m.left / 100, right = page.width * m.right / 100;
     int top = page.height * m.top / 100, bottom = page.height * m.bottom / 100;

@@ -97,6 +97,14 @@ toolkit::Point RimPoint(toolkit::Point centre, double radiusX, double radiusY, d
 // A bar's value as its mark shows it: at most three decimals, no trailing zeros.
 std::string BarValueText(double value);
 
+// What a screen reader reads of a chart: its name (the title) and its value, the slices
+// of its pie ("label value (share%)") and its bar series ("title: label value, ..."), in the
+// order they are drawn, "; " between them.
+struct ChartReading {
+    std::string name, value;
+};
+ChartReading ReadChart(const toolkit::Chart& chart);
+
 // The part of a page a chart is printed in: the page less its margins in percent.
 toolkit::Rect PrintArea(const toolkit::Rect& page, const toolkit::ChartMargins& margins);
 

@@ -6,6 +6,7 @@
 
 #include "toolkit/control.h"
 #include "toolkit/menu.h"
+#include "toolkit/page_control.h"
 #include "toolkit/toolkit.h"
 #include "win32ui/control_binding.h"
 #include "win32ui/ui_gdi.h"
@@ -538,6 +539,44 @@ void FormWindow::place() {
     sizing_ = false;
 }
 
+RECT FormWindow::maximizedRect() const {
+    // The work area of the window's screen, its sizing frame just outside, as the system
+    // places a maximized window with a title bar.
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &screen))
+        r = screen.rcWork;
+    DWORD s = style();
+    if ((s & WS_CAPTION) == WS_CAPTION)
+        s &= ~WS_BORDER;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, s, FALSE, exStyle());
+    return RECT{r.left + frame.left, r.top + frame.top, r.right + frame.right,
+                r.bottom + frame.bottom};
+}
+
+void FormWindow::showMaximized() {
+    // The window takes its maximized size while still hidden, and keeps its own size to
+    // restore to. Where the window manager does the maximizing (Wine on X), a system
+    // without one would otherwise show the window at its restored size with the layout of
+    // the maximized one, cut at the right and the bottom.
+    WINDOWPLACEMENT normal{};
+    normal.length = sizeof normal;
+    bool haveNormal = GetWindowPlacement(hwnd_, &normal) != FALSE;
+    RECT full = maximizedRect();
+    sizing_ = true;
+    SetWindowPos(hwnd_, nullptr, full.left, full.top, full.right - full.left,
+                 full.bottom - full.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    sizing_ = false;
+    ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+    if (haveNormal) {
+        normal.flags = 0;
+        normal.showCmd = SW_SHOWMAXIMIZED;
+        SetWindowPlacement(hwnd_, &normal);
+    }
+}
+
 void FormWindow::userSized() {
     // The user (or the system: a maximized window, a menu bar that wraps) sized the window:
     // the form learns its client area, lays its controls out for it (the windows follow
@@ -569,6 +608,8 @@ void FormWindow::syncVisible(int blendMs) {
             // Some systems answer without showing it.
             if (!IsWindowVisible(hwnd_))
                 ShowWindow(hwnd_, SW_SHOW);
+        } else if (form_->maximized && !IsZoomed(hwnd_)) {
+            showMaximized();
         } else {
             ShowWindow(hwnd_, form_->maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
         }
@@ -594,6 +635,49 @@ bool FormWindow::pressDefaultOrCancel(int key) {
     return false;
 }
 
+PageControl* FormWindow::pageControlFor(HWND focus) const {
+    // The page control the focus is in, else the form's one page control with tabs.
+    PageControl* only = nullptr;
+    int withTabs = 0;
+    for (Control* c : form_->controls()) {
+        if (c->kind() != ControlKind::PageControl || !c->visible() || !c->enabled())
+            continue;
+        ControlBinding* b = bindingFor(*c);
+        if (!b || !IsWindowVisible(b->hwnd()))
+            continue;
+        auto* pages = static_cast<PageControl*>(c);
+        if (focus && (focus == b->hwnd() || IsChild(b->hwnd(), focus)))
+            return pages;
+        int tabs = 0;
+        for (TabSheet* s : pages->pages())
+            tabs += s->tabVisible();
+        if (tabs > 1) {
+            only = pages;
+            ++withTabs;
+        }
+    }
+    return withTabs == 1 ? only : nullptr;
+}
+
+bool FormWindow::turnPage(MSG& msg, int key, bool shift) {
+    HWND focus = GetFocus();
+    if (focus && (SendMessageW(focus, WM_GETDLGCODE, WPARAM(key), reinterpret_cast<LPARAM>(&msg)) &
+                  (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)))
+        return false;
+    PageControl* pages = pageControlFor(focus);
+    if (!pages)
+        return false;
+    bool forward = key == VK_TAB ? !shift : key == VK_NEXT;
+    bool wasInside = focus && IsChild(bindingFor(*pages)->hwnd(), focus);
+    dispatch([pages, forward] { pages->userSelectNext(forward); });
+    // The focus must not stay on a page that went: it goes to the tabs, as in a property
+    // sheet.
+    if (form_)
+        if (ControlBinding* b = bindingFor(*pages); b && wasInside && !IsWindowVisible(focus))
+            SetFocus(b->hwnd());
+    return true;
+}
+
 bool FormWindow::preTranslate(MSG& msg) {
     if (!form_)
         return false;
@@ -614,6 +698,11 @@ bool FormWindow::preTranslate(MSG& msg) {
                     return true;
                 }
             }
+        // Ctrl+Tab / Ctrl+Shift+Tab (and Ctrl+Page Down / Up) go round the pages, as in a
+        // property sheet, unless the focused control wants the key for itself.
+        bool pageKey = key == VK_TAB || key == VK_NEXT || key == VK_PRIOR;
+        if (msg.message == WM_KEYDOWN && pageKey && ctrl && !alt && turnPage(msg, key, shift))
+            return true;
         if (msg.message == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE) && !ctrl && !alt) {
             HWND focus = GetFocus();
             std::wstring focusClass = focus ? classOf(focus) : L"";

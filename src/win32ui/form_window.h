@@ -11,6 +11,10 @@
 
 #include "win32ui/windows_api.h"
 
+namespace toolkit {
+class PageControl;
+}
+
 namespace win32ui {
 
 class ControlBinding;
@@ -62,9 +66,15 @@ private:
     void applyGeometry();
     void place();
     void userSized();
+    // Where the window lies when maximized, and showing it so.
+    RECT maximizedRect() const;
+    void showMaximized();
     void command(int id);
     void updateMenuStates(HMENU menu);
     bool pressDefaultOrCancel(int key);
+    toolkit::PageControl* pageControlFor(HWND focus) const;
+    // Ctrl+Tab and its kin on a page control: true when a page was turned.
+    bool turnPage(MSG& msg, int key, bool shift);
     DWORD style() const;
     DWORD exStyle() const;
 

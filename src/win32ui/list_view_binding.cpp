@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/menu.h"
+#include "win32ui/pictures.h"
 #include "win32ui/system_images.h"
 #include "win32ui/ui_gdi.h"
 #include "win32ui/ui_text.h"
@@ -429,7 +430,9 @@ LRESULT ListViewBinding::customDraw(NMLVCUSTOMDRAW& draw) {
         }
         draw.clrText =
             s.textColor == Color::None ? GetSysColor(COLOR_WINDOWTEXT) : colorRef(s.textColor);
-        draw.clrTextBk = s.background == Color::None ? CLR_DEFAULT : colorRef(s.background);
+        // Over a backdrop the rows have no background of their own.
+        COLORREF plain = backdrop_.empty() ? CLR_DEFAULT : CLR_NONE;
+        draw.clrTextBk = s.background == Color::None ? plain : colorRef(s.background);
         HFONT base = HFONT(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
         if (!s.strikeOut && !s.bold) {
             // The cell before may have left its struck-out font selected.
@@ -539,9 +542,45 @@ bool ListViewBinding::ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT
     std::shared_ptr<bool> alive = alive_;
     ++depth_;
     result = DefSubclassProc(h, msg, wp, lp);
-    if (*alive && --depth_ == 0)
+    if (!*alive)
+        return true;
+    // The control scrolls by moving what it drew, the backdrop with it: it is drawn again
+    // where it stays.
+    if (!backdrop_.empty()) {
+        POINT now{GetScrollPos(hwnd_, SB_HORZ), GetScrollPos(hwnd_, SB_VERT)};
+        if (now.x != scrolled_.x || now.y != scrolled_.y) {
+            scrolled_ = now;
+            InvalidateRect(hwnd_, nullptr, TRUE);
+        }
+    }
+    if (--depth_ == 0)
         takeSelectionIfPending();
     return true;
+}
+
+void ListViewBinding::setBackdrop(const std::string& pictureKey, int width, int height) {
+    backdrop_ = pictureKey;
+    backdropSize_ = SIZE{toDevice(width), toDevice(height)};
+    // The control draws no background; the rows' text has none either.
+    COLORREF none = backdrop_.empty() ? GetSysColor(COLOR_WINDOW) : CLR_NONE;
+    SendMessageW(hwnd_, LVM_SETBKCOLOR, 0, LPARAM(none));
+    SendMessageW(hwnd_, LVM_SETTEXTBKCOLOR, 0, LPARAM(none));
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void ListViewBinding::paintBackground(HDC dc) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    // Below the column titles, where the rows begin.
+    int top = 0;
+    HWND header = HWND(SendMessageW(hwnd_, LVM_GETHEADER, 0, 0));
+    if (header && IsWindowVisible(header) && list_ && list_->viewStyle() == ViewStyle::Report) {
+        RECT h;
+        GetWindowRect(header, &h);
+        top = h.bottom - h.top;
+    }
+    drawPicture(dc, RECT{0, top, backdropSize_.cx, top + backdropSize_.cy}, backdrop_);
 }
 
 LRESULT ListViewBinding::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
@@ -549,6 +588,19 @@ LRESULT ListViewBinding::handle(UINT msg, WPARAM wp, LPARAM lp, bool& done) {
         return 0;
     ListView* list = list_;
     switch (msg) {
+    case WM_ERASEBKGND:
+        if (backdrop_.empty())
+            return 0;
+        paintBackground(HDC(wp));
+        done = true;
+        return 1;
+    case WM_PRINTCLIENT:
+        // Drawn into a picture (WM_PRINT): the backdrop first, then the rows over it.
+        if (backdrop_.empty() || !(lp & PRF_ERASEBKGND))
+            return 0;
+        paintBackground(HDC(wp));
+        done = true;
+        return DefSubclassProc(hwnd_, msg, wp, lp & ~LPARAM(PRF_ERASEBKGND));
     case WM_TIMER:
         if (wp == kAppendTimer) {
             flushRows();
@@ -654,6 +706,14 @@ namespace {
 [[maybe_unused]] const bool registered = registerBinding(
     ControlKind::ListView, [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
         return std::make_unique<ListViewBinding>(static_cast<ListView&>(c), parent);
+    });
+
+// The analyzer's entry list: its rows stand on the side panel's picture.
+[[maybe_unused]] const bool entryList = registerCustomBinding(
+    "TFrm_Main", "ListView", [](Control& c, HWND parent) -> std::unique_ptr<ControlBinding> {
+        auto b = std::make_unique<ListViewBinding>(static_cast<ListView&>(c), parent);
+        b->setBackdrop("analyzer.side", 238, 208);
+        return b;
     });
 
 } // namespace

@@ -35,6 +35,10 @@ public:
     // rows come, change or scroll into sight, and at once on this call.
     void fitColumns();
     static constexpr UINT kFitDelayMs = 60;
+    // A picture (a key of pictures.h) beneath the rows at the top left of the rows' area,
+    // `width` x `height` layout pixels; the rows then have no background of their own. It
+    // stays where it is while the rows scroll over it.
+    void setBackdrop(const std::string& pictureKey, int width, int height);
 
 protected:
     void apply(toolkit::Property p) override;
@@ -62,6 +66,7 @@ private:
     bool toggleAt(POINT client);
     void fitSoon();
     void attachImages();
+    void paintBackground(HDC dc);
 
     toolkit::ListView* list_;
     int rowListener_ = 0;
@@ -80,6 +85,9 @@ private:
     std::vector<bool> userSized_; // per column: the user gave it its width
     bool sizing_ = false;         // this binding is sizing the columns
     bool fitPending_ = false;     // the timer that fits the columns is set
+    std::string backdrop_;        // the picture beneath the rows; empty: none
+    SIZE backdropSize_{0, 0};
+    POINT scrolled_{0, 0}; // the scroll position the backdrop was last drawn for
 };
 
 } // namespace win32ui

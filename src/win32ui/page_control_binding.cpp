@@ -48,8 +48,15 @@ void PageControlBinding::showCurrent() {
     for (std::size_t t = 0; t < tabPages_.size(); ++t)
         if (tabPages_[t] == pages_.activePageIndex())
             tab = int(t);
-    if (int(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0)) != tab)
-        SendMessageW(hwnd_, TCM_SETCURSEL, WPARAM(tab), 0);
+    int chosen = int(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0));
+    int marked = int(SendMessageW(hwnd_, TCM_GETCURFOCUS, 0, 0));
+    if (chosen == tab && (tab < 0 || marked == tab))
+        return;
+    // The focus mark goes with the chosen tab (tabs made afresh may have chosen the first
+    // and left the mark where it was): chosen anew, both move.
+    if (chosen == tab)
+        SendMessageW(hwnd_, TCM_SETCURSEL, WPARAM(-1), 0);
+    SendMessageW(hwnd_, TCM_SETCURSEL, WPARAM(tab), 0);
 }
 
 bool PageControlBinding::parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

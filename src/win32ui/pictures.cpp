@@ -336,6 +336,29 @@ void aboutBackground(HDC dc, const Box& r) {
         }
 }
 
+// The analyzer's side panel picture, which its entry list also shows beneath the rows: a
+// pale wash with a faint pie at the lower right, light enough for text over it.
+void analyzerSide(HDC dc, const Box& r) {
+    gradient(dc, r, {0xe4, 0xee, 0xfb}, {0xfb, 0xfd, 0xff}, true);
+    const double radius = std::min(r.width, r.height) * 0.3;
+    const double cx = r.right() - radius * 1.3, cy = r.bottom() - radius * 1.3;
+    const Rgb tints[] = {{0xd2, 0xe2, 0xf7}, {0xdc, 0xee, 0xe0}, {0xf6, 0xee, 0xd2}};
+    const double stops[] = {0, 150, 260, 360};
+    for (int i = 0; i < 3; ++i) {
+        Tools t(dc);
+        t.pen({0xc4, 0xd4, 0xec}, 1);
+        t.brush(tints[i]);
+        // Clockwise from twelve o'clock, as the program's pies go.
+        auto at = [&](double degrees) {
+            double a = (90 - degrees) * std::numbers::pi / 180;
+            return POINT{px(cx + std::cos(a) * radius), px(cy - std::sin(a) * radius)};
+        };
+        POINT from = at(stops[i + 1]), to = at(stops[i]); // GDI draws counter-clockwise
+        Pie(dc, px(cx - radius), px(cy - radius), px(cx + radius), px(cy + radius), from.x, from.y,
+            to.x, to.y);
+    }
+}
+
 // The update component's pictures: the download window's tall strip with a downward arrow,
 // and the round icons of its question and of its credentials dialog.
 void updateStrip(HDC dc, const Box& r) {
@@ -374,6 +397,7 @@ const std::map<std::string, Painter>& painters() {
         {"wizard.background", background},
         {"tips.strip", tipsStrip},
         {"about.background", aboutBackground},
+        {"analyzer.side", analyzerSide},
         {"update.wizard", updateStrip},
         {"update.question",
          [](HDC dc, const Box& r) {

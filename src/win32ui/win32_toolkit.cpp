@@ -23,6 +23,12 @@ constexpr UINT kPostedMessage = WM_APP + 1;
 constexpr UINT kCallMessage = WM_APP + 2;
 constexpr UINT kTrayMessage = WM_APP + 3;
 
+// What the task bar tells every top-level window when it starts.
+UINT taskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
 bool isLive(const Form* f) {
     const auto& all = Form::all();
     return std::find(all.begin(), all.end(), f) != all.end();
@@ -198,6 +204,10 @@ LRESULT Win32Toolkit::helperMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     default:
+        // A task bar that (re)starts has no icons: they are added again.
+        if (msg == taskbarCreatedMessage())
+            for (auto& [form, icon] : trayIcons_)
+                addTrayIcon(icon);
         break;
     }
     return DefWindowProcW(helper_, msg, wp, lp);
@@ -633,13 +643,13 @@ bool Win32Toolkit::timerRunning(const Timer& t) const {
 }
 
 void Win32Toolkit::setNotificationIcon(Form& form, unsigned message, bool shown) {
-    NOTIFYICONDATAW nid{};
-    nid.cbSize = sizeof nid;
-    nid.hWnd = helper_;
     auto it = trayIcons_.find(&form);
     if (!shown) {
         if (it == trayIcons_.end())
             return;
+        NOTIFYICONDATAW nid{};
+        nid.cbSize = sizeof nid;
+        nid.hWnd = helper_;
         nid.uID = it->second.id;
         Shell_NotifyIconW(NIM_DELETE, &nid);
         trayIcons_.erase(it);
@@ -647,14 +657,32 @@ void Win32Toolkit::setNotificationIcon(Form& form, unsigned message, bool shown)
     }
     if (it != trayIcons_.end())
         return;
-    nid.uID = nextTrayId_++;
+    TrayIcon icon{nextTrayId_++, message, toWide(form.caption())};
+    // Kept even when the task bar is not there yet (or restarting): it is added again when
+    // the task bar says it has started.
+    trayIcons_[&form] = icon;
+    addTrayIcon(icon);
+}
+
+bool Win32Toolkit::addTrayIcon(const TrayIcon& icon) {
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = helper_;
+    nid.uID = icon.id;
     nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     nid.uCallbackMessage = kTrayMessage;
     nid.hIcon = programIcon();
-    std::wstring tip = toWide(form.caption()).substr(0, std::size(nid.szTip) - 1);
+    std::wstring tip = icon.tip.substr(0, std::size(nid.szTip) - 1);
     std::copy(tip.begin(), tip.end(), nid.szTip);
-    if (Shell_NotifyIconW(NIM_ADD, &nid))
-        trayIcons_[&form] = {nid.uID, message};
+    return Shell_NotifyIconW(NIM_ADD, &nid) != FALSE;
+}
+
+std::optional<Win32Toolkit::NotificationIcon>
+Win32Toolkit::notificationIcon(const Form& form) const {
+    auto it = trayIcons_.find(&form);
+    if (it == trayIcons_.end())
+        return std::nullopt;
+    return NotificationIcon{helper_, it->second.id, kTrayMessage};
 }
 
 } // namespace win32ui

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "toolkit/toolkit.h"
@@ -79,6 +80,15 @@ public:
     bool timerRunning(const toolkit::Timer& t) const;
     // The toolkit's own hidden window (for tests).
     HWND helperWindow() const { return helper_; }
+    // Where a form's notification icon speaks: the window its mouse messages go to, the
+    // icon's id and the message (the mouse message in its lParam), as the task bar sends
+    // them. None while the form shows no icon.
+    struct NotificationIcon {
+        HWND window;
+        UINT id;
+        UINT message;
+    };
+    std::optional<NotificationIcon> notificationIcon(const toolkit::Form& form) const;
     // Whether a quit was asked for (WM_QUIT): every loop ends.
     bool quitting() const { return quitting_; }
 
@@ -121,7 +131,9 @@ private:
     struct TrayIcon {
         UINT id;
         unsigned message;
+        std::wstring tip;
     };
+    bool addTrayIcon(const TrayIcon& icon);
     std::map<const toolkit::Form*, TrayIcon> trayIcons_;
     UINT nextTrayId_ = 1;
     // Bindings and windows whose models went, destroyed on the next turn of the loop.

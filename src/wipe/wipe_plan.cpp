@@ -91,7 +91,7 @@ Tally below(TreeListing& listing, TreeListing::Node& node, const TWipePump& pump
         t.unlisted = true;
         return t;
     }
-    const std::string& d = TreeListing::path(node);
+    const std::string d(TreeListing::path(node));
     std::size_t k = 0;
     for (const ListedFolder::Item& item : listed->items) {
         pumpNow(pump);

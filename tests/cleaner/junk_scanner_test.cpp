@@ -28,7 +28,7 @@ struct RecordingSink : JunkScanSink {
     void AddEmptyFolder(TJunkRow row, Place place) override {
         rows.insert(rows.begin() + std::ptrdiff_t(place.index), std::move(row));
     }
-    void EnteredFolder(const std::string& folder) override { folders.push_back(folder); }
+    void EnteredFolder(std::string_view folder) override { folders.emplace_back(folder); }
     void CountsChanged() override {}
     void ScannedFile(std::string_view) override {}
     void Pump(bool) override {

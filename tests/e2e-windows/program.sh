@@ -20,8 +20,9 @@ printf '0123456789' >"$C/WINDOWS/TEMP/junk.tmp"
 : >"$C/WINDOWS/marker"
 : >"$C/data/e1.log"
 : >"$C/data/e2.log"
-head -c 300000 /dev/zero >"$C/docs/report.doc"
-head -c 100000 /dev/zero >"$C/docs/notes.txt"
+# The pie of a folder counts its files in whole megabytes: 3 and 1 of them.
+truncate -s 3M "$C/docs/report.doc"
+truncate -s 1M "$C/docs/notes.txt"
 export QUORCLEANER_MACHINE_ROOT="$(windows_path "$WORK/machine")"
 FOLDER="$WORK/program"
 mkdir -p "$FOLDER"
@@ -35,6 +36,25 @@ ANALYZER_TITLE="WindowsKestrane --- 磁盘目录空间分析"
 # The analyzer's caption from under a second after it opens.
 ANALYZER_LATER_TITLE="Tessaly --- 2008Brisa  "
 OPTIONS_TITLE="高级选项"
+
+# How many pixels of the screen have the colour R G B.
+screen_pixels() {
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:  # P6, width, height, maximum, each after blanks
+    while data[at:at + 1].isspace():
+        at += 1
+    start = at
+    while not data[at:at + 1].isspace():
+        at += 1
+    fields.append(data[start:at])
+pixels = data[at + 1:]
+colour = bytes(int(v) for v in sys.argv[1:4])
+print(sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] == colour))
+' "$1" "$2" "$3"
+}
 
 # A first run: the start window, and its settings written when it closes. Zero-byte files
 # and empty folders are then asked for.
@@ -118,9 +138,23 @@ if has_binding ListView; then
     xdotool key --window "$analyzer" Return
     sleep 2
     shot analyzer-folder
-    # The chart bar sits at the bottom of the window, above the status bar.
+    # The window opens maximized, and without a window manager too all of it is on the
+    # screen: the chart area (236 pixels) above the status bar, its tool bar at its top.
     eval "$(xdotool getwindowgeometry --shell "$analyzer")"
-    click_in "$analyzer" 39 $((HEIGHT - 61))
+    [ "$WIDTH" -ge 1300 ] || fail "the analyzer opened $WIDTH pixels wide, not maximized"
+    bar=$((HEIGHT - 244))
+    # Its refresh button draws the pie of the folder shown: notes.txt, listed first, a
+    # quarter in the palette's first colour (red), report.doc three quarters in its second
+    # (green).
+    click_in "$analyzer" $((WIDTH - 348)) $bar
+    sleep 2
+    shot analyzer-pie
+    red=$(screen_pixels 255 0 0)
+    green=$(screen_pixels 0 128 0)
+    [ "$red" -gt 1000 ] && [ "$green" -gt 3000 ] && [ "$green" -gt $((2 * red)) ] ||
+        fail "no pie of C:\\docs in the analyzer ($red red and $green green pixels)"
+    # Its scan button hands the folder to the cleaner.
+    click_in "$analyzer" 39 $bar
     scanning="$(wait_for_window "Varnholt  ---  Is Scanning Direcotry [C:\\docs\\]  " 20)" ||
         fail "the analyzer did not hand C:\\docs to the cleaner"
     wait_for_window "$BOX_TITLE" 30 >/dev/null || fail "no summary box after the scan of C:\\docs"

@@ -10,6 +10,7 @@
 
 #include "common/file_time.h"
 #include "platform/platform.h"
+#include "platform/posix/folder_handle.h"
 #include "support/mount_stand_in.h"
 #include "support/temp_machine.h"
 
@@ -280,4 +281,20 @@ TEST(ListFolder, AnOpenFolderDoesNotOpenWhereAnotherMountBegins) {
     EXPECT_FALSE(files().openFolder(*t.value(), "other", "C:\\t\\other"));
     EXPECT_FALSE(files().openFolder(*t.value(), "loop", "C:\\t\\loop"));
     EXPECT_TRUE(files().openFolder(*t.value(), "plain", "C:\\t\\plain"));
+}
+
+// A reader kept for the next folder lets go of the room a large one needed: each thread
+// that lists keeps one for as long as it lives.
+TEST(ListFolder, AReaderLetsGoOfWhatALargeFolderNeeded) {
+    testsupport::TempMachine m;
+    fs::path big = m.makeDir("C:\\big");
+    for (int i = 0; i < 3000; ++i)
+        std::ofstream(big / ("f" + std::to_string(i)));
+    posix::Descriptor fd = posix::openFolder(AT_FDCWD, big.c_str(), false);
+    ASSERT_TRUE(fd);
+    posix::FolderReader reader;
+    ASSERT_TRUE(reader.read(fd.get()));
+    EXPECT_EQ(reader.names().size(), 3000u);
+    reader.trim(1, 1024);
+    EXPECT_LE(reader.names().capacity(), 1024u);
 }

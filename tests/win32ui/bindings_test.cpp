@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "toolkit/combo_box.h"
 #include "toolkit/control.h"
@@ -293,4 +295,71 @@ TEST_F(Bound, AClickThatDestroysTheFormOfItsButtonEndsSoundly) {
     SendMessageW(hwnd(*f, f->cbLast), BM_CLICK, 0, 0);
     EXPECT_FALSE(f);
     tk.processMessages();
+}
+
+namespace {
+
+// The size each top-level window has when it comes on the screen, and the size it comes
+// with.
+struct Showing {
+    HWND hwnd;
+    SIZE before, after;
+};
+std::vector<Showing> showings;
+LRESULT CALLBACK watchShows(int code, WPARAM wp, LPARAM lp) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && m->message == WM_WINDOWPOSCHANGING && !GetParent(m->hwnd)) {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(m->lParam);
+        if (pos->flags & SWP_SHOWWINDOW) {
+            RECT r;
+            GetWindowRect(m->hwnd, &r);
+            SIZE before{r.right - r.left, r.bottom - r.top};
+            showings.push_back(
+                {m->hwnd, before, (pos->flags & SWP_NOSIZE) ? before : SIZE{pos->cx, pos->cy}});
+        }
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+} // namespace
+
+TEST_F(Bound, AMaximizedFormHasItsFullSizeBeforeItShowsAndRestoresToItsOwn) {
+    // Where a window manager does the maximizing (Wine on X), a system without one keeps the
+    // size the window had when it showed: that must already be the maximized one.
+    struct Big : Form {
+        Big() : Form("TBig"), Btn_Right(this, "Btn_Right") {
+            borderStyle = BorderStyle::Sizeable;
+            maximized = true;
+            setClientSize(500, 300);
+            Btn_Right.setBounds(410, 10, 80, 24);
+            Btn_Right.setAnchors(AnchorsTopRight);
+        }
+        Button Btn_Right;
+    } f;
+    showings.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watchShows, nullptr, GetCurrentThreadId());
+    f.show();
+    tk.processMessages();
+    UnhookWindowsHookEx(hook);
+    HWND h = hwnd(f);
+    EXPECT_TRUE(IsZoomed(h));
+    RECT now;
+    GetWindowRect(h, &now);
+    ASSERT_FALSE(showings.empty());
+    EXPECT_EQ(showings.front().hwnd, h);
+    EXPECT_EQ(showings.front().before.cx, showings.front().after.cx) << "shown at another width";
+    EXPECT_EQ(showings.front().before.cy, showings.front().after.cy) << "shown at another height";
+    EXPECT_EQ(showings.front().after.cx, now.right - now.left);
+    RECT client;
+    GetClientRect(h, &client);
+    EXPECT_EQ(f.clientWidth(), client.right);
+    EXPECT_EQ(f.Btn_Right.bounds().right(), client.right - 10) << "laid out for the full width";
+    // Restored, it has the size it was made with.
+    ShowWindow(h, SW_RESTORE);
+    tk.processMessages();
+    GetClientRect(h, &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 300);
+    EXPECT_EQ(f.clientWidth(), 500);
+    f.hide();
 }

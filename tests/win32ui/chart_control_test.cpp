@@ -12,6 +12,9 @@
 #include "win32ui/chart_control.h"
 #include "win32ui/chart_layout.h"
 #include "win32ui/chart_output.h"
+#include "win32ui/ui_text.h"
+
+#include <oleacc.h>
 
 using namespace toolkit;
 using namespace win32ui;
@@ -359,6 +362,69 @@ TEST(ChartBinding, AChangedModelIsDrawnAgain) {
     }
     EXPECT_EQ(draws, before + 1);
     EXPECT_EQ(w.drawn().wedges.size(), 52u);
+}
+
+TEST(ChartBinding, AScreenReaderReadsTheTitleAndTheSlicesOrTheBars) {
+    // Asked as a screen reader asks: the window's accessible object, over COM.
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HostWindow host;
+    PieChart pie({50, 30, 10, 10}, 14);
+    DriveChart drives;
+    struct Case {
+        const char* label;
+        Chart& chart;
+        std::string name, value;
+    } cases[] = {
+        {"a pie, small slices grouped", pie.chart, "目录空间分析",
+         "folder1 50 (50%); folder2 30 (30%); Other 20 (20%)"},
+        {"two bar series", drives.chart, "",
+         "条柱1       : 磁盘大小: C:\\ 40000, D:\\ 20000, E:\\ 5000; "
+         "条柱2: 剩余空间: C:\\ 10000, D:\\ 15000, E:\\ 100"},
+    };
+    auto read = [](IAccessible* a, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR text = nullptr;
+        std::string out = (a->*get)(self, &text) == S_OK && text ? toUtf8(text) : "";
+        SysFreeString(text);
+        return out;
+    };
+    for (Case& c : cases) {
+        ChartBinding w(c.chart, host.hwnd);
+        c.chart.setBounds(kArea);
+        w.refresh();
+        EXPECT_EQ(windowText(w.hwnd()), c.name) << c.label;
+        IAccessible* a = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(w.hwnd(), DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&a)),
+                  S_OK)
+            << c.label;
+        EXPECT_EQ(read(a, &IAccessible::get_accName), c.name) << c.label;
+        EXPECT_EQ(read(a, &IAccessible::get_accValue), c.value) << c.label;
+        VARIANT self, role;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        VariantInit(&role);
+        EXPECT_EQ(a->get_accRole(self, &role), S_OK);
+        EXPECT_EQ(role.lVal, ROLE_SYSTEM_CHART) << c.label;
+        a->Release();
+    }
+    // A changed chart reads as it is now, a new title too.
+    ChartBinding w(pie.chart, host.hwnd);
+    pie.chart.setTitle("C:\\docs");
+    pie.pie.clear();
+    pie.pie.add(3, "report.doc");
+    pie.pie.add(1, "notes.txt");
+    IAccessible* a = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(w.hwnd(), DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&a)),
+              S_OK);
+    EXPECT_EQ(read(a, &IAccessible::get_accName), "C:\\docs");
+    EXPECT_EQ(read(a, &IAccessible::get_accValue), "report.doc 3 (75%); notes.txt 1 (25%)");
+    a->Release();
+    if (SUCCEEDED(com))
+        CoUninitialize();
 }
 
 TEST(ChartFiles, SavedPicturesHaveTheFormatTheirNameAsksFor) {

@@ -190,6 +190,69 @@ TEST_F(PageControlTest, ATabClickShowsItsPageUnlessRefusedAndHiddenTabsAreLeftOu
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(PageControlTest, CtrlTabTurnsThePagesAsInAPropertySheet) {
+    PageControl pc(&form, "Pc_Project");
+    pc.setBounds(0, 0, 400, 300);
+    TabSheet a(&form, "TsA"), b(&form, "TsB"), c(&form, "TsC");
+    for (TabSheet* s : {&a, &b, &c})
+        pc.addPage(*s);
+    b.setTabVisible(false);
+    Edit name(&form, "EdName");
+    name.setParentName("TsA");
+    name.setBounds(10, 10, 120, 22);
+    Memo notes(&form, "MmNotes");
+    notes.setParentName("TsC");
+    notes.setBounds(10, 10, 200, 100);
+    Button ok(&form, "BtnOk");
+    ok.setBounds(420, 10, 80, 24);
+    show();
+    HWND tabs = bindingOf<PageControlBinding>(pc).hwnd();
+    // A key as the user presses it, with Ctrl (and Shift) held: through the queue and the
+    // form's own key handling.
+    auto press = [&](HWND on, UINT vk, bool shift) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SetFocus(on);
+        PostMessageW(on, WM_KEYDOWN, vk, 1);
+        tk->processMessages();
+        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    HWND edit = bindingOf<ControlBinding>(name).hwnd();
+    HWND button = bindingOf<ControlBinding>(ok).hwnd();
+
+    struct Case {
+        const char* label;
+        UINT vk;
+        bool shift;
+        int page; // the page shown afterwards
+    } cases[] = {
+        {"Ctrl+Tab skips the page without a tab", VK_TAB, false, 2},
+        {"Ctrl+Tab goes round to the first", VK_TAB, false, 0},
+        {"Ctrl+Shift+Tab goes back round", VK_TAB, true, 2},
+        {"Ctrl+Page Up goes back", VK_PRIOR, false, 0},
+        {"Ctrl+Page Down goes on", VK_NEXT, false, 2},
+    };
+    for (const Case& k : cases) {
+        press(button, k.vk, k.shift);
+        EXPECT_EQ(pc.activePageIndex(), k.page) << k.label;
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), k.page == 2 ? 1 : 0) << k.label;
+        EXPECT_EQ(SendMessageW(tabs, TCM_GETCURFOCUS, 0, 0), k.page == 2 ? 1 : 0) << k.label;
+        EXPECT_EQ(GetFocus(), button) << "a control beside the pages keeps the focus";
+    }
+    // A multi-line text wants its Ctrl+Tab.
+    press(bindingOf<ControlBinding>(notes).hwnd(), VK_TAB, false);
+    EXPECT_EQ(pc.activePageIndex(), 2);
+    // The focus on a page that goes moves to the tabs.
+    pc.setActivePageIndex(0);
+    press(edit, VK_TAB, false);
+    EXPECT_EQ(pc.activePageIndex(), 2);
+    EXPECT_EQ(GetFocus(), tabs);
+}
+
 using SplitterTest = FrameTest;
 
 TEST_F(SplitterTest, DraggingTheBarSizesTheControlBesideItWithinTheLimits) {

@@ -1,6 +1,7 @@
 // The list view on the system's control: an owner-data list that asks the model for what it
 // shows, the selection both ways, check marks, header clicks, type-ahead, keys and styles.
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "toolkit/list_view.h"
 #include "win32ui/list_view_binding.h"
+#include "win32ui/pictures.h"
+#include "win32ui/ui_gdi.h"
 
 using namespace toolkit;
 using win32ui::ListViewBinding;
@@ -348,3 +351,87 @@ TEST_F(ListViewTest, ColumnsGrowToTheTextsInSightAndNeverBelowTheFormsWidths) {
 }
 
 } // namespace
+
+namespace {
+
+// What `draw` draws into a picture of `size`: the colour at a point as 0x00RRGGBB.
+struct Drawing {
+    int width, height;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] & 0xFFFFFF;
+    }
+};
+template <class F> Drawing drawn(SIZE size, F draw) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size.cx;
+    bi.bmiHeader.biHeight = -size.cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    draw(dc);
+    GdiFlush();
+    Drawing d{size.cx, size.cy, {}};
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    d.pixels.assign(p, p + std::size_t(size.cx) * std::size_t(size.cy));
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return d;
+}
+
+} // namespace
+
+TEST_F(ListViewTest, TheRowsStandOnABackdropThatStaysAtTheTopLeftWhileTheyScroll) {
+    Virtual data(lv, 100000);
+    lv.onCustomDraw = [](int, int, ItemStyle&) {}; // as the entry list, which has its colours
+    ListViewBinding& w = bind();
+    w.setBackdrop("analyzer.side", 238, 208);
+    HWND h = w.hwnd();
+    RECT client;
+    GetClientRect(h, &client);
+    SIZE size{client.right, client.bottom};
+    RECT header;
+    GetWindowRect(HWND(SendMessageW(h, LVM_GETHEADER, 0, 0)), &header);
+    int top = header.bottom - header.top;
+    Drawing picture = drawn(size, [&](HDC dc) {
+        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+        win32ui::drawPicture(dc, RECT{0, top, win32ui::toDevice(238), top + win32ui::toDevice(208)},
+                             "analyzer.side");
+    });
+    auto list = [&] {
+        return drawn(size, [&](HDC dc) {
+            SendMessageW(h, WM_PRINT, WPARAM(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        });
+    };
+    // Beside the text of the fifth row, inside the picture; and right of every column.
+    RECT row{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(h, LVM_GETITEMRECT, 4, LPARAM(&row));
+    POINT beside{150, (row.top + row.bottom) / 2}, past{row.right + 20, beside.y};
+    ASSERT_LT(beside.y, top + win32ui::toDevice(208));
+    ASSERT_LT(past.x, size.cx);
+    ASSERT_NE(picture.at(beside.x, beside.y), 0xFFFFFFu) << "the picture shows nothing there";
+
+    data.asked.clear();
+    Drawing shown = list();
+    EXPECT_EQ(shown.at(beside.x, beside.y), picture.at(beside.x, beside.y)) << "the row hides it";
+    EXPECT_EQ(shown.at(past.x, past.y), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+    EXPECT_LT(data.asked.size(), 100u) << "the rows in sight only";
+
+    // Scrolled a row, the control moves what it drew: all of it is drawn again, the picture
+    // where it was.
+    ValidateRect(h, nullptr);
+    SendMessageW(h, WM_VSCROLL, SB_LINEDOWN, 0);
+    RECT redrawn{};
+    GetUpdateRect(h, &redrawn, FALSE);
+    EXPECT_LE(redrawn.top, top);
+    EXPECT_EQ(redrawn.bottom, client.bottom);
+    pump();
+    EXPECT_GT(SendMessageW(h, LVM_GETTOPINDEX, 0, 0), 0);
+    EXPECT_EQ(list().at(beside.x, beside.y), picture.at(beside.x, beside.y));
+}

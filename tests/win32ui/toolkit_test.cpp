@@ -267,6 +267,75 @@ TEST_F(Win32ToolkitTest, MenuCommandsAndShortcutsRunTheirItems) {
     m.hide();
 }
 
+TEST_F(Win32ToolkitTest, TheNotificationIconsRightClickOpensARealMenuWhoseChoiceRuns) {
+    // As the analyzer's icon: a left click shows the window, a right click pops up its menu.
+    struct Tray : Form {
+        Tray()
+            : Form("TTray"), Pm_Sys(this, "Pm_Sys"), StartScan1(this, "StartScan1"), N5(this, "N5"),
+              StopScan1(this, "StopScan1"), QuitQ1(this, "QuitQ1") {
+            setCaption("托盘");
+            setClientSize(200, 100);
+            StartScan1.setCaption("开始");
+            N5.setCaption("-");
+            StopScan1.setCaption("停止");
+            StopScan1.setEnabled(false);
+            QuitQ1.setCaption("退出");
+            Pm_Sys.items = {&StartScan1, &N5, &StopScan1, &QuitQ1};
+        }
+        PopupMenu Pm_Sys;
+        MenuItem StartScan1, N5, StopScan1, QuitQ1;
+    } f;
+    constexpr unsigned kIconMessage = 4024;
+    std::vector<std::string> ran;
+    f.StartScan1.onClick = [&] { ran.push_back("start"); };
+    f.StopScan1.onClick = [&] { ran.push_back("stop"); };
+    f.QuitQ1.onClick = [&] { ran.push_back("quit"); };
+    std::vector<std::intptr_t> mouse;
+    f.onMessage = [&](unsigned msg, std::intptr_t, std::intptr_t lp) {
+        ASSERT_EQ(msg, kIconMessage);
+        mouse.push_back(lp);
+        if (lp == WM_RBUTTONDOWN)
+            f.Pm_Sys.popup(tk.cursorPos());
+    };
+    f.show();
+    tk.setNotificationIcon(f, kIconMessage, true);
+    auto icon = tk.notificationIcon(f);
+    ASSERT_TRUE(icon.has_value());
+    // What the task bar sends for the mouse on the icon.
+    auto iconSays = [&](UINT mouseMessage) {
+        PostMessageW(icon->window, icon->message, icon->id, mouseMessage);
+        tk.processMessages();
+    };
+    // Keys pressed in the menu once it is up (its own loop runs the timer).
+    auto inMenu = [&](std::vector<UINT> keys) {
+        soon(
+            [keys] {
+                HWND menu = FindWindowW(L"#32768", nullptr);
+                ASSERT_NE(menu, nullptr) << "no menu up";
+                for (UINT k : keys)
+                    PostMessageW(menu, WM_KEYDOWN, k, 0);
+            },
+            50);
+    };
+
+    iconSays(WM_MOUSEMOVE);
+    iconSays(WM_LBUTTONDOWN);
+    EXPECT_EQ(mouse, (std::vector<std::intptr_t>{WM_LBUTTONDOWN})) << "only presses reach the form";
+    // Down goes over the separator, then over the disabled item, to the last item.
+    inMenu({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    iconSays(WM_RBUTTONDOWN);
+    EXPECT_EQ(ran, std::vector<std::string>{"quit"});
+    // ESC closes the menu: nothing runs.
+    inMenu({VK_ESCAPE});
+    iconSays(WM_RBUTTONDOWN);
+    EXPECT_EQ(ran, std::vector<std::string>{"quit"});
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    EXPECT_TRUE(!menu || !IsWindowVisible(menu)) << "the menu is gone";
+    tk.setNotificationIcon(f, kIconMessage, false);
+    EXPECT_FALSE(tk.notificationIcon(f).has_value());
+    f.hide();
+}
+
 TEST_F(Win32ToolkitTest, KeyPreviewSeesKeysBeforeTheControls) {
     Dialog d;
     d.keyPreview = true;

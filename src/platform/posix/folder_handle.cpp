@@ -105,7 +105,8 @@ void FolderReader::trim(std::size_t pieces, std::size_t names) {
     if (pieces_.size() > pieces)
         pieces_.resize(pieces);
     if (names_.capacity() > names) {
-        names_ = {};
+        // Swapped with an empty list: assigning `{}` would only clear it, keeping its room.
+        Names().swap(names_);
         names_.reserve(names);
     }
 }
