@@ -521,9 +521,14 @@ void TfrmCleaning::AddRow(TJunkRow row, bool scroll) {
 }
 
 void TfrmCleaning::Pump(bool always) {
-    auto now = std::chrono::steady_clock::now();
-    if (!always && PumpSliceMs > 0 && now - lastPump_ < std::chrono::milliseconds(PumpSliceMs))
-        return;
+    if (!always && PumpSliceMs > 0) {
+        // The clock is read at every 8th call: a few entries late at most.
+        if (++pumpsUnread_ < 8)
+            return;
+        pumpsUnread_ = 0;
+        if (std::chrono::steady_clock::now() - lastPump_ < std::chrono::milliseconds(PumpSliceMs))
+            return;
+    }
     FlushView();
     toolkit::Toolkit::current().processMessages();
     lastPump_ = std::chrono::steady_clock::now();

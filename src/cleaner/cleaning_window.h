@@ -101,6 +101,9 @@ private:
     // Counts the changes that move rows (removal, sorting, a new scan).
     unsigned rowsEpoch_ = 0;
     std::chrono::steady_clock::time_point lastPump_;
+    // Pumps asked for since the clock was last read: a scan asks before every entry, and
+    // reading the clock each time costs more than most entries.
+    unsigned pumpsUnread_ = 0;
     // View state not yet handed to the controls.
     bool scrollPending_ = false;
     bool statusPending_ = false;

@@ -138,31 +138,32 @@ public:
                 }
             }
         }
+        // A step is where its state's row begins, so that a byte costs an addition and a
+        // load; a step into a state where a key ends is kHeld, the test's end.
         step_.reserve(next.size() * classes_);
         for (const auto& row : next)
             for (int to : row)
-                step_.push_back(std::uint32_t(to));
-        holds_.assign(holds.begin(), holds.end());
+                step_.push_back(holds[std::size_t(to)] ? kHeld : std::uint32_t(to) * classes_);
     }
 
     // Whether `name`, upper-cased, holds a key.
     bool held(std::string_view name) const {
         if (everything_)
             return true;
-        std::size_t state = 0;
+        std::uint32_t row = 0;
         for (char c : name) {
-            state = step_[state * classes_ + classOf_[static_cast<unsigned char>(c)]];
-            if (holds_[state])
+            row = step_[row + classOf_[static_cast<unsigned char>(c)]];
+            if (row == kHeld)
                 return true;
         }
         return false;
     }
 
 private:
-    std::size_t classes_ = 0;
+    static constexpr std::uint32_t kHeld = UINT32_MAX;
+    std::uint32_t classes_ = 0;
     std::array<std::uint16_t, 256> classOf_{};
     std::vector<std::uint32_t> step_; // by state and class
-    std::vector<std::uint8_t> holds_; // by state: a key ends here
     bool everything_ = false;
 };
 
@@ -194,9 +195,8 @@ std::string Bare(const std::string& d) {
 }
 
 // Whether a row for `path` may be listed: what the platform protects from everyone is not.
-bool Listable(const std::string& path, bool byName) {
-    return platform::junkAreas().protection(path, byName) !=
-           platform::JunkAreas::Protection::Hidden;
+bool Listable(const std::string& path) {
+    return !platform::junkAreas().hidden(path);
 }
 
 // Lists a folder for the scan. Runs on the workers: it reads the walk's own plan, never
@@ -232,6 +232,9 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
         platform::ListOptions options;
         // The scan goes into a subfolder only through this folder, which refuses mounts.
         options.mounts = !descend;
+        options.dots = false;
+        // An empty folder's row looks its dates up: most folders hold a file.
+        options.folderDetail = false;
         options.expect = [&](std::size_t entries, std::size_t nameBytes) {
             folder->items.reserve(entries);
             folder->names.reserve(nameBytes);
@@ -257,8 +260,8 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
                 item.zero = plan.zeroFiles && e.size == 0 && !MeaningfulEmptyFile(e.name);
                 if (item.junk || item.zero) {
                     path.assign(d).append(e.name);
-                    item.junk = item.junk && Listable(path, true);
-                    item.zero = item.zero && Listable(path, false);
+                    if (!Listable(path))
+                        item.junk = item.zero = false;
                 }
             } else if (item.directory && !item.link) {
                 path.assign(d).append(e.name);
@@ -271,9 +274,11 @@ TreeListing::Lister JunkLister(const TJunkScanner::Plan& plan, bool descend) {
                     subfolders.emplace_back(std::move(sub), d.size(), e.name.size());
                 }
             }
-            // What a row of it would show: a file listed, or a folder that may be empty.
+            // What a row of it would show: a file listed, or a folder that may be empty
+            // (when the listing gave its dates: else its row looks them up).
             if (item.junk || item.zero ||
-                (item.directory && !item.link && !item.sealed && plan.emptyFolders)) {
+                (item.directory && !item.link && !item.sealed && plan.emptyFolders &&
+                 (e.creationTime || e.lastWriteTime || e.lastAccessTime))) {
                 folder->facts.push_back(
                     {e.size, e.creationTime, e.lastWriteTime, e.lastAccessTime});
                 item.facts = true;
@@ -310,7 +315,8 @@ void TJunkScanner::Scan(const std::string& folder, const Plan& plan, bool descen
         d += '\\';
     if (!platform::junkAreas().walks(Bare(d)))
         return;
-    Walk walk(plan, d, descend, ListedAhead, [this] { sink_.Pump(); });
+    // Called every few milliseconds while the scan waits for a listing: a slice each.
+    Walk walk(plan, d, descend, ListedAhead, [this] { sink_.Pump(true); });
     ScanIn(walk, walk.listing.root(walk.pump), descend);
 }
 
@@ -342,7 +348,7 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
                 continue;
             }
             if (!descend) {
-                if (plan.emptyFolders && FolderHoldsNoFile(path()) && Listable(path(), false))
+                if (plan.emptyFolders && FolderHoldsNoFile(path()) && Listable(path()))
                     AddEmptyFolderRow(path(), f.created, f.written, f.accessed, sink_.NextPlace());
                 continue;
             }
@@ -358,7 +364,7 @@ TJunkScanner::Content TJunkScanner::ScanIn(Walk& walk, TreeListing::Node& node, 
                 below = FolderHoldsNoFile(path()) ? Content::NoFile : Content::Files;
             // A folder the platform protects is content of the folder it lies in, which a
             // deletion of that folder's tree would take with it.
-            if (below == Content::NoFile && plan.emptyFolders && !Listable(path(), false))
+            if (below == Content::NoFile && plan.emptyFolders && !Listable(path()))
                 below = Content::Files;
             if (below == Content::NoFile && plan.emptyFolders)
                 AddEmptyFolderRow(path(), f.created, f.written, f.accessed, place);

@@ -1,47 +1,42 @@
 #include "cleaner/kept_names.h"
 
+#include <cstddef>
+
 namespace {
 
-enum class Kept { EmptyFile, FolderContents };
-
-// Names are compared as they are (names differ by case here); "*x" is any name ending in x.
-struct KeptName {
-    std::string_view name; // measured once, not at every name a scan tests
-    Kept what;
-};
-
-constexpr KeptName kKeptNames[] = {
+// Names are compared as they are (names differ by case here); "*x" is any name ending in
+// x. Measured once, not at every name a scan tests; a table for each question, as a scan
+// asks one of them for every folder and the other for every empty file.
+constexpr std::string_view kEmptyFiles[] = {
     // Package and type markers.
-    {"__init__.py", Kept::EmptyFile},
-    {"__init__.pyi", Kept::EmptyFile},
-    {"py.typed", Kept::EmptyFile},
+    "__init__.py",
+    "__init__.pyi",
+    "py.typed",
     // Placeholders that keep a folder, or tell a tool what to skip.
-    {".gitkeep", Kept::EmptyFile},
-    {".keep", Kept::EmptyFile},
-    {".placeholder", Kept::EmptyFile},
-    {".gitignore", Kept::EmptyFile},
-    {".npmignore", Kept::EmptyFile},
-    {".dockerignore", Kept::EmptyFile},
-    {".nomedia", Kept::EmptyFile},
-    {".nojekyll", Kept::EmptyFile},
-    {".metadata_never_index", Kept::EmptyFile},
-    {".hushlogin", Kept::EmptyFile},
-    {".sudo_as_admin_successful", Kept::EmptyFile},
+    ".gitkeep",
+    ".keep",
+    ".placeholder",
+    ".gitignore",
+    ".npmignore",
+    ".dockerignore",
+    ".nomedia",
+    ".nojekyll",
+    ".metadata_never_index",
+    ".hushlogin",
+    ".sudo_as_admin_successful",
     // Locks, process ids and build stamps: their being there is the message.
-    {"lock", Kept::EmptyFile},
-    {"LOCK", Kept::EmptyFile},
-    {".lock", Kept::EmptyFile},
-    {"*.lock", Kept::EmptyFile},
-    {"*.lck", Kept::EmptyFile},
-    {"*.pid", Kept::EmptyFile},
-    {".dirstamp", Kept::EmptyFile},
-    {"*.stamp", Kept::EmptyFile},
-    // Version control.
-    {".git", Kept::FolderContents},
-    {".hg", Kept::FolderContents},
-    {".svn", Kept::FolderContents},
-    {".bzr", Kept::FolderContents},
+    "lock",
+    "LOCK",
+    ".lock",
+    "*.lock",
+    "*.lck",
+    "*.pid",
+    ".dirstamp",
+    "*.stamp",
 };
+
+// Version control.
+constexpr std::string_view kVersionControl[] = {".git", ".hg", ".svn", ".bzr"};
 
 bool matches(std::string_view name, std::string_view kept) {
     if (!kept.empty() && kept[0] == '*') {
@@ -51,9 +46,9 @@ bool matches(std::string_view name, std::string_view kept) {
     return name == kept;
 }
 
-bool kept(std::string_view name, Kept what) {
-    for (const KeptName& k : kKeptNames)
-        if (k.what == what && matches(name, k.name))
+template <std::size_t N> bool kept(std::string_view name, const std::string_view (&names)[N]) {
+    for (std::string_view k : names)
+        if (matches(name, k))
             return true;
     return false;
 }
@@ -61,9 +56,9 @@ bool kept(std::string_view name, Kept what) {
 } // namespace
 
 bool MeaningfulEmptyFile(std::string_view name) {
-    return kept(name, Kept::EmptyFile);
+    return kept(name, kEmptyFiles);
 }
 
 bool VersionControlFolder(std::string_view name) {
-    return kept(name, Kept::FolderContents);
+    return kept(name, kVersionControl);
 }

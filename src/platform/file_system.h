@@ -69,6 +69,12 @@ struct ListOptions {
     // When set, told once before the first entry how many entries but "." and ".." follow
     // and how many bytes their names take together, for a caller that keeps them.
     std::function<void(std::size_t entries, std::size_t nameBytes)> expect;
+    // False: "." and ".." may be left out (no look at either), for a walk that skips them.
+    bool dots = true;
+    // False: at Full detail a folder may come with its directory / reparse-point bits
+    // alone, as at Names detail (no look at it, no dates), for a walk that looks up the
+    // dates of the few folders it needs them for.
+    bool folderDetail = true;
 };
 
 // A folder held open to be listed and to open its subfolders through it: a walk that

@@ -28,6 +28,11 @@ public:
     // What protects `path` (a file or, with everything in it, a folder) from a bulk
     // deletion; `byName` when it was found by its name rather than by being empty.
     virtual Protection protection(const std::string& path, bool byName) = 0;
+    // Whether `path` is never listed (its protection is Hidden, however it was found):
+    // asked for every file a scan may list.
+    virtual bool hidden(const std::string& path) {
+        return protection(path, false) == Protection::Hidden;
+    }
 };
 
 // The rule of a Windows layout: the upper-case path names "SETTINGS" or "WINDOWS". Files
@@ -37,6 +42,8 @@ public:
     bool walks(const std::string&) override { return true; }
     bool inJunkArea(const std::string& path) override;
     Protection protection(const std::string& path, bool byName) override;
+    // What is protected there is listed all the same.
+    bool hidden(const std::string&) override { return false; }
 };
 
 } // namespace platform

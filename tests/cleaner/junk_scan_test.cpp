@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +111,54 @@ TEST_F(CleanerTest, AJunkRowShowsItsSizeAndDates) {
     EXPECT_EQ(row.subItems[0], "10Byte");
     EXPECT_EQ(row.subItems[2], RowDateText(form.Rows()[0].written));
     EXPECT_NE(form.Rows()[0].written, 0);
+}
+
+// The dates come from the listing or, where it gave none (a folder), are looked up.
+TEST_F(CleanerTest, EveryKindOfRowShowsTheDatesOfItsFileOrFolder) {
+    pattern("*.TMP");
+    file("C:\\WINDOWS\\A.TMP", 10);
+    file("D:\\Z\\e.log");
+    machine.makeDir("D:\\E\\F");
+    struct Case {
+        const char* label;
+        const char* caption;
+        const char* path;
+    } cases[] = {
+        {"a junk file", "C:\\WINDOWS\\A.TMP", "C:\\WINDOWS\\A.TMP"},
+        {"a zero-byte file", "D:\\Z\\e.log", "D:\\Z\\e.log"},
+        {"an empty folder", "D:\\E<Dir>", "D:\\E"},
+        {"an empty folder inside one", "D:\\E\\F<Dir>", "D:\\E\\F"},
+    };
+    // Days apart, so that each file's row shows a date of its own (a folder's time is
+    // not set so everywhere: it keeps today's, and must not come as none).
+    auto day = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (const Case& c : cases) {
+        day += std::chrono::hours(24);
+        if (!std::filesystem::is_directory(machine.native(c.path)))
+            std::filesystem::last_write_time(machine.native(c.path), day);
+    }
+    settings.IfCleanZeroDir = true;
+    directory("C:\\");
+    directory("D:\\");
+    for (bool zeroFiles : {false, true}) {
+        SCOPED_TRACE(zeroFiles ? "zero-byte files on" : "zero-byte files off");
+        settings.IfCleanZeroFile = zeroFiles;
+        scan();
+        for (const Case& c : cases) {
+            auto row = std::find_if(form.Rows().begin(), form.Rows().end(),
+                                    [&](const TJunkRow& r) { return r.caption == c.caption; });
+            if (!zeroFiles && std::string_view(c.label) == "a zero-byte file") {
+                EXPECT_EQ(row, form.Rows().end());
+                continue;
+            }
+            ASSERT_NE(row, form.Rows().end()) << c.label;
+            platform::DirEntry e;
+            ASSERT_TRUE(platform::files().findEntry(c.path, e)) << c.label;
+            EXPECT_NE(row->written, 0) << c.label;
+            EXPECT_EQ(RowDateText(row->written), RowDateText(e.lastWriteTime)) << c.label;
+            EXPECT_EQ(RowDateText(row->created), RowDateText(e.creationTime)) << c.label;
+        }
+    }
 }
 
 TEST(RowDateText, IsTheLocalDateMonthDayYearWithTheUsersSeparator) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/file_time.h"
+#include "platform/drive_map.h"
 #include "platform/platform.h"
 #include "platform/posix/folder_handle.h"
 #include "support/mount_stand_in.h"
@@ -19,16 +20,23 @@ using namespace platform;
 
 namespace {
 
-std::map<std::string, DirEntry> listAll(const std::string& folder, ListDetail detail,
+std::map<std::string, DirEntry> listAll(const std::string& folder, const ListOptions& options,
                                         std::vector<std::string>* order = nullptr) {
     std::map<std::string, DirEntry> out;
-    EXPECT_TRUE(files().listFolder(folder, detail, [&](const DirEntry& e) {
+    EXPECT_TRUE(files().listFolder(folder, options, [&](const DirEntry& e) {
         out[e.name] = e;
         if (order)
             order->push_back(e.name);
         return true;
     }));
     return out;
+}
+
+std::map<std::string, DirEntry> listAll(const std::string& folder, ListDetail detail,
+                                        std::vector<std::string>* order = nullptr) {
+    ListOptions options;
+    options.detail = detail;
+    return listAll(folder, options, order);
 }
 
 } // namespace
@@ -71,13 +79,31 @@ TEST(ListFolder, AttributesOfEveryKindOfEntry) {
     auto full = listAll("C:\\t", ListDetail::Full);
     auto names = listAll("C:\\t", ListDetail::Names);
     auto sizes = listAll("C:\\t", ListDetail::Sizes);
+    // Every field of files, folders as at Names detail, no dots: no look at a folder.
+    ListOptions filesOnly;
+    filesOnly.dots = false;
+    filesOnly.folderDetail = false;
+    auto filesFull = listAll("C:\\t", filesOnly);
     EXPECT_EQ(full.size(), std::size(cases));
     EXPECT_EQ(names.size(), std::size(cases));
     EXPECT_EQ(sizes.size(), std::size(cases));
+    EXPECT_EQ(filesFull.size(), std::size(cases) - 2);
     for (const auto& c : cases) {
         ASSERT_TRUE(full.count(c.name)) << c.name;
         EXPECT_EQ(full[c.name].attributes, c.attributes) << c.name;
         EXPECT_EQ(full[c.name].size, c.size) << c.name;
+        if (std::string_view(c.name) != "." && std::string_view(c.name) != "..") {
+            ASSERT_TRUE(filesFull.count(c.name)) << c.name;
+            const DirEntry& f = filesFull[c.name];
+            if (c.attributes & FA_DIRECTORY && !(c.attributes & FA_REPARSE_POINT)) {
+                EXPECT_EQ(f.attributes, std::uint32_t(FA_DIRECTORY)) << c.name;
+                EXPECT_EQ(f.creationTime | f.lastWriteTime | f.lastAccessTime, 0) << c.name;
+            } else {
+                EXPECT_EQ(f.attributes, c.attributes) << c.name;
+                EXPECT_EQ(f.size, c.size) << c.name;
+                EXPECT_EQ(f.lastWriteTime, full[c.name].lastWriteTime) << c.name;
+            }
+        }
         // A names-only listing tells folders and reparse points apart just the same.
         const std::uint32_t typeBits = FA_DIRECTORY | FA_REPARSE_POINT;
         EXPECT_EQ(names[c.name].attributes & typeBits, c.attributes & typeBits) << c.name;
@@ -89,16 +115,42 @@ TEST(ListFolder, AttributesOfEveryKindOfEntry) {
 
 TEST(ListFolder, DotsFirstThenNamesWithLettersFolded) {
     testsupport::TempMachine m;
-    for (const char* n : {"b", "_x", "C", "a_", "A", "B1"})
+    // Names longer than the eight bytes that usually decide, too.
+    for (const char* n : {"b", "_x", "C", "a_", "A", "B1", "Zeta_lonG_b", "zeta_long_A", "zeta_lo",
+                          "ZETA_LONG", "zeta_long"})
         m.writeFile(std::string("C:\\o\\") + n);
     std::vector<std::string> order;
     listAll("C:\\o", ListDetail::Names, &order);
-    EXPECT_EQ(order, (std::vector<std::string>{".", "..", "A", "a_", "b", "B1", "C", "_x"}));
+    EXPECT_EQ(order, (std::vector<std::string>{".", "..", "A", "a_", "b", "B1", "C", "zeta_lo",
+                                               "ZETA_LONG", "zeta_long", "zeta_long_A",
+                                               "Zeta_lonG_b", "_x"}));
     // The callback stops the listing early.
     int seen = 0;
     EXPECT_TRUE(
         files().listFolder("C:\\o", ListDetail::Full, [&](const DirEntry&) { return ++seen < 3; }));
     EXPECT_EQ(seen, 3);
+}
+
+TEST(ListFolder, ANameHoldingABackslashComesSpeltForItsDrivePath) {
+    testsupport::TempMachine m;
+    const fs::path folder = m.makeDir("C:\\o");
+    struct Case {
+        const char* label;
+        std::string native;
+    } cases[] = {
+        {"short", "a\\b"},
+        {"in the first eight bytes", "0123\\56789abcdef"},
+        {"past the first eight bytes", "01234567890\\cdef"},
+        {"the ninth byte and last", "01234567\\"},
+        {"a stand-in mark past the first eight bytes", std::string("0123456789\xEF\xBC\xBCxyz")},
+        {"none", "0123456789abcdef"},
+    };
+    for (const Case& c : cases)
+        std::ofstream(folder / c.native).put('x');
+    auto listed = listAll("C:\\o", ListDetail::Names);
+    for (const Case& c : cases)
+        EXPECT_EQ(listed.count(DriveMap::nameToDrivePath(c.native)), 1u) << c.label;
+    EXPECT_EQ(listed.count("0123456789abcdef"), 1u);
 }
 
 TEST(ListFolder, FullSizeOfASparseFileOver4GiB) {

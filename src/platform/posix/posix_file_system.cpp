@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
 #include "common/ascii_text.h"
+#include "common/eight_bytes.h"
 #include "common/file_time.h"
 #include "platform/errors.h"
 #include "platform/posix/folder_handle.h"
@@ -98,10 +100,17 @@ bool lessFolded(std::string_view a, std::string_view b) {
 }
 
 // Whether a drive path spells the name otherwise (a backslash, or a mark that stands for
-// one: those begin with byte 0xEF): one pass over its bytes.
+// one: those begin with byte 0xEF).
 bool spelledOtherwise(std::string_view name) {
-    for (char c : name)
-        if (c == '\\' || c == '\xEF')
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        if (ZeroBytes(word ^ (kEightBytes * '\\')) | ZeroBytes(word ^ (kEightBytes * 0xEF)))
+            return true;
+    }
+    for (; i < name.size(); ++i)
+        if (name[i] == '\\' || name[i] == '\xEF')
             return true;
     return false;
 }
@@ -109,10 +118,18 @@ bool spelledOtherwise(std::string_view name) {
 // The first eight bytes of a name folded, the first most significant (and 0 past its
 // end, which no name holds): where two keys differ, so do the names, the same way.
 std::uint64_t nameKey(std::string_view name) {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        key = (key << 8) | (i < name.size() ? static_cast<unsigned char>(AsciiUpper(name[i])) : 0u);
-    return key;
+    std::uint64_t word = 0;
+    if (!name.empty())
+        std::memcpy(&word, name.data(), std::min<std::size_t>(name.size(), 8));
+    // a-z less 0x20, as AsciiUpper: no byte carries into the next.
+    constexpr std::uint64_t highs = kEightBytes * 0x80;
+    const std::uint64_t low = word & ~highs;
+    const std::uint64_t fromA = low + kEightBytes * (0x80 - 'a'),
+                        pastZ = low + kEightBytes * (0x80 - 'z' - 1);
+    word -= (fromA & ~pastZ & ~word & highs) >> 2;
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
 }
 
 // Puts a folder's names in the listing's order. Most names differ in their first bytes:
@@ -220,15 +237,21 @@ Outcome listOpen(int fd, FolderDevice& device, const std::string& folder,
         else
             e.name.assign(name); // the same either way: keeps the buffer of the last name
         const bool full =
-            detail == ListDetail::Full || (!dots && options.pick && options.pick(e.name));
+            (detail == ListDetail::Full && (type != DT_DIR || options.folderDetail)) ||
+            (!dots && options.pick && options.pick(e.name));
         const bool sizes = detail == ListDetail::Sizes;
         if (full || type == DT_UNKNOWN || (type == DT_DIR && !dots && options.mounts) ||
             (sizes && type == DT_REG)) {
             struct statx st;
-            unsigned mask = full    ? (STATX_BASIC_STATS | STATX_BTIME)
+            // Only the fields an entry is filled from. What the system has at hand will
+            // do: a listing is a look, and a file it lists is looked at again before
+            // anything is done to it (no round trip to a network file system's server).
+            unsigned mask = full    ? unsigned(STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME |
+                                            STATX_MTIME | STATX_BTIME)
                             : sizes ? unsigned(STATX_TYPE | STATX_SIZE)
                                     : unsigned(STATX_TYPE);
-            if (::statx(fd, cName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &st) != 0) {
+            if (::statx(fd, cName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, mask,
+                        &st) != 0) {
                 // Vanished between readdir and stat: skip it.
                 return true;
             }
@@ -260,7 +283,7 @@ Outcome listOpen(int fd, FolderDevice& device, const std::string& folder,
         }
         return onEntry(e);
     };
-    if (emit(".", ".", DT_DIR, true) && emit("..", "..", DT_DIR, true)) {
+    if (!options.dots || (emit(".", ".", DT_DIR, true) && emit("..", "..", DT_DIR, true))) {
         for (const FolderReader::Name& r : raw)
             if (!emit(reader->text(r), reader->cText(r), r.type, false))
                 break;
