@@ -29,6 +29,29 @@ int CompareText(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
+std::string ToHex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string FromHex(std::string_view hex) {
+    if (hex.size() % 2)
+        return {};
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = HexDigitValue(hex[i]), lo = HexDigitValue(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            return {};
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return out;
+}
+
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ')

@@ -32,6 +32,11 @@ inline int HexDigitValue(char c) {
         return c - 'A' + 10;
     return -1;
 }
+// Bytes as lower-case hex digits, two a byte: how digests and keys are written, by the
+// program and by the replacement program that checks the digests it is given.
+std::string ToHex(std::string_view bytes);
+// The bytes of a hex text; empty for anything that is not an even run of hex digits.
+std::string FromHex(std::string_view hex);
 
 // Equal without regard to ASCII letter case.
 bool SameText(const std::string& a, const std::string& b);

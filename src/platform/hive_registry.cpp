@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "common/unicode_text.h"
 
 namespace platform {
 
@@ -19,24 +20,6 @@ namespace {
 
 std::string fold(const std::string& s) {
     return AsciiUpper(s);
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // Key path components, without empty ones ("\a\\b\" gives a, b). Only "\" separates:
@@ -109,35 +92,13 @@ bool hexBytes(std::string_view s, std::string& out) {
 
 // The text of a string value's bytes as the file stores them.
 std::string textOf(const std::string& bytes, bool wide) {
-    std::string t = wide ? utf16leToUtf8(bytes) : bytes;
+    std::string t = wide ? Utf16leToUtf8(bytes) : bytes;
     while (!t.empty() && t.back() == '\0')
         t.pop_back();
     return t;
 }
 
 } // namespace
-
-std::string utf16leToUtf8(const std::string& bytes) {
-    std::string out;
-    size_t n = bytes.size() / 2;
-    auto unit = [&](size_t i) {
-        return std::uint32_t(static_cast<unsigned char>(bytes[2 * i])) |
-               std::uint32_t(static_cast<unsigned char>(bytes[2 * i + 1])) << 8;
-    };
-    for (size_t i = 0; i < n; ++i) {
-        std::uint32_t u = unit(i);
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) < 0xE000) {
-            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u < 0xE000) {
-            appendUtf8(out, 0xFFFD);
-        } else {
-            appendUtf8(out, u);
-        }
-    }
-    return out;
-}
 
 struct HiveRegistry::Key {
     std::string name;
@@ -266,7 +227,7 @@ std::vector<HiveLine> hiveLines(const std::string& text) {
 std::string hiveText(const std::string& raw, TextCodec* codec) {
     if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF &&
         static_cast<unsigned char>(raw[1]) == 0xFE)
-        return utf16leToUtf8(raw.substr(2));
+        return Utf16leToUtf8(raw.substr(2));
     if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
         return raw.substr(3);
     return codec ? codec->ansiToUtf8(raw) : raw;
@@ -326,7 +287,7 @@ bool valueOf(std::string_view data, bool wideData, TextCodec* codec, RegistryVal
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
         v.data = textOf(bytes, wideData);
     } else if (type == REG_MULTI_SZ) {
-        std::string t = wideData ? utf16leToUtf8(bytes) : bytes;
+        std::string t = wideData ? Utf16leToUtf8(bytes) : bytes;
         // The list ends with an empty string: keep one zero after each string.
         while (t.size() >= 2 && t[t.size() - 1] == '\0' && t[t.size() - 2] == '\0')
             t.pop_back();

@@ -55,7 +55,4 @@ private:
     std::map<RegistryRoot, std::unique_ptr<Key>> roots_;
 };
 
-// The text of UTF-16LE bytes as UTF-8 (unpaired surrogates become U+FFFD).
-std::string utf16leToUtf8(const std::string& bytes);
-
 } // namespace platform

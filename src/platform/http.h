@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -60,6 +61,11 @@ struct HttpRequestOptions {
     // redirect and empty otherwise.
     std::function<void(unsigned status, const std::string& info)> onStatus;
 };
+
+// The value of the first header named `name` (any letter case) among a response's header
+// lines, status line first; false when there is none. Both clients read their headers by it.
+bool headerField(const std::vector<std::string>& lines, const std::string& name,
+                 std::string& value);
 
 class HttpRequest {
 public:

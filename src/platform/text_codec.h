@@ -18,7 +18,4 @@ public:
     virtual std::string utf8ToCodePage(const std::string&) { return {}; }
 };
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const std::string& bytes);
-
 } // namespace platform

@@ -83,29 +83,6 @@ const std::string& UpdatePublicKey() {
     return key;
 }
 
-std::string ToHex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-std::string FromHex(const std::string& hex) {
-    if (hex.size() % 2)
-        return {};
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = HexDigitValue(hex[i]), lo = HexDigitValue(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            return {};
-        out += static_cast<char>(hi * 16 + lo);
-    }
-    return out;
-}
-
 bool InfoFileIsSigned(const std::string& text, const std::string& publicKeyHex) {
     const std::size_t at = AsciiUpper(text).rfind(AsciiUpper(kSignatureKey));
     if (at == std::string::npos)

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "common/ascii_text.h"
+
 #include "platform/file_system.h"
 
 // The public key (hex) the program checks information files against: a build setting.
@@ -51,7 +53,3 @@ std::optional<platform::FileTime> ParseExpiry(const std::string& text);
 std::string SignInfoFile(const std::string& text,
                          const std::map<std::string, std::string>& contents,
                          const std::string& secretKey, platform::FileTime expiresUtc);
-
-std::string ToHex(const std::string& bytes);
-// Raw bytes of a hex text; empty for anything that is not an even run of hex digits.
-std::string FromHex(const std::string& hex);

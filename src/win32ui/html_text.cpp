@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/unicode_text.h"
+
 namespace win32ui {
 
 namespace {
@@ -33,26 +35,6 @@ std::string trim(const std::string& s) {
     while (e > b && isSpace(s[e - 1]))
         --e;
     return s.substr(b, e - b);
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 struct NamedEntity {
@@ -85,12 +67,14 @@ std::optional<std::pair<std::string, std::size_t>> entityAt(const std::string& s
             if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
                       : std::isdigit(static_cast<unsigned char>(c))))
                 return std::nullopt;
-        appendUtf8(out, char32_t(std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10)));
+        const char32_t cp = char32_t(std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10));
+        // "&#0;" names no character: marked as the encoder marks a surrogate.
+        AppendUtf8(out, cp == 0 ? 0xFFFD : cp);
         return std::make_pair(out, semi - i + 1);
     }
     for (const NamedEntity& e : kEntities)
         if (body == e.name) {
-            appendUtf8(out, e.cp);
+            AppendUtf8(out, e.cp);
             return std::make_pair(out, semi - i + 1);
         }
     return std::nullopt;

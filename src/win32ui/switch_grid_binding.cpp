@@ -13,24 +13,7 @@ namespace win32ui {
 using namespace toolkit;
 
 SwitchGridBinding::SwitchGridBinding(SwitchGrid& grid, HWND parent)
-    : ControlBinding(grid, createChild(WC_LISTVIEWW,
-                                       WS_TABSTOP | WS_CLIPCHILDREN | LVS_OWNERDATA | LVS_REPORT |
-                                           LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                       WS_EX_CLIENTEDGE, parent)),
-      grid_(grid) {
-    if (!hwnd_)
-        return;
-    subclass(hwnd_);
-    SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
-    for (int i = 0; i < 2; ++i) {
-        LVCOLUMNW c{};
-        c.mask = LVCF_WIDTH | LVCF_SUBITEM;
-        c.cx = 100;
-        c.iSubItem = i;
-        SendMessageW(hwnd_, LVM_INSERTCOLUMNW, WPARAM(i), LPARAM(&c));
-    }
-}
+    : OwnerDataListBinding(grid, parent, WS_CLIPCHILDREN, LVS_EX_GRIDLINES, 2), grid_(grid) {}
 
 SwitchGridBinding::~SwitchGridBinding() {
     // The field goes without being taken: the grid may be gone.
@@ -62,31 +45,11 @@ void SwitchGridBinding::fitColumns() {
 void SwitchGridBinding::apply(Property p) {
     if (!hwnd_ || dying_)
         return;
-    switch (p) {
-    case Property::Columns:
+    if (p == Property::Columns)
         applyTitles();
-        break;
-    case Property::Rows:
-        closeEditor(false);
-        SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(grid_.count()), 0);
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        break;
-    case Property::Checked:
-    case Property::Enabled:
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        break;
-    case Property::Bounds:
-        fitColumns();
-        break;
-    default:
-        break;
-    }
-}
-
-void SwitchGridBinding::toggle(int row) {
-    if (row < 0 || row >= grid_.count())
-        return;
-    run([this, row] { grid_.userToggle(row); });
+    if (p == Property::Rows)
+        closeEditor(false); // its row may be gone
+    OwnerDataListBinding::apply(p);
 }
 
 bool SwitchGridBinding::editValue(int row) {
@@ -171,12 +134,9 @@ LRESULT SwitchGridBinding::customDraw(NMLVCUSTOMDRAW& draw) {
         RECT box{cell.left + 4, cell.top + (cell.bottom - cell.top - side) / 2, 0, 0};
         box.right = box.left + side;
         box.bottom = box.top + side;
-        UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
-        if (grid_.checked(row))
-            state |= DFCS_CHECKED;
-        if (!grid_.enabled())
-            state |= DFCS_INACTIVE;
-        DrawFrameControl(draw.nmcd.hdc, &box, DFC_BUTTON, state);
+        drawCheckBox(draw.nmcd.hdc, box,
+                     grid_.checked(row) ? CheckState::Checked : CheckState::Unchecked,
+                     grid_.enabled());
         return CDRF_SKIPDEFAULT;
     }
     default:
@@ -184,34 +144,16 @@ LRESULT SwitchGridBinding::customDraw(NMLVCUSTOMDRAW& draw) {
     }
 }
 
-bool SwitchGridBinding::parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    if (msg == WM_NOTIFY && lp && notify(*reinterpret_cast<const NMHDR*>(lp), result))
-        return true;
-    return ControlBinding::parentMessage(msg, wp, lp, result);
+void SwitchGridBinding::fillCell(LVITEMW& item) {
+    const SwitchRow& r = grid_.row(item.iItem);
+    if (item.iSubItem == 0)
+        putText(item, r.caption);
+    else
+        putText(item, r.kind == SwitchKind::Integer ? std::to_string(r.value) : std::string());
 }
 
 bool SwitchGridBinding::notify(const NMHDR& hdr, LRESULT& result) {
-    if (dying_ || hdr.hwndFrom != hwnd_)
-        return false;
-    result = 0;
     switch (hdr.code) {
-    case LVN_GETDISPINFOW: {
-        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(hdr)).item;
-        if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0)
-            return true;
-        item.pszText[0] = L'\0';
-        if (item.iItem < 0 || item.iItem >= grid_.count())
-            return true;
-        const SwitchRow& r = grid_.row(item.iItem);
-        if (item.iSubItem == 0)
-            text_ = toWide(r.caption);
-        else
-            text_ = r.kind == SwitchKind::Integer ? std::to_wstring(r.value) : std::wstring();
-        std::size_t n = std::min<std::size_t>(text_.size(), std::size_t(item.cchTextMax - 1));
-        std::copy_n(text_.data(), n, item.pszText);
-        item.pszText[n] = L'\0';
-        return true;
-    }
     case NM_CUSTOMDRAW:
         result = customDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(hdr)));
         return true;
@@ -229,7 +171,8 @@ bool SwitchGridBinding::ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESU
     if (dying_)
         return false;
     if (h == hwnd_)
-        return listMessage(msg, wp, lp, result);
+        return listMessage(msg, wp, lp, result) ||
+               OwnerDataListBinding::ownMessage(h, msg, wp, lp, result);
     if (h == edit_)
         return editMessage(h, msg, wp, lp, result);
     return false;
@@ -255,7 +198,7 @@ bool SwitchGridBinding::listMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
         result = DefSubclassProc(hwnd, msg, wp, lp) | (wantsReturn(lp) ? DLGC_WANTALLKEYS : 0);
         return true;
     case WM_KEYDOWN: {
-        int row = int(SendMessageW(hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+        int row = focusedRow();
         if (row < 0 || row >= grid_.count())
             break;
         bool boolean = grid_.row(row).kind == SwitchKind::Boolean;
@@ -279,10 +222,6 @@ bool SwitchGridBinding::listMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
         // The field belongs to a cell: it does not ride along when the rows move.
         closeEditor(true);
         break;
-    case WM_SIZE:
-        result = DefSubclassProc(hwnd, msg, wp, lp);
-        fitColumns();
-        return true;
     default:
         break;
     }

@@ -4,21 +4,15 @@
 // for the others. A click on a box (or the space bar on its row) toggles it; a number is
 // typed, or stepped with the arrows, in a field that opens over its cell on a double click,
 // Enter or F2, and is taken on Enter or when the field loses the focus (Esc leaves it).
-#include <string>
-
 #include "toolkit/switch_grid.h"
-#include "win32ui/control_binding.h"
-
-#include <commctrl.h>
+#include "win32ui/owner_data_list_binding.h"
 
 namespace win32ui {
 
-class SwitchGridBinding : public ControlBinding {
+class SwitchGridBinding : public OwnerDataListBinding {
 public:
     SwitchGridBinding(toolkit::SwitchGrid& grid, HWND parent);
     ~SwitchGridBinding() override;
-
-    bool parentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
     // Opens the number field over row `row`'s value; false for a yes/no row.
     bool editValue(int row);
@@ -28,22 +22,23 @@ public:
     void closeEditor(bool take);
 
 protected:
+    int rowCount() const override { return grid_.count(); }
+    void fitColumns() override;
+    void fillCell(LVITEMW& item) override;
+    void userToggle(int row) override { grid_.userToggle(row); }
+    bool notify(const NMHDR& hdr, LRESULT& result) override;
     void apply(toolkit::Property p) override;
     bool ownMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
-    bool notify(const NMHDR& hdr, LRESULT& result);
     bool listMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     bool editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     void applyTitles();
-    void fitColumns();
-    void toggle(int row);
     LRESULT customDraw(NMLVCUSTOMDRAW& draw);
 
     toolkit::SwitchGrid& grid_;
     HWND edit_ = nullptr, spin_ = nullptr;
     int editRow_ = -1;
-    std::wstring text_;
 };
 
 } // namespace win32ui

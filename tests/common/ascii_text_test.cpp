@@ -17,6 +17,14 @@ TEST(AsciiText, FoldsTheAsciiLettersAlone) {
     EXPECT_EQ(HexDigitValue('g'), -1);
 }
 
+TEST(AsciiText, HexBothWays) {
+    EXPECT_EQ(ToHex(std::string("\x00\x0f\xab\xff", 4)), "000fabff");
+    EXPECT_EQ(FromHex("000FabfF"), std::string("\x00\x0f\xab\xff", 4));
+    EXPECT_EQ(FromHex(""), "");
+    EXPECT_EQ(FromHex("abc"), "") << "an odd count of digits";
+    EXPECT_EQ(FromHex("0g"), "") << "a byte that is no digit";
+}
+
 TEST(AsciiText, CompareTextOrdersFoldedBytesUnsigned) {
     struct Case {
         const char *a, *b;

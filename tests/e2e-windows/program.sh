@@ -56,18 +56,6 @@ print(sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] == colour))
 ' "$1" "$2" "$3"
 }
 
-# Closes every message box of the program that is on the screen, as its close box does.
-close_boxes() {
-    local box
-    for _ in $(seq 1 30); do
-        box="$(windows_titled "$BOX_TITLE" | head -n1)"
-        [ -n "$box" ] || return 0
-        close_window "$box" 2>/dev/null || true
-        sleep 0.3
-    done
-    return 1
-}
-
 # A first run: the start window, and its settings written when it closes. Zero-byte files
 # and empty folders are then asked for.
 start_wine "$EXE"
@@ -85,18 +73,7 @@ if ! wait_for_exit "$STARTED_PID" 30; then
 fi
 [ "$EXIT_STATUS" -eq 0 ] || fail "the program ended with status $EXIT_STATUS"
 [ -f "$FOLDER/quorCleaner.cfg" ] || fail "no settings file beside the program after its end"
-python3 - "$FOLDER/quorCleaner.cfg" <<'PY'
-import sys
-path = sys.argv[1]
-data = bytearray(open(path, "rb").read())
-for name in (b"IfCleanZeroDir", b"IfCleanZeroFile"):
-    at = data.find(bytes([len(name)]) + name)
-    assert at >= 0, name
-    tag = at + 1 + len(name)
-    assert data[tag] == 8, (name, data[tag])  # false
-    data[tag] = 9                             # true
-open(path, "wb").write(data)
-PY
+python3 "$WINE_DIR/../e2e/switch_on.py" "$FOLDER/quorCleaner.cfg" IfCleanZeroDir IfCleanZeroFile
 
 start_wine "$EXE"
 pid=$STARTED_PID
@@ -111,7 +88,7 @@ clean="$(wait_for_window "$CLEAN_TITLE" 20 ||
 wait_for_window "$BOX_TITLE" 60 >/dev/null || fail "no summary box after the scan"
 sleep 0.5
 shot cleaning-summary
-close_boxes || fail "the summary box stayed"
+close_boxes "$BOX_TITLE" || fail "the summary box stayed"
 sleep 0.5
 shot cleaning-found
 
@@ -129,7 +106,7 @@ else
 fi
 click_in "$clean" 211 423 # 删除垃圾文件 (&C)
 sleep 2
-close_boxes || true
+close_boxes "$BOX_TITLE" || true
 shot cleaning-deleted
 [ ! -e "$C/data/e1.log" ] || fail "a ticked zero-byte file was not deleted"
 if [ -n "$kept_row" ]; then
@@ -181,7 +158,7 @@ if has_binding ListView; then
     scanning="$(wait_for_window "Varnholt  ---  Is Scanning Direcotry [C:\\docs\\]  " 20)" ||
         fail "the analyzer did not hand C:\\docs to the cleaner"
     wait_for_window "$BOX_TITLE" 30 >/dev/null || fail "no summary box after the scan of C:\\docs"
-    close_boxes || fail "the summary box stayed"
+    close_boxes "$BOX_TITLE" || fail "the summary box stayed"
     close_window "$scanning"
     wait_for_no_window "Varnholt  ---  Is Scanning Direcotry [C:\\docs\\]  " 10 ||
         fail "the cleaning window did not close"

@@ -14,22 +14,12 @@ for tool in wine wineserver xvfb-run xdotool xwd xwdtopnm pnmtopng; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
 
-# A free display from a random start, as the Linux checks do: a display that lost a race
-# with another build's check is not there, and the check runs again on another (status 75).
-if [ -z "${QUOR_WINE_CHECK_DISPLAY:-}" ]; then
-    for attempt in 1 2 3 4 5; do
-        status=0
-        env QUOR_WINE_CHECK_DISPLAY=1 xvfb-run -a -n $((100 + RANDOM % 5000)) \
-            -s "-screen 0 1400x900x24 -noreset" "$0" "$@" || status=$?
-        [ "$status" -eq 75 ] || exit "$status"
-    done
-    echo "FAIL: no virtual display could be started" >&2
-    exit 1
-fi
-xdpyinfo >/dev/null 2>&1 || exit 75
+# The display and window helpers of the Linux checks, on a screen of the size the program's
+# screenshots are looked at in, with the waits Wine's slower starts need.
+CHECK_SCREEN=1400x900x24 WINDOWS_SHOWN_ONLY=1 WINDOW_WAIT_SECONDS=30
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/display_lib.bash"
 
 WINE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-E2E_DIR="$WINE_DIR/../e2e"
 # Where the screenshots go (kept after the check): the second argument, else none taken.
 SHOTS=""
 if [ -n "${2:-}" ]; then
@@ -146,58 +136,6 @@ PY
 }
 reg_key_exists() {
     wine reg query "$1" </dev/null >/dev/null 2>&1
-}
-
-START_TITLE="WindowsKestrane --- 2008Brisa "
-
-# The shown windows titled exactly $1, one id per line (none: empty). A window the program
-# hides (the cleaning window after use, its helper window) is not among them.
-windows_titled() {
-    local id
-    for id in $(xdotool search --onlyvisible --name "$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')" 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
-            echo "$id"
-        fi
-    done
-}
-
-# Waits up to $2 seconds (default 30) for a window titled exactly $1; prints its id.
-wait_for_window() {
-    local deadline=$((SECONDS + ${2:-30})) ids
-    while [ $SECONDS -lt "$deadline" ]; do
-        ids="$(windows_titled "$1")"
-        if [ -n "$ids" ]; then
-            echo "$ids" | head -n1
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
-}
-
-# Waits up to $2 seconds for the window titled $1 to go.
-wait_for_no_window() {
-    local deadline=$((SECONDS + ${2:-20}))
-    while [ -n "$(windows_titled "$1")" ]; do
-        [ $SECONDS -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
-
-# Waits up to $2 seconds for process $1 to end; its exit status is in EXIT_STATUS.
-wait_for_exit() {
-    local deadline=$((SECONDS + ${2:-20}))
-    while kill -0 "$1" 2>/dev/null; do
-        [ $SECONDS -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-    EXIT_STATUS=0
-    { wait "$1"; } 2>/dev/null || EXIT_STATUS=$?
-    return 0
-}
-
-close_window() {
-    python3 "$E2E_DIR/x11_close.py" "$1"
 }
 
 # Clicks at ($2, $3) inside window $1.

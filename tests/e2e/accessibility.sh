@@ -29,15 +29,8 @@ clean="$(wait_for_window "磁盘垃圾文件清理" 15 || wait_for_window "Varnh
 # user closes them and the program ends well, the accessibility bridge with it.
 BOX_TITLE="WindowsKestrane 2008"
 wait_for_window "$BOX_TITLE" 30 >/dev/null || fail "no summary box after the scan"
-for _ in $(seq 1 50); do
-    box="$(xdotool search --onlyvisible --name "^$BOX_TITLE\$" 2>/dev/null | head -n1 || true)"
-    [ -n "$box" ] || break
-    # Closed as a window manager closes it: a key sent as it goes could reach the start
-    # window behind, whose focused launcher it would press.
-    close_window "$box" || true
-    sleep 0.3
-done
-[ -z "$(xdotool search --onlyvisible --name "^$BOX_TITLE\$" 2>/dev/null || true)" ] || fail "the summary box stayed"
+# Not with a key: one sent as the box goes could press the start window's focused launcher.
+close_boxes "$BOX_TITLE" || fail "the summary box stayed"
 close_window "$clean"
 deadline=$((SECONDS + 10))
 while [ -n "$(xdotool search --onlyvisible --name "磁盘垃圾文件清理|Varnholt" 2>/dev/null || true)" ]; do

@@ -30,13 +30,8 @@ scan_shows() {
         fail "the cleaner does not scan $folder"
     }
     wait_for_window "$BOX_TITLE" 30 >/dev/null || fail "no summary box after the scan of $folder"
-    for _ in $(seq 1 50); do
-        box="$(xdotool search --onlyvisible --name "^$BOX_TITLE\$" 2>/dev/null | head -n1 || true)"
-        [ -n "$box" ] || break
-        # Closed as a window manager closes it: keys sent now could reach the list behind.
-        close_window "$box" || true
-        sleep 0.3
-    done
+    # Not with a key: one sent now could reach the list behind.
+    close_boxes "$BOX_TITLE" || fail "the summary box stayed after the scan of $folder"
     close_window "$clean"
     local deadline=$((SECONDS + 10))
     while [ -n "$(xdotool search --onlyvisible --name "Varnholt  ---|磁盘垃圾文件清理" 2>/dev/null || true)" ]; do

@@ -18,18 +18,7 @@ start_program
 win="$(wait_for_window "$START_TITLE")" || fail "no start window"
 close_window "$win"
 wait_for_exit "$STARTED_PID" 20 || fail "the first run did not end"
-python3 - "$PROGRAM_FOLDER/quorCleaner.cfg" <<'PY'
-import sys
-path = sys.argv[1]
-data = bytearray(open(path, "rb").read())
-for name in (b"IfCleanZeroDir", b"IfCleanZeroFile"):
-    at = data.find(bytes([len(name)]) + name)
-    assert at >= 0, name
-    tag = at + 1 + len(name)
-    assert data[tag] == 8, (name, data[tag])  # false
-    data[tag] = 9                             # true
-open(path, "wb").write(data)
-PY
+python3 "$E2E_DIR/switch_on.py" "$PROGRAM_FOLDER/quorCleaner.cfg" IfCleanZeroDir IfCleanZeroFile
 
 start_program
 pid=$STARTED_PID

@@ -121,6 +121,22 @@ TEST(Registry, Regedit4KeepsStringBytesAsText) {
     EXPECT_EQ(r.subkeys(RegistryRoot::CurrentUser, ""), std::vector<std::string>{"A"});
 }
 
+// Half a surrogate pair (a damaged value or file) reads as U+FFFD: the text stays UTF-8
+// that names compare with and paths convert from.
+TEST(Registry, HalfASurrogatePairIsMarked) {
+    const std::string mark = "\xEF\xBF\xBD";
+    HiveRegistry r;
+    ASSERT_TRUE(r.load("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n"
+                       "\"E\"=hex(2):61,00,00,d8,62,00,00,00\n"));
+    EXPECT_EQ(r.readValue(RegistryRoot::CurrentUser, "A", "E")->data, "a" + mark + "b");
+    std::string file =
+        utf16le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\B]\r\n\"S\"=\"x");
+    file += std::string("\x00\xDC", 2);
+    file += utf16le("\"\r\n").substr(2);
+    ASSERT_TRUE(r.load(file));
+    EXPECT_EQ(r.readValue(RegistryRoot::CurrentUser, "B", "S")->data, "x" + mark);
+}
+
 TEST(Registry, RejectsTextsThatAreNoExport) {
     HiveRegistry r;
     EXPECT_FALSE(r.load(""));

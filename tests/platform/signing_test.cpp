@@ -1,31 +1,11 @@
 // Digests and signatures: known vectors, so every build's library gives the same bytes.
 #include <gtest/gtest.h>
 
+#include "common/ascii_text.h"
 #include "platform/signing.h"
 #include "support/update_test_key.h"
 
 using namespace platform;
-
-namespace {
-
-std::string unhex(const std::string& h) {
-    std::string out;
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
-        out += char(std::stoi(h.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-std::string hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(Signing, Sha256Vectors) {
     struct Case {
@@ -42,7 +22,7 @@ TEST(Signing, Sha256Vectors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(hex(sha256(c.message)), c.digest);
+        EXPECT_EQ(ToHex(sha256(c.message)), c.digest);
         // Piece by piece, in pieces that do not match the digest's blocks.
         std::size_t at = 0;
         const std::string streamed = sha256Of([&](char* into, std::size_t n) -> std::int64_t {
@@ -51,7 +31,7 @@ TEST(Signing, Sha256Vectors) {
             at += k;
             return std::int64_t(k);
         });
-        EXPECT_EQ(hex(streamed), c.digest);
+        EXPECT_EQ(ToHex(streamed), c.digest);
     }
     int calls = 0;
     EXPECT_EQ(sha256Of([&](char*, std::size_t) -> std::int64_t { return ++calls == 1 ? 10 : -1; }),
@@ -79,19 +59,19 @@ TEST(Signing, Ed25519Vectors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string secret = unhex(c.seed + c.publicKey), message = unhex(c.message);
-        EXPECT_EQ(hex(signMessage(message, secret)), c.signature);
-        EXPECT_TRUE(verifySignature(message, unhex(c.signature), unhex(c.publicKey)));
-        std::string changed = unhex(c.signature);
+        const std::string secret = FromHex(c.seed + c.publicKey), message = FromHex(c.message);
+        EXPECT_EQ(ToHex(signMessage(message, secret)), c.signature);
+        EXPECT_TRUE(verifySignature(message, FromHex(c.signature), FromHex(c.publicKey)));
+        std::string changed = FromHex(c.signature);
         changed[10] = char(changed[10] ^ 1);
-        EXPECT_FALSE(verifySignature(message, changed, unhex(c.publicKey)));
-        EXPECT_FALSE(verifySignature(message + "x", unhex(c.signature), unhex(c.publicKey)));
+        EXPECT_FALSE(verifySignature(message, changed, FromHex(c.publicKey)));
+        EXPECT_FALSE(verifySignature(message + "x", FromHex(c.signature), FromHex(c.publicKey)));
     }
 }
 
 TEST(Signing, TheUpdateKeyAndFreshPairs) {
-    const std::string secret = unhex(testsupport::kUpdateTestSecretKey);
-    const std::string publicKey = unhex(testsupport::kUpdateTestPublicKey);
+    const std::string secret = FromHex(testsupport::kUpdateTestSecretKey);
+    const std::string publicKey = FromHex(testsupport::kUpdateTestPublicKey);
     const std::string message = "#version=2008.8.1\r\n";
     const std::string signature = signMessage(message, secret);
     ASSERT_EQ(signature.size(), kSignatureBytes);

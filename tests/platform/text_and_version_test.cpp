@@ -13,28 +13,6 @@
 
 using namespace platform;
 
-TEST(Utf8, StrictForms) {
-    struct Case {
-        const char* label;
-        std::string bytes;
-        bool valid;
-    } cases[] = {
-        {"empty", "", true},
-        {"ASCII", "Tips.CFG", true},
-        {"Chinese", "每日技巧", true},
-        {"four bytes", "\xF0\x9F\x98\x80", true},
-        {"GBK", "\xC4\xE3\xBA\xC3", false},
-        {"overlong two bytes", "\xC0\xAF", false},
-        {"overlong three bytes", "\xE0\x80\xAF", false},
-        {"surrogate", "\xED\xA0\x80", false},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
-        {"cut off", "\xE6\xAF", false},
-        {"stray continuation", "a\x80", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.label;
-}
-
 TEST(PosixTextCodec, TextThatIsNotUtf8IsReadAsGbk) {
     struct Case {
         const char* label;

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "app/start_window.h"
+#include "common/unicode_text.h"
 #include "info/about_window.h"
 #include "info/tips_window.h"
-#include "platform/text_codec.h"
 #include "qt_app.h"
 #include "support/program_folder.h"
 #include "support/temp_machine.h"
@@ -67,7 +67,7 @@ TEST_F(InfoWindows, TheShippedTipsAreTwentyOrMoreAndEveryOneRenders) {
     ASSERT_TRUE(in);
     std::stringstream ss;
     ss << in.rdbuf();
-    EXPECT_TRUE(platform::isValidUtf8(ss.str()));
+    EXPECT_TRUE(IsValidUtf8(ss.str()));
     machine.writeFile("C:\\Quor\\Tips.CFG", ss.str());
     TFrm_Tips w;
     QTextBrowser* b = browser(w);

@@ -8,25 +8,16 @@
 #include "platform/platform.h"
 #include "services/clock_texts.h"
 #include "services/machine_texts.h"
+#include "support/clocked_machine.h"
 #include "support/file_times.h"
 #include "support/recorders.h"
 #include "support/temp_machine.h"
 
 namespace fs = std::filesystem;
+using testsupport::ClockedMachine;
 using testsupport::FixedClock;
 
 namespace {
-
-// A temporary machine with a fixed clock installed.
-struct ClockedMachine {
-    testsupport::TempMachine m;
-    FixedClock clock;
-    ClockedMachine() {
-        auto s = platform::services();
-        s.clock = &clock;
-        platform::install(s);
-    }
-};
 
 double date(int y, int m, int d) {
     double v = 0;

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/win32/wide_text.h"
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
+using platform::win32::toWide;
 
 namespace {
 
@@ -83,24 +85,17 @@ std::optional<std::string> hostPath(const fs::path& p) {
     return out;
 }
 
-std::wstring wide(const std::string& utf8) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring w(std::size_t(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), w.data(), n);
-    return w;
-}
-
 // Runs one of the host's programs under Wine (from an argument vector) and waits, a few
 // seconds at most, until `done` holds: Wine gives no handle to wait on for them.
 template <class Done> bool runOnHost(const std::vector<std::string>& argv, Done done) {
     const std::optional<std::string> line = platform::commandLineOf(argv);
     if (!line)
         return false;
-    std::wstring command = wide(*line);
+    std::wstring command = toWide(*line);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(wide(argv[0]).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+    if (!::CreateProcessW(toWide(argv[0]).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
                           nullptr, nullptr, &startup, &process))
         return false;
     if (process.hThread)

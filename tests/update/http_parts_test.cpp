@@ -1,5 +1,5 @@
 // The pieces of the HTTP client that need no server: header dates, statistics, the stored
-// credentials and the request's added header lines.
+// credentials, the request's added header lines and the answer's header fields.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,31 +9,55 @@
 #include <stdexcept>
 
 #include "common/date_time.h"
+#include "platform/http.h"
+#include "support/clocked_machine.h"
 #include "support/process_environment.h"
 #include "support/recorders.h"
 #include "support/temp_machine.h"
 #include "update/custom_http.h"
 #include "update/http_date.h"
 
+using testsupport::ClockedMachine;
 using testsupport::FixedClock;
 
 namespace {
-
-struct ClockedMachine {
-    testsupport::TempMachine m;
-    FixedClock clock;
-    ClockedMachine() {
-        auto s = platform::services();
-        s.clock = &clock;
-        platform::install(s);
-    }
-};
 
 double at(int y, int mo, int d, int h, int mi, int s) {
     return EncodeDateTime(platform::SystemTime{y, mo, d, h, mi, s, 0});
 }
 
 } // namespace
+
+TEST(HeaderField, FirstLineOfTheNameAfterTheStatusLine) {
+    const std::vector<std::string> lines = {
+        "HTTP/1.1 302 Location: moved",
+        "content-TYPE:text/plain ",
+        "Location:  http://h:8080/x ",
+        "Set-Cookie: a=1",
+        "Set-Cookie: b=2",
+        "Broken line",
+        "X-Empty:",
+    };
+    struct Case {
+        const char* label;
+        const char* name;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"any letter case, spaces trimmed", "Content-Type", "text/plain"},
+        {"a value with colons", "location", "http://h:8080/x"},
+        {"the first of two", "Set-Cookie", "a=1"},
+        {"an empty value is a value", "X-Empty", ""},
+        {"the status line is no header", "HTTP/1.1 302 Location", std::nullopt},
+        {"missing", "Content-Length", std::nullopt},
+        {"a line without a colon names nothing", "Broken line", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string value = "untouched";
+        const bool found = platform::headerField(lines, c.name, value);
+        EXPECT_EQ(found, c.value.has_value()) << c.label;
+        EXPECT_EQ(value, c.value.value_or("untouched")) << c.label;
+    }
+}
 
 TEST(ParseHttpDate, TheThreeFormsAndTheZones) {
     ClockedMachine cm; // local time is UTC here

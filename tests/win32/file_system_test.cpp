@@ -10,24 +10,19 @@
 
 #include "kernel_test_support.h"
 #include "platform/errors.h"
+#include "platform/win32/wide_text.h"
 #include "support/links.h"
 
 using kerneltest::ScratchFolder;
 using platform::DirEntry;
 using platform::ListDetail;
+using platform::win32::toWide;
 
 namespace {
 
-std::wstring wide(const std::string& s) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-    std::wstring w(std::size_t(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-    return w;
-}
-
 void put(const std::string& path, const std::string& bytes = "") {
     HANDLE h =
-        ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ::CreateFileW(toWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
     ::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
@@ -35,7 +30,7 @@ void put(const std::string& path, const std::string& bytes = "") {
 }
 
 bool present(const std::string& path) {
-    return ::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 struct FileSystemTest : ::testing::Test {
@@ -63,8 +58,8 @@ TEST_F(FileSystemTest, ListsDotsFirstThenByFoldedNameWithSizesAndAttributes) {
     put(dir / "b.txt", "12345");
     put(dir / "A.log", "");
     put(dir / "中文.txt", "xx");
-    ASSERT_TRUE(::CreateDirectoryW(wide(dir / "c").c_str(), nullptr));
-    ::SetFileAttributesW(wide(dir / "A.log").c_str(),
+    ASSERT_TRUE(::CreateDirectoryW(toWide(dir / "c").c_str(), nullptr));
+    ::SetFileAttributesW(toWide(dir / "A.log").c_str(),
                          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
 
     const auto entries = listing(dir.path());
@@ -78,7 +73,7 @@ TEST_F(FileSystemTest, ListsDotsFirstThenByFoldedNameWithSizesAndAttributes) {
     EXPECT_TRUE(entries[4].isDirectory());
     EXPECT_FALSE(entries[4].isReparsePoint());
     EXPECT_EQ(entries[5].size, 2u);
-    ::SetFileAttributesW(wide(dir / "A.log").c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesW(toWide(dir / "A.log").c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // A stop from the callback ends the listing there.
     int seen = 0;
@@ -113,9 +108,9 @@ TEST_F(FileSystemTest, AFolderThatCannotBeListedFailsWithTheSystemsReason) {
 // shows as one) is listed as a reparse point, never entered, and deleting it never reaches
 // what it leads to, not even an empty folder.
 TEST_F(FileSystemTest, AJunctionIsListedNeverEnteredAndItsDeletionStaysInTheTree) {
-    ASSERT_TRUE(::CreateDirectoryW(wide(dir / "tree").c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW(wide(dir / "outside").c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW(wide(dir / "outside\\empty").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(toWide(dir / "tree").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(toWide(dir / "outside").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(toWide(dir / "outside\\empty").c_str(), nullptr));
     put(dir / "outside\\keep.txt", "keep");
     put(dir / "tree\\own.txt", "own");
     const std::string tree = dir / "tree", outside = dir / "outside";
@@ -161,8 +156,8 @@ TEST_F(FileSystemTest, AJunctionIsListedNeverEnteredAndItsDeletionStaysInTheTree
 TEST_F(FileSystemTest, ALockedFileIsRefusedWithItsReasonAndTheRestGoes) {
     for (const char* name : {"a.tmp", "b.tmp", "c.tmp"})
         put(dir / name, "x");
-    HANDLE held = ::CreateFileW(wide(dir / "b.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE held = ::CreateFileW(toWide(dir / "b.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(files.refusesDeletion(dir / "b.tmp"));
     EXPECT_FALSE(files.refusesDeletion(dir / "a.tmp"));
@@ -194,7 +189,7 @@ TEST_F(FileSystemTest, ALockedFileIsRefusedWithItsReasonAndTheRestGoes) {
 
 TEST_F(FileSystemTest, ReadOnlyFilesGoWhenChosenAndFoldersOnlyWhenEmpty) {
     put(dir / "ro.txt", "r");
-    ::SetFileAttributesW(wide(dir / "ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(toWide(dir / "ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_TRUE(files.deleteFile(dir / "ro.txt"));
     EXPECT_FALSE(present(dir / "ro.txt"));
 
@@ -234,7 +229,7 @@ TEST_F(FileSystemTest, TimesSetAreTheTimesListed) {
 
 // The system finds a name in any letters' case; the entry keeps the case its folder holds.
 TEST_F(FileSystemTest, AnEntryLookedUpInAnotherCaseHasItsOwnName) {
-    ASSERT_TRUE(::CreateDirectoryW(wide(dir / "Windows").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(toWide(dir / "Windows").c_str(), nullptr));
     put(dir / "Windows\\ReadMe.txt", "r");
     const struct {
         const char* label;
@@ -257,10 +252,10 @@ TEST_F(FileSystemTest, WholeFileReadsAndWritesAndTheAtomicReplacement) {
     ASSERT_TRUE(files.writeFile(path, "old"));
     put(dir / "a.cfg.tmp123", "left by a save cut short");
     put(dir / "a.cfg.tmpx", "not such a copy");
-    ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ::SetFileAttributesW(toWide(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
     ASSERT_TRUE(files.writeFileAtomic(path, std::string("new\0data", 8)));
     EXPECT_EQ(files.readFile(path).value(), std::string("new\0data", 8));
-    EXPECT_TRUE(::GetFileAttributesW(wide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN)
+    EXPECT_TRUE(::GetFileAttributesW(toWide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN)
         << "the mark the user gave it stays";
     EXPECT_EQ(names(listing(dir.path())),
               (std::vector<std::string>{".", "..", "a.cfg", "a.cfg.tmpx"}));
@@ -281,7 +276,7 @@ TEST_F(FileSystemTest, FilesOpenedInPiecesAndPrivateFolders) {
     EXPECT_STREQ(piece, "cdef");
     EXPECT_FALSE(files.createFile(dir / "p.bin", 0)) << "the name is taken";
     created = platform::Result<std::unique_ptr<platform::OpenFile>>(nullptr);
-    EXPECT_TRUE(::GetFileAttributesW(wide(dir / "p.bin").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(::GetFileAttributesW(toWide(dir / "p.bin").c_str()) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_FALSE(files.openFile(dir / "missing"));
 
     auto folder = files.createPrivateFolder(dir.path(), "qc");

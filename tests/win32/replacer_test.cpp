@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/ascii_text.h"
 #include "platform/signing.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
@@ -26,13 +27,7 @@ std::string replacer() {
 }
 
 std::string digestOf(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : platform::sha256(bytes)) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
+    return ToHex(platform::sha256(bytes));
 }
 
 DWORD attributesOf(const std::string& path) {

@@ -86,6 +86,8 @@ TEST(HtmlText, MarkupBecomesStyledText) {
          "<x> \"你好\" \xC2\xA9"},
         {"an unknown or unfinished reference is text", "AT&T &bogus; &#xZZ; a&b",
          "AT&T &bogus; &#xZZ; a&b"},
+        {"a reference to no character is marked", "&#0;|&#xD800;|&#x110000;|&#99999999;",
+         "\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD"},
         {"a lone \"<\" is text", "a < b and c<5", "a < b and c<5"},
         {"line breaks and paragraphs", "one<br>two<p>three</p>four", "one\ntwo\n\nthree\n\nfour"},
         {"font colour, size and face", "<font color=\"#ff0000\" size=5 face='Arial, sans'>x</font>",

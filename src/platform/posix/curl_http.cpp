@@ -36,11 +36,6 @@ struct UrlHandle {
     }
 };
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 class CurlRequest : public HttpRequest {
 public:
     explicit CurlRequest(const HttpRequestOptions& o) : options_(o) {}
@@ -103,7 +98,7 @@ public:
             if (end == std::string::npos)
                 end = o.headers.size();
             std::string line = o.headers.substr(start, end - start);
-            if (!trim(line).empty())
+            if (!Trim(line).empty())
                 addHeader(line);
             start = end + 2;
         }
@@ -171,14 +166,7 @@ public:
     }
 
     bool header(const std::string& name, std::string& value) override {
-        for (size_t i = 1; i < final_.size(); ++i) {
-            size_t colon = final_[i].find(':');
-            if (colon != std::string::npos && SameText(trim(final_[i].substr(0, colon)), name)) {
-                value = trim(final_[i].substr(colon + 1));
-                return true;
-            }
-        }
-        return false;
+        return headerField(final_, name, value);
     }
 
     void setCredentials(const std::string& user, const std::string& password) override {
@@ -289,16 +277,7 @@ private:
         if (blockStatus_ >= 100 && blockStatus_ < 200)
             return;
         std::string location;
-        bool hasLocation = false;
-        for (size_t i = 1; i < block_.size(); ++i) {
-            size_t colon = block_[i].find(':');
-            if (colon != std::string::npos &&
-                SameText(trim(block_[i].substr(0, colon)), "Location")) {
-                location = trim(block_[i].substr(colon + 1));
-                hasLocation = true;
-                break;
-            }
-        }
+        const bool hasLocation = headerField(block_, "Location", location);
         bool followed = hasLocation && redirects_ < kMaxRedirects &&
                         (blockStatus_ == 301 || blockStatus_ == 302 || blockStatus_ == 303 ||
                          blockStatus_ == 307 || blockStatus_ == 308);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "common/unicode_text.h"
+
 namespace platform::posix {
 
 namespace {
@@ -18,7 +20,7 @@ const char* const kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 } // namespace
 
 std::string PosixTextCodec::ansiToUtf8(const std::string& bytes) {
-    if (isValidUtf8(bytes))
+    if (IsValidUtf8(bytes))
         return bytes;
     iconv_t raw = ::iconv_open("UTF-8", "GBK");
     std::string out;
@@ -52,7 +54,7 @@ std::string PosixTextCodec::ansiToUtf8(const std::string& bytes) {
 }
 
 std::string PosixTextCodec::utf8ToCodePage(const std::string& text) {
-    if (!isValidUtf8(text))
+    if (!IsValidUtf8(text))
         return {};
     // One converter per thread, kept: names are compared by the thousand.
     thread_local std::unique_ptr<void, IconvCloser> cd([] {

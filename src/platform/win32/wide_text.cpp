@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "common/unicode_text.h"
+
 namespace platform::win32 {
 
 std::wstring toWide(const std::string& utf8) {
@@ -14,14 +16,8 @@ std::wstring toWide(const std::string& utf8) {
 }
 
 std::string toUtf8(const std::wstring& wide) {
-    if (wide.empty())
-        return {};
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr,
-                                  nullptr);
-    std::string out(std::size_t(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), n, nullptr,
-                          nullptr);
-    return out;
+    // The same decoder as the registry files': a text reads alike from either.
+    return Utf16ToUtf8(wide.size(), [&wide](std::size_t i) { return char16_t(wide[i]); });
 }
 
 std::wstring toWidePath(const std::string& native) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/unicode_text.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform::win32 {
@@ -26,7 +27,7 @@ bool strictGbk(const char* bytes, int n, std::wstring& out) {
 } // namespace
 
 std::string Win32TextCodec::ansiToUtf8(const std::string& bytes) {
-    if (isValidUtf8(bytes))
+    if (IsValidUtf8(bytes))
         return bytes;
     std::wstring wide;
     if (strictGbk(bytes.data(), int(bytes.size()), wide))
@@ -53,7 +54,7 @@ std::string Win32TextCodec::ansiToUtf8(const std::string& bytes) {
 }
 
 std::string Win32TextCodec::utf8ToCodePage(const std::string& utf8) {
-    if (utf8.empty() || !isValidUtf8(utf8))
+    if (utf8.empty() || !IsValidUtf8(utf8))
         return {};
     const std::wstring wide = toWide(utf8);
     for (UINT page : {kGb18030, kGbk}) {

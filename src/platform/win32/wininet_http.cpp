@@ -28,11 +28,6 @@ namespace {
 static_assert(INTERNET_STATUS_HANDLE_CREATED == 60 && INTERNET_STATUS_SENDING_REQUEST == 30 &&
               INTERNET_STATUS_RESPONSE_RECEIVED == 41 && INTERNET_STATUS_REDIRECT == 110);
 
-std::string trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 // The parts of an address as InternetCrackUrlW gives them, with room as the client has
 // always given it.
 struct Cracked {
@@ -60,22 +55,13 @@ struct Cracked {
     }
 };
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "%41" becomes "A"; a "%" not followed by two hex digits stays as it is.
 std::string percentDecoded(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-            out += char(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+        if (s[i] == '%' && i + 2 < s.size() && HexDigitValue(s[i + 1]) >= 0 &&
+            HexDigitValue(s[i + 2]) >= 0) {
+            out += char(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
             i += 2;
         } else {
             out += s[i];
@@ -329,20 +315,7 @@ public:
     std::string rawHeaders() override { return raw_; }
 
     bool header(const std::string& name, std::string& value) override {
-        size_t start = raw_.find("\r\n");
-        while (start != std::string::npos && start + 2 < raw_.size()) {
-            start += 2;
-            const size_t end = raw_.find("\r\n", start);
-            const std::string line =
-                raw_.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            const size_t colon = line.find(':');
-            if (colon != std::string::npos && SameText(trim(line.substr(0, colon)), name)) {
-                value = trim(line.substr(colon + 1));
-                return true;
-            }
-            start = end;
-        }
-        return false;
+        return headerField(SplitLines(raw_), name, value);
     }
 
     void setCredentials(const std::string& user, const std::string& password) override {

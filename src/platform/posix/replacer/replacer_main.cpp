@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ascii_text.h"
 #include "platform/posix/detached_process.h"
 #include "platform/signing.h"
 #include "replacer/replacement.h"
@@ -77,13 +78,7 @@ public:
                 }
             });
         ::close(fd);
-        static const char digits[] = "0123456789abcdef";
-        std::string hex;
-        for (unsigned char c : digest) {
-            hex += digits[c >> 4];
-            hex += digits[c & 15];
-        }
-        return hex;
+        return ToHex(digest);
     }
 
     bool runAndWait(const std::string& program, const std::string& argument) override {

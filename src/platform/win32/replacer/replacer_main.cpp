@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii_text.h"
 #include "platform/signing.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_process.h"
@@ -73,13 +74,7 @@ public:
                 return got;
             });
         ::CloseHandle(f);
-        static const char digits[] = "0123456789abcdef";
-        std::string hex;
-        for (unsigned char c : digest) {
-            hex += digits[c >> 4];
-            hex += digits[c & 15];
-        }
-        return hex;
+        return ToHex(digest);
     }
 
     bool runAndWait(const std::string& program, const std::string& argument) override {

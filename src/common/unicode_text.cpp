@@ -1,8 +1,33 @@
-#include "platform/text_codec.h"
+#include "common/unicode_text.h"
 
-namespace platform {
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
 
-bool isValidUtf8(const std::string& bytes) {
+std::string Utf16leToUtf8(std::string_view bytes) {
+    return Utf16ToUtf8(bytes.size() / 2, [bytes](std::size_t i) {
+        return char16_t(static_cast<unsigned char>(bytes[2 * i]) |
+                        static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    });
+}
+
+bool IsValidUtf8(std::string_view bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n;) {
@@ -39,5 +64,3 @@ bool isValidUtf8(const std::string& bytes) {
     }
     return true;
 }
-
-} // namespace platform
