@@ -124,7 +124,9 @@ public:
 
     // How many entries the workers may have listed ahead of the scan: the bound on its
     // memory, whatever the size of the tree (a message box left open mid-scan included).
-    std::size_t ListedAhead = 4096;
+    // Twice 4096 keeps the workers busier through runs of small folders, for about one
+    // byte more per row.
+    std::size_t ListedAhead = 8192;
 
 private:
     // What a walk of a folder found out about it: whether any file lies below it.
