@@ -114,11 +114,7 @@ TEST_F(Replacer, ASetupProgramRunsToItsEndFirst) {
               0ul);
     // The setup program's run, then the program's; the setup program is gone after it.
     const std::string expected = std::string("/afterupgrade1\0\n/afterupgrade1\0", 31);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (testsupport::readBytes(runs.path).size() < expected.size() &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(testsupport::readBytes(runs.path), expected);
+    EXPECT_EQ(testsupport::awaitFile(runs.path, expected.size()), expected);
     EXPECT_FALSE(has("setup.exe"));
     EXPECT_FALSE(has("setup.exe.uTMP"));
 }

@@ -1,6 +1,7 @@
 #include "win32_fixture.h"
 
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 
@@ -104,9 +105,14 @@ ProbeOutput::~ProbeOutput() {
     ::SetEnvironmentVariableW(L"QUOR_PROBE_OUT", nullptr);
 }
 
-std::string awaitFile(const std::string& path) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!exists(path) && std::chrono::steady_clock::now() < until)
+std::string awaitFile(const std::string& path, std::size_t atLeast) {
+    const auto there = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        return ::GetFileAttributesExW(toWide(path).c_str(), GetFileExInfoStandard, &data) &&
+               ((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) >= atLeast;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!there() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return readBytes(path);
 }

@@ -2,6 +2,7 @@
 // What the Windows layer's tests share: a folder of their own under the temporary folder,
 // text in both encodings, and whether the tests run under Wine (a throw-away prefix: the
 // only registry a test may write to).
+#include <cstddef>
 #include <string>
 
 #include "platform/drive_map.h"
@@ -48,7 +49,10 @@ struct ProbeOutput {
     ProbeOutput& operator=(const ProbeOutput&) = delete;
     const std::string path;
 };
-// Waits (up to 20 seconds) for a file a started program writes; its bytes.
-std::string awaitFile(const std::string& path);
+// Waits for a file a started program writes, until it has at least `atLeast` bytes; its
+// bytes. The wait looks at the file without opening it: a reader holding it would make a
+// program that replaces it fail. Up to 90 seconds, for a loaded machine where starting a
+// program under Wine can take many seconds; it ends as soon as the file is there.
+std::string awaitFile(const std::string& path, std::size_t atLeast = 0);
 
 } // namespace testsupport

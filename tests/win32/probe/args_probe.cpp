@@ -40,5 +40,15 @@ int wmain(int argc, wchar_t** argv) {
     DWORD written = 0;
     ::WriteFile(f, text.data(), DWORD(text.size()), &written, nullptr);
     ::CloseHandle(f);
-    return ::MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+    // A reader holding the file a moment makes the replacing fail: try again rather than
+    // lose the run.
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (::MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+            return 0;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
+            break;
+        ::Sleep(20);
+    }
+    return 1;
 }
