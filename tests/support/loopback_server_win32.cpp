@@ -138,13 +138,31 @@ void LoopbackServer::serve(std::uintptr_t socket) {
                 break;
             request.body.append(buffer, size_t(n));
         }
-        handler_(request, [s](const std::string& bytes) {
+        // The answer goes out without blocking: a client that stops reading leaves a blocked
+        // send that a shutdown does not always end (under Wine it does not), and the server's
+        // stop joins this thread.
+        u_long nonBlocking = 1;
+        ::ioctlsocket(s, FIONBIO, &nonBlocking);
+        handler_(request, [this, s](const std::string& bytes) {
             size_t sent = 0;
             while (sent < bytes.size()) {
                 const int n = ::send(s, bytes.data() + sent, int(bytes.size() - sent), 0);
-                if (n <= 0)
+                if (n > 0) {
+                    sent += size_t(n);
+                    continue;
+                }
+                if (n == 0 || ::WSAGetLastError() != WSAEWOULDBLOCK)
                     return false;
-                sent += size_t(n);
+                {
+                    std::lock_guard g(mutex_);
+                    if (stopping_)
+                        return false;
+                }
+                fd_set writable;
+                FD_ZERO(&writable);
+                FD_SET(s, &writable);
+                timeval wait{0, 50 * 1000};
+                ::select(0, nullptr, &writable, nullptr, &wait);
             }
             return true;
         });
