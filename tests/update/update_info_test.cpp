@@ -224,8 +224,7 @@ TEST_F(SignedInfo, SignedFileIsAcceptedAndEveryChangeRefused) {
     // Older readers see the same entries.
     EXPECT_EQ(InfoFileList(good), std::vector<std::string>{"http://h/quorcleaner"});
 
-    std::string otherPub, otherSec;
-    ASSERT_TRUE(platform::makeKeyPair(otherPub, otherSec));
+    const std::string otherSec = FromHex(testsupport::kOtherTestSecretKey);
     struct Case {
         const char* label;
         std::string text;
