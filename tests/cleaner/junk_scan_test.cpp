@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "cleaner/junk_scanner.h"
@@ -363,8 +364,15 @@ TEST_F(CleanerTest, AStopInsideEmptyFoldersStillListsTheWayDown) {
     machine.makeDir("D:\\E9");
     directory("D:\\");
     form.Btn_Scan.setCaption("暂停 (&P) ||");
-    // Pumps: the start, before E1, before E2, and before E3 the press arrives.
-    tk.queue([&] { form.Btn_Scan.click(); }, 3);
+    // The press arrives at the first pump inside E2, the one before its entry E3: counting
+    // pumps would not do, since the walk also pumps while it waits for a folder's listing.
+    std::function<void()> pressInE2 = [&] {
+        if (form.caption().find("[D:\\E1\\E2") != std::string::npos)
+            form.Btn_Scan.click();
+        else
+            tk.queue(pressInE2);
+    };
+    tk.queue(pressInE2);
     scan();
     EXPECT_EQ(captions(), (Strings{"D:\\E1<Dir>", "D:\\E1\\E2<Dir>"}));
     EXPECT_EQ(form.ScanCount, 2);
