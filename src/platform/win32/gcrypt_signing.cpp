@@ -1,6 +1,10 @@
 // Digests and signatures through libgcrypt. Keys and signatures have the same bytes as
 // elsewhere: a public key is the 32-byte point, a secret key the 32-byte seed followed by
 // the public key, a signature R then S.
+#include <windows.h>
+// After windows.h: the system's random source.
+#include <ntsecapi.h>
+
 #include <gcrypt.h>
 
 #include <mutex>
@@ -119,18 +123,35 @@ bool verifySignature(const std::string& message, const std::string& signature,
 }
 
 bool makeKeyPair(std::string& publicKey, std::string& secretKey) {
-    Sexp params, pair;
-    if (!ready() ||
-        ::gcry_sexp_build(params.out(), nullptr, "(genkey (ecc (curve Ed25519) (flags eddsa)))") !=
-            0 ||
-        ::gcry_pk_genkey(pair.out(), params.get()) != 0)
+    if (!ready())
         return false;
-    Sexp secret(::gcry_sexp_find_token(pair.get(), "private-key", 0));
-    const std::string q = point(secret.data("q")), d = secret.data("d");
-    if (q.size() != kPublicKeyBytes || d.size() != kSecretKeyBytes - kPublicKeyBytes)
+    // The seed comes from the system's own random source: libgcrypt's key generation
+    // gathers its entropy by polling the system, which can take a minute or more.
+    std::string seed(kSecretKeyBytes - kPublicKeyBytes, '\0');
+    if (!::RtlGenRandom(seed.data(), ULONG(seed.size())))
         return false;
-    publicKey = q;
-    secretKey = d + q;
+    Sexp key;
+    if (::gcry_sexp_build(key.out(), nullptr,
+                          "(private-key (ecc (curve Ed25519) (flags eddsa) (d %b)))",
+                          int(seed.size()), seed.data()) != 0)
+        return false;
+    gcry_ctx_t ctx = nullptr;
+    if (::gcry_mpi_ec_new(&ctx, key.get(), nullptr) != 0)
+        return false;
+    // The point the seed makes, in its 32-byte encoding.
+    gcry_mpi_t q = ::gcry_mpi_ec_get_mpi("q@eddsa", ctx, 1);
+    ::gcry_ctx_release(ctx);
+    if (!q)
+        return false;
+    unsigned int bits = 0;
+    const void* bytes = ::gcry_mpi_get_opaque(q, &bits);
+    const std::string encoded =
+        point(bytes ? std::string(static_cast<const char*>(bytes), bits / 8) : std::string());
+    ::gcry_mpi_release(q);
+    if (encoded.size() != kPublicKeyBytes)
+        return false;
+    publicKey = encoded;
+    secretKey = seed + encoded;
     return true;
 }
 
