@@ -84,7 +84,7 @@ public:
     using ControlBinding::ControlBinding;
 
 protected:
-    bool ownMessage(HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
+    bool ownMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
         switch (msg) {
         case WM_ERASEBKGND:
             result = 1;
@@ -109,7 +109,9 @@ protected:
             return pressable();
         case WM_KEYDOWN:
             if (pressable() && (wp == VK_RETURN || wp == VK_SPACE)) {
-                run([this] { control_.click(); });
+                // Once per press: a held key's repeats (it was down before) press nothing.
+                if (!(lp & (LPARAM(1) << 30)))
+                    run([this] { control_.click(); });
                 return true;
             }
             return false;

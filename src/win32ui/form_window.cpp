@@ -706,6 +706,18 @@ bool FormWindow::preTranslate(MSG& msg) {
         if (msg.message == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE) && !ctrl && !alt) {
             HWND focus = GetFocus();
             std::wstring focusClass = focus ? classOf(focus) : L"";
+            // A key held down presses or closes once: its repeats (the key was down before)
+            // would go on pressing whatever has the focus next, and into the window the
+            // first press opened. A multi-line text still takes repeated Enter.
+            if (msg.lParam & (LPARAM(1) << 30)) {
+                bool wantsRepeat =
+                    key == VK_RETURN && focus &&
+                    (SendMessageW(focus, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg)) &
+                     DLGC_WANTALLKEYS) &&
+                    focusClass != L"Button";
+                if (!wantsRepeat)
+                    return true;
+            }
             // Enter on a button presses that button.
             if (key == VK_RETURN && focusClass == L"Button" && IsWindowEnabled(focus)) {
                 SendMessageW(focus, BM_CLICK, 0, 0);

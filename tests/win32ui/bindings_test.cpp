@@ -243,9 +243,12 @@ TEST_F(Bound, ModelChangesReachTheWindowsAndUserActionsReachTheModels) {
     // Labels and pictures report clicks.
     SendMessageW(hwnd(f, f.lTitle), WM_LBUTTONUP, 0, 0);
     SendMessageW(hwnd(f, f.imgClean), WM_LBUTTONUP, 0, 0);
-    // A launcher takes the focus and Enter presses it.
+    // A launcher takes the focus and Enter presses it; held down, it presses once.
     SetFocus(hwnd(f, f.imgClean));
+    const LPARAM repeat = LPARAM(1) << 30; // the key was down before: a repeat
     SendMessageW(hwnd(f, f.imgClean), WM_KEYDOWN, VK_RETURN, 0);
+    SendMessageW(hwnd(f, f.imgClean), WM_KEYDOWN, VK_RETURN, repeat);
+    SendMessageW(hwnd(f, f.imgClean), WM_KEYDOWN, VK_SPACE, repeat);
 
     EXPECT_EQ(events, (std::vector<std::string>{"go", "auto on", "auto off", "name abc",
                                                 "name X文Y", "path C:\\", "count 5", "count 7",
