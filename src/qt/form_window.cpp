@@ -380,26 +380,13 @@ bool FormWindow::previewKey(QKeyEvent& e) {
 }
 
 PageControl* FormWindow::pageControlFor(QWidget* focus) const {
-    PageControl* only = nullptr;
-    int withTabs = 0;
-    for (Control* c : form_->controls()) {
-        if (c->kind() != ControlKind::PageControl || !c->visible() || !c->enabled())
-            continue;
-        auto* pages = static_cast<PageControl*>(c);
-        QWidget* w = widgetFor(*c);
-        if (!w || !w->isVisible())
-            continue;
-        if (focus && w->isAncestorOf(focus))
-            return pages;
-        int tabs = 0;
-        for (TabSheet* s : pages->pages())
-            tabs += s->tabVisible();
-        if (tabs > 1) {
-            only = pages;
-            ++withTabs;
-        }
-    }
-    return withTabs == 1 ? only : nullptr;
+    return toolkit::pageControlToTurn(
+        *form_,
+        [&](Control& c) {
+            QWidget* w = widgetFor(c);
+            return w && w->isVisible();
+        },
+        [&](Control& c) { return focus && widgetFor(c)->isAncestorOf(focus); });
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {

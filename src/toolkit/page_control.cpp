@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/form.h"
+
 namespace toolkit {
 
 TabSheet::~TabSheet() {
@@ -123,6 +125,27 @@ void PageControl::userSelectNext(bool forward) {
             return;
         }
     }
+}
+
+PageControl* pageControlToTurn(const Form& form, const std::function<bool(Control&)>& shown,
+                               const std::function<bool(Control&)>& holdsFocus) {
+    PageControl* only = nullptr;
+    int withTabs = 0;
+    for (Control* c : form.controls()) {
+        if (c->kind() != ControlKind::PageControl || !c->visible() || !c->enabled() || !shown(*c))
+            continue;
+        auto* pages = static_cast<PageControl*>(c);
+        if (holdsFocus(*c))
+            return pages;
+        int tabs = 0;
+        for (TabSheet* s : pages->pages())
+            tabs += s->tabVisible();
+        if (tabs > 1) {
+            only = pages;
+            ++withTabs;
+        }
+    }
+    return withTabs == 1 ? only : nullptr;
 }
 
 } // namespace toolkit

@@ -75,4 +75,10 @@ private:
     int listener_ = 0;
 };
 
+// The page control a Ctrl+Tab turns: the one the focus is in, else the form's one page
+// control with more than one tab. Only shown, enabled ones count; `shown` and `holdsFocus`
+// ask the window system about a page control's window.
+PageControl* pageControlToTurn(const Form& form, const std::function<bool(Control&)>& shown,
+                               const std::function<bool(Control&)>& holdsFocus);
+
 } // namespace toolkit

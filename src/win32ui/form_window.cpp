@@ -636,27 +636,16 @@ bool FormWindow::pressDefaultOrCancel(int key) {
 }
 
 PageControl* FormWindow::pageControlFor(HWND focus) const {
-    // The page control the focus is in, else the form's one page control with tabs.
-    PageControl* only = nullptr;
-    int withTabs = 0;
-    for (Control* c : form_->controls()) {
-        if (c->kind() != ControlKind::PageControl || !c->visible() || !c->enabled())
-            continue;
-        ControlBinding* b = bindingFor(*c);
-        if (!b || !IsWindowVisible(b->hwnd()))
-            continue;
-        auto* pages = static_cast<PageControl*>(c);
-        if (focus && (focus == b->hwnd() || IsChild(b->hwnd(), focus)))
-            return pages;
-        int tabs = 0;
-        for (TabSheet* s : pages->pages())
-            tabs += s->tabVisible();
-        if (tabs > 1) {
-            only = pages;
-            ++withTabs;
-        }
-    }
-    return withTabs == 1 ? only : nullptr;
+    return toolkit::pageControlToTurn(
+        *form_,
+        [&](Control& c) {
+            ControlBinding* b = bindingFor(c);
+            return b && IsWindowVisible(b->hwnd());
+        },
+        [&](Control& c) {
+            HWND h = bindingFor(c)->hwnd();
+            return focus && (focus == h || IsChild(h, focus));
+        });
 }
 
 bool FormWindow::turnPage(MSG& msg, int key, bool shift) {
